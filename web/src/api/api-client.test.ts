@@ -1,0 +1,267 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { MemoryStorage } from '../app/memory-storage';
+import { ApiError } from './api-error';
+import { apiBase } from './api-base';
+import { apiRequest } from './api-request';
+import { fetchBars, fetchInstruments } from './market-api';
+import {
+  fetchMe,
+  fetchServiceCapabilities,
+  loginWithPassword,
+  loginWithSmsCode,
+  sendHeartbeat,
+  signUpWithPassword,
+} from './service-api';
+import { clearSession, getToken, loadCachedUser, saveSession } from './session-store';
+
+const BASE = 'http://127.0.0.1:8650';
+
+let storage: MemoryStorage;
+let fetchMock: ReturnType<typeof vi.fn>;
+
+function reply(status: number, body: unknown): Response {
+  const text = typeof body === 'string' ? body : JSON.stringify(body);
+  return new Response(text, { status });
+}
+
+function lastCall(): { url: string; init: RequestInit | undefined } {
+  const call = fetchMock.mock.calls.at(-1);
+  if (!call) throw new Error('no request was sent');
+  return { url: String(call[0]), init: call[1] as RequestInit | undefined };
+}
+
+function sentHeaders(): Record<string, string> {
+  return (lastCall().init?.headers ?? {}) as Record<string, string>;
+}
+
+function sentBody(): unknown {
+  const body = lastCall().init?.body;
+  return typeof body === 'string' ? JSON.parse(body) : undefined;
+}
+
+async function failureOf(promise: Promise<unknown>): Promise<ApiError> {
+  try {
+    await promise;
+  } catch (error) {
+    if (error instanceof ApiError) return error;
+    throw error;
+  }
+  throw new Error('the call did not fail');
+}
+
+beforeEach(() => {
+  storage = new MemoryStorage();
+  fetchMock = vi.fn(async () => reply(200, {}));
+  vi.stubGlobal('localStorage', storage);
+  vi.stubGlobal('fetch', fetchMock);
+});
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
+
+describe('apiBase', () => {
+  it.each([
+    ['https://train.example.com/', 'https://train.example.com'],
+    ['https://train.example.com', 'https://train.example.com'],
+    ['', BASE],
+    ['   ', BASE],
+  ])('%j is used as %s', (configured, expected) => {
+    expect(apiBase(configured)).toBe(expected);
+  });
+
+  it('defaults to the local stand-in service', () => {
+    expect(apiBase()).toBe(BASE);
+  });
+});
+
+describe('apiRequest failures', () => {
+  it.each([
+    ['service error with error and code', reply(500, { error: '服务器开小差了', code: 'INTERNAL' }), '服务器开小差了', 'INTERNAL', 500],
+    ['error reply with a blank error text', reply(400, { error: '  ', code: 'VALIDATION_ERROR' }), '请求失败：400', 'VALIDATION_ERROR', 400],
+    ['non-JSON 502', reply(502, '<html><body>Bad Gateway</body></html>'), '请求失败：502', undefined, 502],
+    ['empty 401', reply(401, ''), '请求失败：401', undefined, 401],
+  ])('%s', async (_name, response, message, code, status) => {
+    fetchMock.mockResolvedValueOnce(response);
+    const error = await failureOf(apiRequest('/api/me'));
+    expect({ message: error.message, code: error.code, status: error.status }).toEqual({ message, code, status });
+  });
+
+  it.each([
+    ['its own message', new TypeError('Failed to fetch'), '网络连接失败，请检查服务器是否在线（Failed to fetch）'],
+    ['"Load failed"', new TypeError('Load failed'), '网络连接失败，请检查服务器是否在线'],
+    ['an empty message', new TypeError(''), '网络连接失败，请检查服务器是否在线'],
+    ['no error object', undefined, '网络连接失败，请检查服务器是否在线'],
+  ])('transport failure with %s', async (_name, cause, message) => {
+    fetchMock.mockRejectedValueOnce(cause);
+    const error = await failureOf(apiRequest('/api/me'));
+    expect({ message: error.message, code: error.code, status: error.status }).toEqual({
+      message,
+      code: undefined,
+      status: undefined,
+    });
+  });
+
+  it('answers an empty object for a successful reply that is not JSON', async () => {
+    fetchMock.mockResolvedValueOnce(reply(200, 'ok'));
+    await expect(apiRequest('/api/telemetry/heartbeat', { method: 'POST' })).resolves.toEqual({});
+  });
+});
+
+describe('apiRequest headers', () => {
+  it.each([
+    ['a GET', () => apiRequest('/api/me'), 'GET', undefined],
+    ['the heartbeat POST without body', () => sendHeartbeat(), 'POST', undefined],
+    ['a POST with body', () => loginWithPassword('a@b.cn', 'secret12'), 'POST', { email: 'a@b.cn', password: 'secret12' }],
+  ])('%s carries Content-Type', async (_name, call, method, body) => {
+    fetchMock.mockResolvedValue(reply(200, { token: 't', user: {} }));
+    await call();
+    expect(lastCall().init?.method).toBe(method);
+    expect(sentHeaders()['Content-Type']).toBe('application/json');
+    expect(sentBody()).toEqual(body);
+  });
+
+  it('sends Authorization only when a token is stored', async () => {
+    await apiRequest('/api/market/instruments');
+    expect(Object.keys(sentHeaders())).toEqual(['Content-Type']);
+
+    storage.setItem('kobrel-token', 'tok-1');
+    await apiRequest('/api/market/instruments');
+    expect(sentHeaders().Authorization).toBe('Bearer tok-1');
+    expect(lastCall().url).toBe(`${BASE}/api/market/instruments`);
+  });
+
+  it('reads the token when each call starts', async () => {
+    saveSession('first', {});
+    await apiRequest('/api/me');
+    clearSession();
+    await apiRequest('/api/me');
+    expect(fetchMock.mock.calls.map((call) => (call[1] as RequestInit).headers)).toEqual([
+      { 'Content-Type': 'application/json', Authorization: 'Bearer first' },
+      { 'Content-Type': 'application/json' },
+    ]);
+  });
+});
+
+describe('fetchBars', () => {
+  it('sends the query keys in order, form-encoded', async () => {
+    fetchMock.mockResolvedValueOnce(reply(200, { bars: [{ date: '1990-12-19', open: 1, high: 1, low: 1, close: 1, volume: 0 }] }));
+    const bars = await fetchBars('600000', 'day', '1990-12-19', '2026-12-15');
+    expect(lastCall().url).toBe(
+      `${BASE}/api/market/bars?code=600000&period=day&start=1990-12-19&end=2026-12-15&adjust=forward`,
+    );
+    expect(bars).toHaveLength(1);
+  });
+
+  it('encodes reserved characters and blanks', async () => {
+    fetchMock.mockResolvedValueOnce(reply(200, { bars: [] }));
+    await fetchBars('60 0&1', 'minute1', '2026-01-05', '2026-01-06');
+    expect(lastCall().url).toContain('code=60+0%261&period=minute1');
+  });
+
+  it.each([
+    ['bars', () => fetchBars('600000', 'day', '2020-01-01', '2020-02-01')],
+    ['items', () => fetchInstruments()],
+  ])('fails clearly when the reply has no %s list', async (_field, call) => {
+    fetchMock.mockResolvedValueOnce(reply(200, {}));
+    await expect(call()).rejects.toThrow('服务返回的数据不完整');
+  });
+});
+
+describe('sign-in calls', () => {
+  const account = { id: 'u1', name: '小明', email: 'a@b.cn' };
+
+  it.each([
+    ['loginWithPassword', () => loginWithPassword('a@b.cn', 'secret12'), '/api/auth/login', { email: 'a@b.cn', password: 'secret12' }],
+    ['signUpWithPassword', () => signUpWithPassword('a@b.cn', 'secret12', '小明'), '/api/auth/signup', { email: 'a@b.cn', password: 'secret12', name: '小明' }],
+    ['loginWithSmsCode without a name', () => loginWithSmsCode('13800000000', '123456'), '/api/auth/sms/login', { phone: '13800000000', code: '123456' }],
+    ['loginWithSmsCode with a name', () => loginWithSmsCode('13800000000', '123456', '小明'), '/api/auth/sms/login', { phone: '13800000000', code: '123456', name: '小明' }],
+  ])('%s clears the old session before sending and saves the new one', async (_name, call, path, body) => {
+    saveSession('old-token', { name: 'old' });
+    fetchMock.mockImplementationOnce(async () => {
+      expect(getToken()).toBeNull();
+      expect(loadCachedUser()).toBeNull();
+      return reply(200, { token: 'new-token', user: account });
+    });
+    await expect(call()).resolves.toEqual(account);
+    expect(lastCall().url).toBe(`${BASE}${path}`);
+    expect(sentBody()).toEqual(body);
+    expect(sentHeaders().Authorization).toBeUndefined();
+    expect(getToken()).toBe('new-token');
+    expect(loadCachedUser()).toEqual(account);
+  });
+
+  it('leaves nobody signed in after a refused attempt', async () => {
+    saveSession('old-token', { name: 'old' });
+    fetchMock.mockResolvedValueOnce(reply(401, { error: '邮箱或密码错误', code: 'INVALID_CREDENTIALS' }));
+    await expect(loginWithPassword('a@b.cn', 'wrong')).rejects.toMatchObject({
+      message: '邮箱或密码错误',
+      code: 'INVALID_CREDENTIALS',
+      status: 401,
+    });
+    expect(getToken()).toBeNull();
+    expect(loadCachedUser()).toBeNull();
+  });
+
+  it('reports a token that cannot be stored as a failed sign-in', async () => {
+    const full = new MemoryStorage(40);
+    vi.stubGlobal('localStorage', full);
+    fetchMock.mockResolvedValueOnce(reply(200, { token: 'x'.repeat(64), user: account }));
+    await expect(loginWithPassword('a@b.cn', 'secret12')).rejects.toThrow('本地存储空间不足，无法保存登录状态');
+    expect(full.getItem('kobrel-token')).toBeNull();
+  });
+});
+
+describe('fetchMe', () => {
+  it('saves a renewed token with the account', async () => {
+    saveSession('old-token', { name: 'old' });
+    fetchMock.mockResolvedValueOnce(reply(200, { user: { name: '新' }, token: 'renewed' }));
+    await expect(fetchMe()).resolves.toEqual({ name: '新' });
+    expect(sentHeaders().Authorization).toBe('Bearer old-token');
+    expect(getToken()).toBe('renewed');
+    expect(loadCachedUser()).toEqual({ name: '新' });
+  });
+
+  it('keeps the stored token and rewrites only the account without one', async () => {
+    saveSession('old-token', { name: 'old' });
+    fetchMock.mockResolvedValueOnce(reply(200, { user: { name: '新', phone: '138' } }));
+    await fetchMe();
+    expect(getToken()).toBe('old-token');
+    expect(loadCachedUser()).toEqual({ name: '新', phone: '138' });
+  });
+
+  it('passes an unauthorised answer on with its status and code', async () => {
+    saveSession('expired', {});
+    fetchMock.mockResolvedValueOnce(reply(401, { error: '登录已过期', code: 'UNAUTHORIZED' }));
+    await expect(fetchMe()).rejects.toMatchObject({ status: 401, code: 'UNAUTHORIZED' });
+    expect(getToken()).toBe('expired');
+  });
+});
+
+describe('loadCachedUser', () => {
+  it.each([
+    ['a broken JSON text', '{"name":'],
+    ['a JSON value that is not an object', '"小明"'],
+  ])('answers none for %s', (_name, text) => {
+    storage.setItem('kobrel-user', text);
+    expect(loadCachedUser()).toBeNull();
+  });
+});
+
+describe('fetchServiceCapabilities', () => {
+  it.each([
+    [{ capabilities: { email: true, sms: true } }, { email: true, sms: true }],
+    [{ capabilities: { email: false, sms: 'yes' } }, { email: false, sms: false }],
+    [{}, { email: true, sms: false }],
+  ])('reads %j as %j', async (body, expected) => {
+    storage.setItem('kobrel-token', 'tok');
+    fetchMock.mockResolvedValueOnce(reply(200, body));
+    await expect(fetchServiceCapabilities()).resolves.toEqual(expected);
+    expect(fetchMock.mock.calls.at(-1)).toEqual([`${BASE}/api/health`]);
+  });
+
+  it('fails with its own text on an error status', async () => {
+    fetchMock.mockResolvedValueOnce(reply(503, { error: 'down' }));
+    await expect(fetchServiceCapabilities()).rejects.toThrow('服务状态读取失败');
+  });
+});

@@ -1,0 +1,36 @@
+import { ApiError, incompleteReplyMessage } from './api-error';
+import { apiRequest } from './api-request';
+import type { Bar, Instrument } from './market-types';
+import type { BarRequestPeriod } from './service-types';
+
+export async function fetchInstruments(): Promise<Instrument[]> {
+  const reply = await apiRequest<{ items?: unknown }>('/api/market/instruments');
+  return listField<Instrument>(reply, 'items');
+}
+
+/**
+ * Forward-adjusted bars of one instrument from `start` to `end`, both days included, in ascending
+ * date order (callers address daily bars by position and rely on that order).
+ */
+export async function fetchBars(
+  code: string,
+  period: BarRequestPeriod,
+  start: string,
+  end: string,
+): Promise<Bar[]> {
+  const query = new URLSearchParams([
+    ['code', code],
+    ['period', period],
+    ['start', start],
+    ['end', end],
+    ['adjust', 'forward'],
+  ]);
+  const reply = await apiRequest(`/api/market/bars?${query.toString()}`);
+  return listField<Bar>(reply, 'bars');
+}
+
+function listField<T>(reply: unknown, field: string): T[] {
+  const value = typeof reply === 'object' && reply !== null ? (reply as Record<string, unknown>)[field] : undefined;
+  if (!Array.isArray(value)) throw new ApiError(incompleteReplyMessage);
+  return value as T[];
+}

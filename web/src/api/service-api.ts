@@ -1,0 +1,97 @@
+// Every call of the training service that is not market data, with what it does beyond the request
+// (the sign-in calls keep the session store in step).
+
+import { apiBase } from './api-base';
+import { ApiError, healthFailureMessage, incompleteReplyMessage, sessionNotStoredMessage } from './api-error';
+import { apiRequest } from './api-request';
+import { clearSession, saveCachedUser, saveSession } from './session-store';
+import type { Account, FeedbackReport, ReleaseInfo, ServiceCapabilities } from './service-types';
+
+/** What the service can deliver codes by; read without any header or token. */
+export async function fetchServiceCapabilities(): Promise<ServiceCapabilities> {
+  const response = await fetch(`${apiBase()}/api/health`);
+  if (response.status < 200 || response.status > 299) throw new ApiError(healthFailureMessage);
+  const body: unknown = await response.json();
+  const capabilities = asRecord(asRecord(body).capabilities);
+  return { email: capabilities.email !== false, sms: capabilities.sms === true };
+}
+
+export function loginWithPassword(email: string, password: string): Promise<Account> {
+  return signIn('/api/auth/login', { email, password });
+}
+
+export function signUpWithPassword(email: string, password: string, name: string): Promise<Account> {
+  return signIn('/api/auth/signup', { email, password, name });
+}
+
+export function sendSmsCode(phone: string): Promise<unknown> {
+  return post('/api/auth/sms/send', { phone });
+}
+
+/** A name turns the first verification of a new phone number into a sign-up. */
+export function loginWithSmsCode(phone: string, code: string, name?: string): Promise<Account> {
+  return signIn('/api/auth/sms/login', name ? { phone, code, name } : { phone, code });
+}
+
+export function sendPasswordResetCode(email: string): Promise<unknown> {
+  return post('/api/auth/password-reset/send', { email });
+}
+
+export function resetPassword(email: string, code: string, password: string): Promise<unknown> {
+  return post('/api/auth/password-reset/verify', { email, code, password });
+}
+
+/** The signed-in account; keeps a renewed token, else refreshes only the cached account. */
+export async function fetchMe(): Promise<Account> {
+  const reply = asRecord(await apiRequest('/api/me'));
+  const user = accountOf(reply.user);
+  if (typeof reply.token === 'string' && reply.token !== '') saveSession(reply.token, user);
+  else saveCachedUser(user);
+  return user;
+}
+
+export function fetchLatestRelease(): Promise<ReleaseInfo> {
+  return apiRequest<ReleaseInfo>('/api/downloads/latest');
+}
+
+export function sendHeartbeat(): Promise<unknown> {
+  return apiRequest('/api/telemetry/heartbeat', { method: 'POST' });
+}
+
+export function submitFeedback(report: FeedbackReport): Promise<unknown> {
+  return post('/api/feedback', report);
+}
+
+/** Nobody stays signed in after a failed attempt, so the old session is dropped before sending. */
+async function signIn(path: string, body: Record<string, string>): Promise<Account> {
+  clearSession();
+  const reply = asRecord(await post(path, body));
+  const user = accountOf(reply.user);
+  if (typeof reply.token !== 'string' || reply.token === '') throw new ApiError(incompleteReplyMessage);
+  try {
+    saveSession(reply.token, user);
+  } catch {
+    // Most likely a full storage quota (intraday sessions carry their minute bars); without the
+    // stored token every later call would fail, so the sign-in is reported as failed.
+    clearSession();
+    throw new ApiError(sessionNotStoredMessage);
+  }
+  return user;
+}
+
+function post(path: string, body: object): Promise<unknown> {
+  return apiRequest(path, { method: 'POST', body: JSON.stringify(body) });
+}
+
+function accountOf(value: unknown): Account {
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) {
+    throw new ApiError(incompleteReplyMessage);
+  }
+  return value as Account;
+}
+
+function asRecord(value: unknown): Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value)
+    ? (value as Record<string, unknown>)
+    : {};
+}

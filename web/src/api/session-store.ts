@@ -1,0 +1,51 @@
+// The bearer token and the signed-in account, kept in local storage between runs. Storage that
+// cannot be used (blocked, or absent outside a browser) behaves as an empty store.
+
+import { tokenStorageKey, userStorageKey } from '../settings';
+import type { Account } from './service-types';
+
+function storage(): Storage | undefined {
+  try {
+    return globalThis.localStorage ?? undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+export function getToken(): string | null {
+  try {
+    return storage()?.getItem(tokenStorageKey) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export function saveSession(token: string, account: Account): void {
+  const store = storage();
+  if (!store) return;
+  store.setItem(tokenStorageKey, token);
+  store.setItem(userStorageKey, JSON.stringify(account));
+}
+
+/** Rewrites only the cached account; the stored token stays. */
+export function saveCachedUser(account: Account): void {
+  storage()?.setItem(userStorageKey, JSON.stringify(account));
+}
+
+export function clearSession(): void {
+  const store = storage();
+  if (!store) return;
+  store.removeItem(tokenStorageKey);
+  store.removeItem(userStorageKey);
+}
+
+export function loadCachedUser(): Account | null {
+  try {
+    const text = storage()?.getItem(userStorageKey);
+    if (text == null) return null;
+    const value: unknown = JSON.parse(text);
+    return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as Account) : null;
+  } catch {
+    return null;
+  }
+}
