@@ -1,0 +1,43 @@
+// Where the current trading day's minutes lie in a session's minute bars.
+
+import { barDay } from './intraday-session';
+import type { IntradaySession } from './intraday-types';
+
+function isOfCurrentDay(session: IntradaySession, index: number): boolean {
+  const bar = session.minuteBars[index];
+  return bar !== undefined && barDay(bar) === session.tradingDates[session.currentDayIndex];
+}
+
+/** Index of the current day's last minute at or after currentBarIndex. */
+export function lastBarIndexOfDay(session: IntradaySession): number {
+  let index = session.currentBarIndex;
+  if (!isOfCurrentDay(session, index)) return index;
+  while (isOfCurrentDay(session, index + 1)) index++;
+  return index;
+}
+
+/** True when the current minute is the last one the current day reveals. */
+export function isLastMinuteOfDay(session: IntradaySession): boolean {
+  const index = session.currentBarIndex;
+  return !isOfCurrentDay(session, index) || !isOfCurrentDay(session, index + 1);
+}
+
+/** 0 at the day's first minute, 100 at its last. */
+export function dayProgressPercent(session: IntradaySession): number {
+  const current = session.currentBarIndex;
+  let first = current;
+  let last = current;
+  if (isOfCurrentDay(session, current)) {
+    while (isOfCurrentDay(session, first - 1)) first--;
+    while (isOfCurrentDay(session, last + 1)) last++;
+  } else {
+    const day = session.tradingDates[session.currentDayIndex];
+    const found = session.minuteBars.findIndex((bar) => barDay(bar) === day);
+    if (found >= 0) {
+      first = found;
+      last = found;
+      while (isOfCurrentDay(session, last + 1)) last++;
+    }
+  }
+  return ((current - first) / Math.max(1, last - first)) * 100;
+}

@@ -1,0 +1,104 @@
+// Creation of an intraday (or limit-up) session over real 1-minute bars.
+
+import type { Bar } from '../api/market-types';
+import { BOARD_LOT } from './affordability';
+import { systemEnv, timestamp, type EngineEnv } from './engine-env';
+import { newId } from './ids';
+import type { IntradaySession, IntradayTrainingConfig } from './intraday-types';
+import { isUsablePrice } from './money';
+
+export const NO_MINUTE_DATA = '所选区间没有可用的历史分时行情';
+
+const ONE_MINUTE_MS = 60_000;
+
+/** The trading day of a bar: the first 10 characters of its date. */
+export function barDay(bar: Bar): string {
+  return bar.date.slice(0, 10);
+}
+
+function localTime(date: string): number {
+  return Date.parse(date.replace(' ', 'T'));
+}
+
+/** True when two neighbouring bars of one day lie exactly one minute apart. */
+export function hasRealMinuteBars(bars: readonly Bar[]): boolean {
+  for (let i = 1; i < bars.length; i++) {
+    const earlier = bars[i - 1];
+    const later = bars[i];
+    if (barDay(earlier) !== barDay(later)) continue;
+    const a = localTime(earlier.date);
+    const b = localTime(later.date);
+    if (Number.isFinite(a) && Number.isFinite(b) && b - a === ONE_MINUTE_MS) return true;
+  }
+  return false;
+}
+
+function byDateText(a: Bar, b: Bar): number {
+  return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
+}
+
+/** The open of the first minute, or its close when the open is unusable; 0 when neither is. */
+function entryPrice(bar: Bar): number {
+  if (isUsablePrice(bar.open)) return bar.open;
+  return isUsablePrice(bar.close) ? bar.close : 0;
+}
+
+/** Throws NO_MINUTE_DATA when the bars hold no usable training day. */
+export function createIntradaySession(
+  instrumentCode: string,
+  minuteBars: readonly Bar[],
+  dailyReferenceBars: readonly Bar[],
+  config: IntradayTrainingConfig,
+  env: EngineEnv = systemEnv,
+): IntradaySession {
+  const sorted = [...minuteBars].sort(byDateText);
+  const wantedDays = Number.isFinite(config.trainingDays) ? Math.floor(config.trainingDays) : 0;
+  const tradingDates: string[] = [];
+  for (const bar of sorted) {
+    if (tradingDates.length >= wantedDays) break;
+    const day = barDay(bar);
+    if (tradingDates[tradingDates.length - 1] !== day) tradingDates.push(day);
+  }
+  const days = new Set(tradingDates);
+  const kept = sorted.filter((bar) => days.has(barDay(bar)));
+  const first = kept[0];
+  if (first === undefined || tradingDates.length === 0) throw new Error(NO_MINUTE_DATA);
+
+  const price = entryPrice(first);
+  const initialCash = Number.isFinite(config.initialCash) ? config.initialCash : 0;
+  const wantedValue = Number.isFinite(config.initialPositionValue) ? config.initialPositionValue : 0;
+  const baseValue = Math.min(Math.max(wantedValue, 0), Math.max(initialCash, 0));
+  const quantity = price > 0 ? Math.floor(baseValue / price / BOARD_LOT) * BOARD_LOT : 0;
+  const cashLeft = initialCash - quantity * price;
+  const now = timestamp(env);
+
+  return {
+    id: newId(env),
+    instrumentCode,
+    config: {
+      ...config,
+      initialPositionValue: baseValue,
+      positionMode: 'free',
+      allowT0: Boolean(config.allowT0),
+      trainingDays: tradingDates.length,
+    },
+    minuteBars: kept,
+    dailyReferenceBars: [...dailyReferenceBars],
+    tradingDates,
+    currentDayIndex: 0,
+    currentBarIndex: 0,
+    cash: cashLeft,
+    longQuantity: quantity,
+    longAveragePrice: quantity > 0 ? price : 0,
+    todayBoughtQuantity: 0,
+    initialQuantity: quantity,
+    initialPositionPrice: price,
+    initialCashAfterPosition: cashLeft,
+    dayStartEquity: initialCash,
+    trades: [],
+    daySummaries: [],
+    status: 'active',
+    createdAt: now,
+    updatedAt: now,
+  };
+}

@@ -1,0 +1,36 @@
+// The scan of a daily series for limit-up board events.
+
+import type { Bar } from '../api/market-types';
+import type { LimitUpEvent, LimitUpPattern } from './limit-up-types';
+import { isAtUpperLimit, limitUpPrice } from './price-limits';
+
+/** Events in date order. The scan judges boards without a name, so the risk-warning limit never applies. */
+export function findLimitUpEvents(
+  bars: readonly Bar[],
+  code: string,
+  pattern: LimitUpPattern = 'all',
+): LimitUpEvent[] {
+  const sorted = [...bars].sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+  const events: LimitUpEvent[] = [];
+  let previousSealed = false;
+  for (let i = 1; i < sorted.length; i++) {
+    const bar = sorted[i];
+    const previousClose = sorted[i - 1].close;
+    const date = bar.date.slice(0, 10);
+    const limitPrice = limitUpPrice(previousClose, code, date);
+    const sealed = isAtUpperLimit(bar.close, limitPrice);
+    const touched = isAtUpperLimit(bar.high, limitPrice);
+    const kind: LimitUpEvent['pattern'] | undefined = sealed
+      ? previousSealed
+        ? 'consecutive-board'
+        : 'first-board'
+      : touched
+        ? 'failed-board'
+        : undefined;
+    if (kind !== undefined && (pattern === 'all' || pattern === kind)) {
+      events.push({ index: i, date, pattern: kind, limitPrice, previousClose });
+    }
+    previousSealed = sealed;
+  }
+  return events;
+}
