@@ -1,0 +1,367 @@
+/**
+ * Display periods: turning a bar list (daily bars, or bars stamped with a time of day) into the
+ * bars of one display period. Every output bar carries the range of input bars it was made from,
+ * because trades, drawings and the training start are kept as indices into the input list.
+ *
+ * Pure functions: inputs are never changed, results are new lists.
+ *
+ * Incremental use (what the chart does on every replay step):
+ *
+ *   const resampler = createResampler('week');
+ *   const bars = resampler.update(revealedBars); // first call: full computation
+ *   const more = resampler.update(revealedBarsPlusOne); // extends, O(new bars)
+ *
+ * `update` extends the previous result when the new input starts with the previous input (checked
+ * cheaply: same length-or-longer, first and last previously seen bars equal by value); any other
+ * input is recomputed from scratch. The result is always identical to `aggregateBars(bars, period)`.
+ * The returned array belongs to the resampler: it stays valid and unchanged until the next
+ * `update`, which may append to it or replace its last element (never mutating a bar object it
+ * has handed out). Treat it as read-only; copy it to keep a snapshot.
+ */
+import type { Bar } from '../api/market-types';
+
+export type BarPeriod =
+  | 'minute1'
+  | 'minute5'
+  | 'minute15'
+  | 'minute30'
+  | 'minute60'
+  | 'day'
+  | 'week'
+  | 'month'
+  | 'quarter'
+  | 'year';
+
+export const barPeriods: readonly BarPeriod[] = [
+  'minute1',
+  'minute5',
+  'minute15',
+  'minute30',
+  'minute60',
+  'day',
+  'week',
+  'month',
+  'quarter',
+  'year',
+];
+
+export interface SourceRange {
+  /** Index in the input list of the first input bar merged into this one. */
+  sourceStartIndex: number;
+  /** Index in the input list of the last input bar merged into this one (inclusive). */
+  sourceEndIndex: number;
+}
+
+/** A bar of a display period; keeps every field of the bars it was made from. */
+export type PeriodBar<T extends Bar = Bar> = T & SourceRange;
+
+export interface AnchorPoint {
+  /** Slot number, 0 to 47. */
+  index: number;
+  price: number;
+}
+
+/** Lengths in minutes of the minute periods. */
+const minuteLengths: Partial<Record<BarPeriod, number>> = {
+  minute1: 1,
+  minute5: 5,
+  minute15: 15,
+  minute30: 30,
+  minute60: 60,
+};
+
+export function minutePeriodLength(period: BarPeriod): number | undefined {
+  return minuteLengths[period];
+}
+
+export function isMinutePeriod(period: BarPeriod): boolean {
+  return minuteLengths[period] !== undefined;
+}
+
+const SLOTS_PER_DAY = 48;
+
+function pad2(value: number): string {
+  return value < 10 ? `0${value}` : String(value);
+}
+
+/** Times of day of the 48 synthetic five-minute slots: 09:35:00–11:30:00 and 13:05:00–15:00:00. */
+export const syntheticSlotTimes: readonly string[] = Array.from({ length: SLOTS_PER_DAY }, (_, slot) => {
+  const minute = slot < 24 ? 575 + 5 * slot : 785 + 5 * (slot - 24);
+  return `${pad2(Math.floor(minute / 60))}:${pad2(minute % 60)}:00`;
+});
+
+const MINUTE_STAMP = /^(\d{4})-(\d{2})-(\d{2})[T\s](\d{1,2}):(\d{2})/;
+const INTRADAY_STAMP = /^\d{4}-\d{2}-\d{2}[T\s]\d{1,2}:\d{2}/;
+const CALENDAR_DATE = /^(\d{4})-(\d{2})-(\d{2})/;
+const DAY_MS = 86_400_000;
+
+/**
+ * The bucket a bar date belongs to at a period; equal keys share a bucket. Minute buckets are
+ * named by their end time on the clock, so (e − L, e] minutes form the bucket ending at e.
+ * A date that cannot be read as a calendar date is its own key, so it merges only with an equal one.
+ */
+export function periodBucketKey(date: string, period: BarPeriod): string {
+  const minutes = minuteLengths[period];
+  if (minutes !== undefined) {
+    const match = MINUTE_STAMP.exec(date);
+    if (match === null) return date;
+    const [, year, month, day, hour, minute] = match;
+    const m = Number(hour) * 60 + Number(minute);
+    const end = Math.ceil(m / minutes) * minutes;
+    return `${year}-${month}-${day} ${pad2(Math.floor(end / 60))}:${pad2(end % 60)}`;
+  }
+  if (period === 'day') return date.slice(0, 10);
+  const match = CALENDAR_DATE.exec(date);
+  if (match === null) return date;
+  const year = Number(match[1]);
+  const month = Number(match[2]);
+  switch (period) {
+    case 'month':
+      return `${year}-${month}`;
+    case 'quarter':
+      return `${year}-Q${Math.floor((month - 1) / 3) + 1}`;
+    case 'year':
+      return String(year);
+    case 'week': {
+      const days = Math.floor(Date.UTC(year, month - 1, Number(match[3])) / DAY_MS);
+      // 1970-01-01 was a Thursday: (days + 3) mod 7 counts days since Monday.
+      const sinceMonday = (((days + 3) % 7) + 7) % 7;
+      return new Date((days - sinceMonday) * DAY_MS).toISOString().slice(0, 10);
+    }
+    default:
+      return date;
+  }
+}
+
+/** True when at least one bar's date carries a time of day. */
+export function hasIntradayTimestamps(bars: readonly Bar[]): boolean {
+  return anyIntradayTimestamp(bars, 0);
+}
+
+function anyIntradayTimestamp(bars: readonly Bar[], from: number): boolean {
+  for (let i = from; i < bars.length; i++) {
+    if (INTRADAY_STAMP.test(bars[i].date)) return true;
+  }
+  return false;
+}
+
+/** One bar per run of consecutive input bars with equal bucket keys; expects ascending time. */
+export function mergeBarsByBucket<T extends Bar>(bars: readonly T[], period: BarPeriod): PeriodBar<T>[] {
+  const out: PeriodBar<T>[] = [];
+  mergeInto(bars, 0, period, out, false);
+  return out;
+}
+
+/**
+ * Folds bars[from..] into `out`. When `lastIsShared`, the last element of `out` has already been
+ * handed to a caller, so it is copied before it is first folded into.
+ */
+function mergeInto<T extends Bar>(
+  bars: readonly T[],
+  from: number,
+  period: BarPeriod,
+  out: PeriodBar<T>[],
+  lastIsShared: boolean,
+): void {
+  let shared = lastIsShared;
+  let lastKey = out.length > 0 ? periodBucketKey(out[out.length - 1].date, period) : undefined;
+  for (let i = from; i < bars.length; i++) {
+    const bar = bars[i];
+    const own = bar as T & Partial<SourceRange>;
+    const start = typeof own.sourceStartIndex === 'number' ? own.sourceStartIndex : i;
+    const end = typeof own.sourceEndIndex === 'number' ? own.sourceEndIndex : i;
+    const key = periodBucketKey(bar.date, period);
+    if (key !== lastKey) {
+      out.push({ ...bar, sourceStartIndex: start, sourceEndIndex: end });
+      lastKey = key;
+      shared = false;
+      continue;
+    }
+    let target = out[out.length - 1];
+    if (shared) {
+      target = { ...target };
+      out[out.length - 1] = target;
+      shared = false;
+    }
+    target.high = Math.max(target.high, bar.high);
+    target.low = Math.min(target.low, bar.low);
+    target.close = bar.close;
+    target.volume = target.volume + bar.volume;
+    target.amount = (target.amount ?? 0) + (bar.amount ?? 0);
+    target.date = bar.date;
+    target.sourceEndIndex = end;
+  }
+}
+
+/**
+ * Price at a slot, by straight-line interpolation between anchors in ascending `index` order.
+ * NaN when there are no anchors.
+ */
+export function interpolateAnchors(anchors: readonly AnchorPoint[], slot: number): number {
+  if (anchors.length === 0) return Number.NaN;
+  let nextIndex = anchors.findIndex((anchor) => anchor.index >= slot);
+  if (nextIndex < 0) nextIndex = anchors.length - 1;
+  const next = anchors[nextIndex];
+  const prev = anchors[Math.max(0, nextIndex - 1)];
+  if (prev.index === next.index) return prev.price;
+  return prev.price + ((next.price - prev.price) * (slot - prev.index)) / (next.index - prev.index);
+}
+
+/** Slot-only factors of the path, computed once; the same expressions as per slot, so bit-equal. */
+const wickFactors = syntheticSlotTimes.map((_, slot) => 0.3 + Math.abs(Math.cos(slot * 0.87)));
+const volumeShares = syntheticSlotTimes.map((_, slot) => 0.012 + Math.abs(Math.sin(slot * 0.49)) * 0.014);
+
+/** 48 synthetic five-minute bars for every daily bar, in input order; deterministic. */
+export function synthesizeIntradayBars<T extends Bar>(dailyBars: readonly T[]): PeriodBar<T>[] {
+  const out: PeriodBar<T>[] = [];
+  for (let n = 0; n < dailyBars.length; n++) synthesizeDay(dailyBars[n], n, out);
+  return out;
+}
+
+/**
+ * The day at position n: a rising day dips to its low, then climbs to its high; a falling day the
+ * reverse. The path depends only on the bar and n, so revealing more days never changes it.
+ */
+function synthesizeDay<T extends Bar>(day: T, n: number, out: PeriodBar<T>[]): void {
+  const { open: O, high: H, low: W, close: C, volume: V, amount: A } = day;
+  // The day without its amount, so that a day lacking one gives bars lacking it, without
+  // deleting keys (which would put every bar object into a slow dictionary form).
+  const { amount: _dropped, ...rest } = day;
+  const rising = C >= O;
+  const anchors: AnchorPoint[] = rising
+    ? [
+        { index: 0, price: O },
+        { index: 13, price: W },
+        { index: 31, price: H },
+        { index: 47, price: C },
+      ]
+    : [
+        { index: 0, price: O },
+        { index: 13, price: H },
+        { index: 31, price: W },
+        { index: 47, price: C },
+      ];
+  const amplitude = (H - W) * 0.018;
+  const datePrefix = `${day.date.slice(0, 10)} `;
+  let previousClose = O;
+  let remaining = V;
+  for (let s = 0; s < SLOTS_PER_DAY; s++) {
+    const isAnchorSlot = s === 13 || s === 31 || s === 47;
+    const base = s === 47 ? C : interpolateAnchors(anchors, s);
+    const wiggle = isAnchorSlot ? 0 : Math.sin((n + 1) * 1.73 + s * 1.21) * amplitude;
+    const close = Math.min(H, Math.max(W, isAnchorSlot ? base : base + wiggle));
+    const open = previousClose;
+    const wick = amplitude * wickFactors[s];
+    let high = Math.min(H, Math.max(open, close) + wick);
+    let low = Math.max(W, Math.min(open, close) - wick);
+    if (s === 13) {
+      if (rising) low = W;
+      else high = H;
+    } else if (s === 31) {
+      if (rising) high = H;
+      else low = W;
+    }
+    const volume = s === 47 ? remaining : Math.min(remaining, Math.max(0, Math.round(V * volumeShares[s])));
+    remaining = Math.max(0, remaining - volume);
+    previousClose = close;
+    const fields = {
+      ...rest,
+      date: datePrefix + syntheticSlotTimes[s],
+      open,
+      high,
+      low,
+      close,
+      volume,
+      sourceStartIndex: n,
+      sourceEndIndex: n,
+    };
+    const bar = (
+      A === undefined || A === null ? fields : { ...fields, amount: (A * volume) / Math.max(1, V) }
+    ) as PeriodBar<T>;
+    out.push(bar);
+  }
+}
+
+/** The bars of a display period: the one entry point the chart uses. */
+export function aggregateBars<T extends Bar>(bars: readonly T[], period: BarPeriod): PeriodBar<T>[] {
+  if (!isMinutePeriod(period) || hasIntradayTimestamps(bars)) return mergeBarsByBucket(bars, period);
+  const synthetic = synthesizeIntradayBars(bars);
+  return period === 'minute5' ? synthetic : mergeBarsByBucket(synthetic, period);
+}
+
+export interface Resampler<T extends Bar = Bar> {
+  readonly period: BarPeriod;
+  /** `aggregateBars(bars, period)`, extended from the previous call when `bars` continues it. */
+  update(bars: readonly T[]): readonly PeriodBar<T>[];
+}
+
+export function createResampler<T extends Bar = Bar>(period: BarPeriod): Resampler<T> {
+  const minute = isMinutePeriod(period);
+  let inputLength = 0;
+  let firstSeen: T | undefined;
+  let lastSeen: T | undefined;
+  let timestamped = false;
+  let synthetic: PeriodBar<T>[] = [];
+  let output: PeriodBar<T>[] = [];
+
+  const remember = (bars: readonly T[]): void => {
+    inputLength = bars.length;
+    firstSeen = bars.length > 0 ? { ...bars[0] } : undefined;
+    lastSeen = bars.length > 0 ? { ...bars[bars.length - 1] } : undefined;
+  };
+
+  const rebuild = (bars: readonly T[]): void => {
+    timestamped = minute && hasIntradayTimestamps(bars);
+    if (minute && !timestamped) {
+      synthetic = synthesizeIntradayBars(bars);
+      output = period === 'minute5' ? synthetic : mergeBarsByBucket(synthetic, period);
+    } else {
+      synthetic = [];
+      output = mergeBarsByBucket(bars, period);
+    }
+  };
+
+  const continues = (bars: readonly T[]): boolean =>
+    inputLength > 0 &&
+    bars.length >= inputLength &&
+    firstSeen !== undefined &&
+    lastSeen !== undefined &&
+    shallowEqual(bars[0], firstSeen) &&
+    shallowEqual(bars[inputLength - 1], lastSeen);
+
+  return {
+    period,
+    update(bars) {
+      if (!continues(bars)) {
+        rebuild(bars);
+      } else if (bars.length > inputLength) {
+        if (minute && !timestamped && anyIntradayTimestamp(bars, inputLength)) {
+          // The list stopped being daily-only: the whole path changes.
+          rebuild(bars);
+        } else if (minute && !timestamped) {
+          const syntheticFrom = synthetic.length;
+          for (let n = inputLength; n < bars.length; n++) synthesizeDay(bars[n], n, synthetic);
+          if (period !== 'minute5') mergeInto(synthetic, syntheticFrom, period, output, true);
+        } else {
+          mergeInto(bars, inputLength, period, output, true);
+        }
+      }
+      remember(bars);
+      return output;
+    },
+  };
+}
+
+function shallowEqual(a: object, b: object): boolean {
+  const left = a as Record<string, unknown>;
+  const right = b as Record<string, unknown>;
+  let count = 0;
+  for (const key in left) {
+    if (left[key] !== right[key]) return false;
+    count++;
+  }
+  for (const key in right) {
+    if (Object.prototype.hasOwnProperty.call(right, key)) count--;
+  }
+  return count === 0;
+}
