@@ -1,0 +1,79 @@
+// Intraday and limit-up sessions are stored with all of their bars. The screens and the dashboard
+// read their lists and numbers without further checks, so an entry that lacks them is dropped here
+// rather than failing a render later, and a number that would be NaN falls back to a sound value.
+
+import { defaultIntradayConfig } from '../engine/intraday-config';
+import type { IntradaySession, IntradayTrainingConfig } from '../engine/intraday-types';
+import { overlayConfig, repairNumbers, sanitizeRecordList } from './stored-records';
+import { isRecord, toText } from './value-readers';
+
+const REQUIRED_LISTS = ['minuteBars', 'dailyReferenceBars', 'tradingDates', 'trades', 'daySummaries'] as const;
+
+const SESSION_NUMBERS = [
+  'currentDayIndex',
+  'currentBarIndex',
+  'cash',
+  'longQuantity',
+  'longAveragePrice',
+  'todayBoughtQuantity',
+  'initialQuantity',
+  'initialPositionPrice',
+  'initialCashAfterPosition',
+  'dayStartEquity',
+] as const;
+
+/** Money fields fall back to the configured cash; counts, indices and prices to 0. */
+const MONEY_NUMBERS = new Set<string>(['cash', 'initialCashAfterPosition', 'dayStartEquity']);
+
+const PRICE_FIELDS = ['open', 'high', 'low', 'close'] as const;
+const TRADE_NUMBERS = ['barIndex', 'price', 'quantity', 'fee', 'realizedPnl'] as const;
+const DAY_SUMMARY_NUMBERS = ['startEquity', 'endEquity', 'dailyPnl', 'relativeToHold', 'tradeCount'] as const;
+
+export function sanitizeIntradaySessions(value: unknown): IntradaySession[] {
+  if (!Array.isArray(value)) return [];
+  return value.flatMap((entry) => sanitizeIntradaySession(entry) ?? []);
+}
+
+function sanitizeIntradaySession(entry: unknown): IntradaySession | undefined {
+  if (!isRecord(entry)) return undefined;
+  if (typeof entry.id !== 'string' || entry.id.trim() === '') return undefined;
+  if (!REQUIRED_LISTS.every((field) => Array.isArray(entry[field]))) return undefined;
+
+  const config = overlayConfig<IntradayTrainingConfig>(defaultIntradayConfig, entry.config);
+  const session = repairNumbers(entry, SESSION_NUMBERS, (field) =>
+    MONEY_NUMBERS.has(field) ? config.initialCash : 0,
+  );
+  return {
+    ...session,
+    config,
+    // Bars keep their positions: trades and the replay address them by index.
+    minuteBars: (entry.minuteBars as unknown[]).map(sanitizeSessionBar),
+    dailyReferenceBars: (entry.dailyReferenceBars as unknown[]).map(sanitizeSessionBar),
+    tradingDates: (entry.tradingDates as unknown[]).map((date) => (typeof date === 'string' ? date : toText(date))),
+    trades: sanitizeRecordList(entry.trades, TRADE_NUMBERS),
+    daySummaries: sanitizeRecordList(entry.daySummaries, DAY_SUMMARY_NUMBERS),
+  } as unknown as IntradaySession;
+}
+
+/**
+ * A bar of a stored session, repaired in place of being dropped: a missing price takes the bar's
+ * other prices (close first), a missing volume or amount 0; a bar without a date text gets an empty one.
+ */
+function sanitizeSessionBar(value: unknown): Record<string, unknown> {
+  const bar = isRecord(value) ? value : {};
+  const anyPrice = (record: Record<string, unknown>): number => {
+    for (const field of ['close', 'open', 'high', 'low'] as const) {
+      const price = record[field];
+      if (typeof price === 'number' && Number.isFinite(price)) return price;
+    }
+    return 0;
+  };
+  let repaired = repairNumbers(bar, [...PRICE_FIELDS, 'volume'], (field, record) =>
+    field === 'volume' ? 0 : anyPrice(record),
+  );
+  if (repaired.amount !== undefined && !(typeof repaired.amount === 'number' && Number.isFinite(repaired.amount))) {
+    repaired = repairNumbers(repaired, ['amount'], () => 0);
+  }
+  if (typeof repaired.date !== 'string') repaired = { ...repaired, date: '' };
+  return repaired;
+}

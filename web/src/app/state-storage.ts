@@ -1,0 +1,137 @@
+// Reads and writes the `AppState` document in local storage. The document in memory is the truth:
+// every save replaces the stored text whole. A stored text that cannot be read is set aside before
+// anything may overwrite it, so a damaged document never silently costs the trainee their records.
+
+import { stateBackupStorageKey, stateStorageKey } from '../settings';
+import type { AppState } from './app-state';
+import { createEmptyAppState } from './app-state';
+import { sanitizeAppState } from './sanitize-app-state';
+import { isRecord } from './value-readers';
+
+export interface LoadedState {
+  state: AppState;
+  /** The key under which an unreadable stored document was kept, when that happened. */
+  keptAsideAs?: string;
+}
+
+export interface StateStoreOptions {
+  /** Where the document lives; absent or throwing counts as storage that cannot be used. */
+  storage: () => Storage | undefined;
+  warn?: (message: string, cause: unknown) => void;
+  now?: () => number;
+}
+
+export interface StateStore {
+  load(): Promise<LoadedState>;
+  /** Rejects when the document could not be written; the previously stored text then stays as it was. */
+  save(document: AppState): Promise<void>;
+}
+
+export class StateNotSavedError extends Error {
+  constructor(message: string, options?: { cause?: unknown }) {
+    super(message, options);
+    this.name = 'StateNotSavedError';
+  }
+}
+
+const LOAD_WARNING = '读取本地状态失败';
+export const stateNotSavedMessage = '训练记录保存失败：本地存储空间不足';
+export const unreadableNotKeptMessage = '无法备份损坏的本地记录，暂停保存以免覆盖';
+
+export function createStateStore(options: StateStoreOptions): StateStore {
+  const warn = options.warn ?? ((message, cause) => console.warn(message, cause));
+  const now = options.now ?? Date.now;
+  /** An unreadable text that could not be set aside yet; no save may overwrite it before it is. */
+  let unreadablePending: string | undefined;
+
+  const storage = (): Storage => {
+    const store = options.storage();
+    if (!store) throw new Error('local storage is not available');
+    return store;
+  };
+
+  const keepAside = (text: string): string => {
+    const store = storage();
+    const existing = store.getItem(stateBackupStorageKey);
+    const key =
+      existing === null || existing === text ? stateBackupStorageKey : `${stateBackupStorageKey}-${now()}`;
+    store.setItem(key, text);
+    return key;
+  };
+
+  return {
+    async load() {
+      let text: string | null;
+      try {
+        text = storage().getItem(stateStorageKey);
+      } catch (cause) {
+        warn(LOAD_WARNING, cause);
+        return { state: createEmptyAppState() };
+      }
+      if (text === null || text === '') return { state: createEmptyAppState() };
+
+      try {
+        const parsed: unknown = JSON.parse(text);
+        if (!isRecord(parsed)) throw new Error('the stored state is not an object');
+        return { state: sanitizeAppState(parsed) };
+      } catch (cause) {
+        warn(LOAD_WARNING, cause);
+        try {
+          return { state: createEmptyAppState(), keptAsideAs: keepAside(text) };
+        } catch (keepCause) {
+          warn(LOAD_WARNING, keepCause);
+          unreadablePending = text;
+          return { state: createEmptyAppState() };
+        }
+      }
+    },
+
+    async save(document) {
+      const text = JSON.stringify(document);
+      let store: Storage;
+      try {
+        store = storage();
+      } catch (cause) {
+        throw new StateNotSavedError(stateNotSavedMessage, { cause });
+      }
+      if (unreadablePending !== undefined) {
+        try {
+          keepAside(unreadablePending);
+          unreadablePending = undefined;
+        } catch (cause) {
+          throw new StateNotSavedError(unreadableNotKeptMessage, { cause });
+        }
+      }
+      try {
+        store.setItem(stateStorageKey, text);
+      } catch (cause) {
+        throw new StateNotSavedError(stateNotSavedMessage, { cause });
+      }
+    },
+  };
+}
+
+function browserStorage(): Storage | undefined {
+  return globalThis.localStorage ?? undefined;
+}
+
+let defaultStore: StateStore | undefined;
+function store(): StateStore {
+  defaultStore ??= createStateStore({ storage: browserStorage });
+  return defaultStore;
+}
+
+/** The stored document, sanitised; a machine with nothing stored gets the empty document. Never fails. */
+export async function loadState(): Promise<AppState> {
+  return (await store().load()).state;
+}
+
+/** Like `loadState`, and tells whether an unreadable stored document had to be set aside. */
+export function loadStateWithReport(): Promise<LoadedState> {
+  return store().load();
+}
+
+/** Writes the whole document; rejects when it could not be stored. */
+export function saveState(document: AppState): Promise<void> {
+  return store().save(document);
+}
