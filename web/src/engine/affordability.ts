@@ -5,8 +5,9 @@ import { CASH_EPSILON, isUsablePrice } from './money';
 
 export const BOARD_LOT = 100;
 
+/** Whole lots only; beyond the exact integers of a double no amount would stay finite or exact. */
 export function isBoardLotQuantity(quantity: number): boolean {
-  return Number.isFinite(quantity) && quantity > 0 && quantity % BOARD_LOT === 0;
+  return Number.isSafeInteger(quantity) && quantity > 0 && quantity % BOARD_LOT === 0;
 }
 
 export function canAfford(cash: number, amount: number, fee: number): boolean {

@@ -25,7 +25,7 @@ describe('executeOrder refusals, in their order of checks', () => {
     expect(result.session).toBe(done);
   });
 
-  it.each([0, -100, 150, 100.5, Number.NaN, Infinity])('refuses the quantity %d', (quantity) => {
+  it.each([0, -100, 150, 100.5, Number.NaN, Infinity, 1e300])('refuses the quantity %d', (quantity) => {
     const { session, bars } = dailyFixture(closes);
     const result = executeOrder(session, bars, 'BUY', quantity);
     expect(result).toEqual({ ok: false, message: '委托数量必须是 100 股的正整数倍', session });

@@ -1,6 +1,5 @@
-import type { TradeAction } from './daily-types';
+import type { TradeAction, TrainingConfig } from './daily-types';
 import type { IntradayTrainingConfig } from './intraday-types';
-import type { TrainingConfig } from './daily-types';
 import { roundToCent } from './money';
 
 export interface FeeRates {

@@ -9,7 +9,7 @@ import {
 } from './intraday-queries';
 import { createIntradaySession, hasRealMinuteBars } from './intraday-session';
 import type { IntradaySession, IntradayTrainingConfig } from './intraday-types';
-import { bar, flatMinuteDay, minuteDay } from './testing/bar-fixtures';
+import { bar, flatMinuteDay } from './testing/bar-fixtures';
 import { deepFreeze } from './testing/deep-freeze';
 import { FIXED_NOW, fixedEnv } from './testing/fixed-env';
 import { intradayFixture } from './testing/intraday-fixtures';
@@ -165,9 +165,5 @@ describe('intraday queries', () => {
 
   it('offers nothing without a current minute', () => {
     expect(maxBuyQuantity({ ...intradayFixture([[10]]), currentBarIndex: 3 })).toBe(0);
-  });
-
-  it('works on a day built by minuteDay', () => {
-    expect(minuteDay('2024-01-02', [1, 2]).map((b) => b.date)).toEqual(['2024-01-02 09:30', '2024-01-02 09:31']);
   });
 });

@@ -2,8 +2,7 @@
 // intraday session carries its own bars, so no operation needs a series handed in.
 
 import type { Bar } from '../api/market-types';
-import type { Trade } from './daily-types';
-import type { DateMode, InstrumentMode } from './daily-types';
+import type { DateMode, InstrumentMode, Trade } from './daily-types';
 import type { LimitUpPattern } from './limit-up-types';
 
 /** The position carries over from day to day; the only mode there is. */

@@ -25,6 +25,16 @@ describe('roundToCent', () => {
     expect(roundToCent(value)).toBe(expected);
   });
 
+  it('carries every half cent up to 1,000 yuan up and leaves values near it alone', () => {
+    const wrong: number[] = [];
+    for (let k = 0; k < 100_000; k++) {
+      if (roundToCent((2 * k + 1) / 200) !== (k + 1) / 100) wrong.push(k);
+      if (roundToCent(k / 100 + 0.00499999) !== k / 100) wrong.push(-k);
+      if (roundToCent((k * 3) / 100 / 3) !== k / 100) wrong.push(k + 0.5);
+    }
+    expect(wrong).toEqual([]);
+  });
+
   it('keeps non-finite values visible instead of inventing a number', () => {
     expect(roundToCent(Number.NaN)).toBeNaN();
     expect(roundToCent(Infinity)).toBe(Infinity);

@@ -17,9 +17,15 @@ export function roundToCent(value: number): number {
   const magnitude = Math.abs(value);
   if (magnitude >= 1e15) return Math.round(value * 100) / 100;
   if (magnitude < 1e-6) return 0;
-  // The decimal text of the value shifted by two places parses to an exact double when the decimal
-  // has a half cent, which Math.round then carries up.
-  const cents = Math.round(Number(`${magnitude.toPrecision(SIGNIFICANT_DIGITS)}e2`));
+  const scaled = magnitude * 100;
+  const fromHalf = Math.abs(scaled - Math.floor(scaled) - 0.5);
+  // Far from a half cent, the noise cannot change the answer and plain rounding is exact enough.
+  // Near it, the decimal text of the value shifted by two places parses to an exact double when
+  // the decimal has a half cent, which Math.round then carries up.
+  const cents =
+    fromHalf > scaled * 1e-12
+      ? Math.round(scaled)
+      : Math.round(Number(`${magnitude.toPrecision(SIGNIFICANT_DIGITS)}e2`));
   const rounded = cents / 100;
   return value < 0 && rounded !== 0 ? -rounded : rounded;
 }
