@@ -230,6 +230,15 @@ describe('fetchMe', () => {
     expect(loadCachedUser()).toEqual({ name: '新', phone: '138' });
   });
 
+  it('still answers the account when storage refuses the cached copy', async () => {
+    const full = new MemoryStorage(30);
+    vi.stubGlobal('localStorage', full);
+    full.setItem('kobrel-token', 'tok');
+    fetchMock.mockResolvedValueOnce(reply(200, { user: { name: 'x'.repeat(40) } }));
+    await expect(fetchMe()).resolves.toEqual({ name: 'x'.repeat(40) });
+    expect(full.getItem('kobrel-token')).toBe('tok');
+  });
+
   it('passes an unauthorised answer on with its status and code', async () => {
     saveSession('expired', {});
     fetchMock.mockResolvedValueOnce(reply(401, { error: '登录已过期', code: 'UNAUTHORIZED' }));

@@ -45,8 +45,13 @@ export function resetPassword(email: string, code: string, password: string): Pr
 export async function fetchMe(): Promise<Account> {
   const reply = asRecord(await apiRequest('/api/me'));
   const user = accountOf(reply.user);
-  if (typeof reply.token === 'string' && reply.token !== '') saveSession(reply.token, user);
-  else saveCachedUser(user);
+  try {
+    if (typeof reply.token === 'string' && reply.token !== '') saveSession(reply.token, user);
+    else saveCachedUser(user);
+  } catch {
+    // A full storage quota must not turn a valid account into a failed start-up check; the
+    // cached copy only speeds up the next start.
+  }
   return user;
 }
 

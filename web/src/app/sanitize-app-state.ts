@@ -41,7 +41,7 @@ export function sanitizeAppState(value: unknown): AppState {
   const storedChartVersion = stored.chartSettingsVersion;
   const hasChartVersion = storedChartVersion !== undefined && storedChartVersion !== null && storedChartVersion !== 0;
   if (isRecord(stored.chartSettings)) {
-    // Version 1 documents showed every indicator pane by default; they start again from MACD alone.
+    // Settings stored before they carried a layout version start again from the MACD pane alone.
     state.chartSettings = hasChartVersion
       ? { ...stored.chartSettings }
       : { ...stored.chartSettings, indicators: ['MACD'] };

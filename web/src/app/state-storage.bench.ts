@@ -87,8 +87,8 @@ function documentOf(megabytes: number): AppState {
 describe('autosave: JSON.stringify + local storage write of the whole document', () => {
   for (const megabytes of [1, 2, 4]) {
     const document = documentOf(megabytes);
-    const store = createStateStore({ storage: () => storage });
     const storage = new MemoryStorage();
+    const store = createStateStore({ storage: () => storage });
     const size = (JSON.stringify(document).length / 1024 / 1024).toFixed(2);
     bench(`${megabytes} MB document (${size} MB of JSON)`, async () => {
       await store.save(document);

@@ -15,6 +15,11 @@ function platformDownload(release: ReleaseInfo): DownloadAsset | undefined {
   return entry && typeof entry.url === 'string' && entry.url.trim() !== '' ? entry : undefined;
 }
 
+/** The release record comes from the service unchecked; only texts are shown. */
+function textOf(value: unknown): string {
+  return typeof value === 'string' || typeof value === 'number' ? String(value) : '';
+}
+
 export function UpdateCard({ release, mandatory, onClose }: UpdateCardProps) {
   const download = platformDownload(release);
   return (
@@ -23,13 +28,13 @@ export function UpdateCard({ release, mandatory, onClose }: UpdateCardProps) {
         <img src={brandIconPath} alt="" />
         <div>
           <span className="update-kicker">{mandatory ? '必须更新' : '发现新版本'}</span>
-          <h2>{`${productName} ${release.version}`}</h2>
-          <p>{release.releaseNotes}</p>
+          <h2>{`${productName} ${textOf(release.version)}`}</h2>
+          <p>{textOf(release.releaseNotes)}</p>
           {mandatory && <small>当前版本已停止使用，请升级后继续训练。</small>}
           <div className="update-actions">
             {download && (
               <a href={resolveDownloadUrl(download.url)} target="_blank" rel="noreferrer">
-                {`下载${download.name ?? ''}`}
+                {`下载${textOf(download.name)}`}
               </a>
             )}
             {!mandatory && onClose && (

@@ -1,0 +1,41 @@
+// Test-only page: drives the state store against the browser's real local storage and its quota.
+
+import { createEmptyAppState } from '../../src/app/app-state';
+import { loadState, loadStateWithReport, saveState } from '../../src/app/state-storage';
+import { stateBackupStorageKey, stateStorageKey } from '../../src/settings';
+
+async function probe(): Promise<unknown> {
+  localStorage.clear();
+  const small = { ...createEmptyAppState(), lastSessionId: 'kept' };
+  await saveState(small);
+
+  // Far above any browser's local storage quota.
+  const huge = { ...createEmptyAppState(), lastSessionId: 'huge', padding: 'x'.repeat(12 * 1024 * 1024) };
+  const refusal = await saveState(huge).then(
+    () => null,
+    (error: unknown) => (error instanceof Error ? { name: error.name, message: error.message } : String(error)),
+  );
+  const afterRefusal = (await loadState()).lastSessionId;
+
+  localStorage.setItem(stateStorageKey, '{"sessions":[{"id":');
+  const report = await loadStateWithReport();
+  await saveState(report.state);
+
+  return {
+    refusal,
+    afterRefusal,
+    keptAsideAs: report.keptAsideAs,
+    backup: localStorage.getItem(stateBackupStorageKey),
+    rewritten: JSON.parse(localStorage.getItem(stateStorageKey) ?? 'null'),
+  };
+}
+
+const output = document.getElementById('result');
+probe().then(
+  (result) => {
+    if (output) output.textContent = JSON.stringify({ ok: true, result });
+  },
+  (error: unknown) => {
+    if (output) output.textContent = JSON.stringify({ ok: false, error: error instanceof Error ? error.message : String(error) });
+  },
+);
