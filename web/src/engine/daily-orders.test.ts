@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { executeOrder, maxOrderQuantity } from './daily-orders';
-import { advanceBar } from './daily-stepping';
+import { advanceBar, finishSession } from './daily-stepping';
 import type { OrderResult, TradeAction, TrainingSession } from './daily-types';
 import { dailyFixture } from './testing/daily-fixtures';
 import { deepFreeze } from './testing/deep-freeze';
@@ -267,6 +267,9 @@ describe('immutability', () => {
     deepFreeze(current);
     current = advanceBar(deepFreeze(advanceBar(current, bars, env)), bars, env);
     expect(current.trades.map((t) => t.action)).toEqual(['BUY', 'SHORT', 'COVER', 'SELL']);
+    const frozenStep = deepFreeze(current);
+    expect(advanceBar(advanceBar(frozenStep, bars, env), bars, env).status).toBe('completed');
+    expect(finishSession(frozenStep, bars, env).status).toBe('completed');
     expect(frozen).toEqual(snapshot);
   });
 });

@@ -69,6 +69,15 @@ describe('summarizeSession', () => {
     expect(summary.tradeCount).toBe(5);
   });
 
+  it('counts no win for a break-even cover whose float result is a hair above 0', () => {
+    const { session, bars } = dailyFixture([10, 9.95, 9.95], { allowShort: true });
+    const shorted = executeOrder(session, bars, 'SHORT', 100, undefined, env).session;
+    const covered = executeOrder(advanceBar(shorted, bars, env), bars, 'COVER', 100, undefined, env);
+    // (10.00 − 9.95) × 100 − 5.00 is 0 in decimals
+    expect(covered.session.trades[1].realizedPnl).toBeCloseTo(0, 9);
+    expect(summarizeSession(covered.session, bars, env).winRate).toBe(0);
+  });
+
   it('gives zero rates for an initial cash of 0', () => {
     const { session, bars } = dailyFixture([10, 10], { initialCash: 0 });
     const summary = summarizeSession(session, bars, env);

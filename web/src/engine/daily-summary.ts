@@ -2,7 +2,7 @@ import type { Bar } from '../api/market-types';
 import type { EquityPoint, TrainingSession, TrainingSummary } from './daily-types';
 import { accountEquity } from './daily-session';
 import { systemEnv, timestamp, type EngineEnv } from './engine-env';
-import { returnRatePercent } from './money';
+import { CASH_EPSILON, returnRatePercent } from './money';
 
 /** Largest fall from a running peak, in percent; the peak starts at the initial cash. */
 export function maxDrawdownPercent(curve: readonly EquityPoint[], initialCash: number): number {
@@ -31,7 +31,9 @@ export function summarizeSession(
     current === undefined ? Number.NaN : current.close,
   );
   const closing = session.trades.filter((t) => t.action === 'SELL' || t.action === 'COVER');
-  const wins = closing.filter((t) => t.realizedPnl > 0).length;
+  // Results stay unrounded, so a break-even close can carry float noise (a cover at 9.95 of a short
+  // at 10.00 nets 7e-14 after the 5-yuan fee); noise is no win.
+  const wins = closing.filter((t) => t.realizedPnl > CASH_EPSILON).length;
   return {
     sessionId: session.id,
     instrumentCode: session.instrumentCode,

@@ -31,6 +31,7 @@ describe('executeIntradayOrder refusals, in their order of checks', () => {
     ['a quantity of 150', session, 150, '委托数量必须是100股的正整数倍'],
     ['a quantity of NaN', session, Number.NaN, '委托数量必须是100股的正整数倍'],
     ['a quantity of 0', session, 0, '委托数量必须是100股的正整数倍'],
+    ['a bad quantity before a missing minute', { ...session, currentBarIndex: 9 }, 150, '委托数量必须是100股的正整数倍'],
     ['a missing minute', { ...session, currentBarIndex: 9 }, 100, '当前分时行情不可用'],
     ['a BUY beyond the cash', session, 100, '可用资金不足'],
   ])('refuses %s', (_label, given, quantity, message) => {

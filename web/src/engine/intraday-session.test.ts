@@ -103,7 +103,9 @@ describe('hasRealMinuteBars', () => {
   it.each([
     ['two neighbouring minutes', [bar('2024-01-02 09:31', 1), bar('2024-01-02 09:32', 1)], true],
     ['bars five minutes apart', [bar('2024-01-02 09:30', 1), bar('2024-01-02 09:35', 1)], false],
-    ['a day end and the next day start', [bar('2024-01-02 15:00', 1), bar('2024-01-03 15:01', 1)], false],
+    ['a day end and the next day start', [bar('2024-01-02 15:00', 1), bar('2024-01-03 09:30', 1)], false],
+    // a minute apart in time, but across days: never compared
+    ['the last minute of a day and midnight', [bar('2024-01-02 23:59', 1), bar('2024-01-03 00:00', 1)], false],
     ['one real pair among coarse bars', [bar('2024-01-02 09:30', 1), bar('2024-01-02 09:35', 1), bar('2024-01-02 09:36', 1)], true],
     ['daily bars', [bar('2024-01-02', 1), bar('2024-01-03', 1)], false],
     ['unreadable dates', [bar('2024-01-02 xx', 1), bar('2024-01-02 yy', 1)], false],

@@ -74,6 +74,18 @@ describe('findLimitUpEvents', () => {
     expect(findLimitUpEvents(bars, '300750').map((e) => e.limitPrice)).toEqual([12]);
   });
 
+  it('judges no board on a day whose previous close is 0', () => {
+    const bars = [
+      bar('2024-01-02', 10),
+      bar('2024-01-03', 0),
+      bar('2024-01-04', 5),                     // a limit of 0 would call any close sealed
+      bar('2024-01-05', 5.5),                   // limit 5.50 after 5.00: a first board, not a second
+    ];
+    expect(findLimitUpEvents(bars, CODE).map((e) => [e.date, e.pattern])).toEqual([
+      ['2024-01-05', 'first-board'],
+    ]);
+  });
+
   it.each([
     ['one bar', [bar('2024-01-02', 10)]],
     ['no bars', []],

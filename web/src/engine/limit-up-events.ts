@@ -2,6 +2,7 @@
 
 import type { Bar } from '../api/market-types';
 import type { LimitUpEvent, LimitUpPattern } from './limit-up-types';
+import { isUsablePrice } from './money';
 import { isAtUpperLimit, limitUpPrice } from './price-limits';
 
 /** Events in date order. The scan judges boards without a name, so the risk-warning limit never applies. */
@@ -16,6 +17,12 @@ export function findLimitUpEvents(
   for (let i = 1; i < sorted.length; i++) {
     const bar = sorted[i];
     const previousClose = sorted[i - 1].close;
+    // Without a real previous close there is no limit to reach: a limit of 0 would count any close
+    // as sealed and hand a trainee a board that never happened.
+    if (!isUsablePrice(previousClose)) {
+      previousSealed = false;
+      continue;
+    }
     const date = bar.date.slice(0, 10);
     const limitPrice = limitUpPrice(previousClose, code, date);
     const sealed = isAtUpperLimit(bar.close, limitPrice);

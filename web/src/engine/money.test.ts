@@ -35,6 +35,15 @@ describe('roundToCent', () => {
     expect(wrong).toEqual([]);
   });
 
+  it.each([999_999_999_999_999.9, 123_456_789_012_345.67, 12_345_678_901_234.56, 1e13, 9_999_999_999_999.99])(
+    'stays finite and within half a cent (plus the double spacing) of the huge amount %d',
+    (value) => {
+      const rounded = roundToCent(value);
+      expect(Number.isFinite(rounded)).toBe(true);
+      expect(Math.abs(rounded - value)).toBeLessThanOrEqual(0.005 + value * 4 * Number.EPSILON);
+    },
+  );
+
   it('keeps non-finite values visible instead of inventing a number', () => {
     expect(roundToCent(Number.NaN)).toBeNaN();
     expect(roundToCent(Infinity)).toBe(Infinity);

@@ -15,7 +15,10 @@ export const CASH_EPSILON = 1e-6;
 export function roundToCent(value: number): number {
   if (!Number.isFinite(value)) return value;
   const magnitude = Math.abs(value);
-  if (magnitude >= 1e15) return Math.round(value * 100) / 100;
+  // Beyond 1e13 fifteen significant digits no longer reach the cent (and just below 1e15 the
+  // decimal text turns exponential), while neighbouring doubles lie a fifth of a cent apart or
+  // more: there is no decimal half cent left to restore, so plain rounding is the answer.
+  if (magnitude >= 1e13) return Math.round(value * 100) / 100;
   if (magnitude < 1e-6) return 0;
   const scaled = magnitude * 100;
   const fromHalf = Math.abs(scaled - Math.floor(scaled) - 0.5);
