@@ -150,6 +150,16 @@ describe('mergeBarsByBucket', () => {
     expect(merged.code).toBe('X');
     expect(merged).not.toBe(input[0]);
   });
+
+  it('never lets a parsed "__proto__" field replace the prototype of a copy', () => {
+    const parsed = JSON.parse(
+      '{"date":"2024-01-02","open":1,"high":1,"low":1,"close":1,"volume":1,"__proto__":{"polluted":true}}',
+    ) as Bar;
+    for (const copy of [...mergeBarsByBucket([parsed], 'day'), ...synthesizeIntradayBars([parsed])]) {
+      expect(Object.getPrototypeOf(copy)).toBe(Object.prototype);
+      expect('polluted' in copy).toBe(false);
+    }
+  });
 });
 
 describe('interpolateAnchors', () => {

@@ -172,14 +172,14 @@ function mergeInto<T extends Bar>(
     const end = typeof own.sourceEndIndex === 'number' ? own.sourceEndIndex : i;
     const key = periodBucketKey(bar.date, period);
     if (key !== lastKey) {
-      out.push({ ...bar, sourceStartIndex: start, sourceEndIndex: end });
+      out.push(copyWithRange(bar, extraKeys(bar, false), start, end));
       lastKey = key;
       shared = false;
       continue;
     }
     let target = out[out.length - 1];
     if (shared) {
-      target = { ...target };
+      target = copyWithRange(target, extraKeys(target, false), target.sourceStartIndex, target.sourceEndIndex);
       out[out.length - 1] = target;
       shared = false;
     }
@@ -207,6 +207,42 @@ export function interpolateAnchors(anchors: readonly AnchorPoint[], slot: number
   return prev.price + ((next.price - prev.price) * (slot - prev.index)) / (next.index - prev.index);
 }
 
+// Bars are copied field by field rather than by object spread: spreading is many times slower,
+// and minute periods over a long daily history copy hundreds of thousands of bars.
+
+const baseFields = new Set(['date', 'open', 'high', 'low', 'close', 'volume', 'sourceStartIndex', 'sourceEndIndex']);
+
+/**
+ * The bar's own fields beyond the price fields (such as `code`), which every copy keeps. A key
+ * named "__proto__" (possible in parsed JSON) is left out: assigning it would replace the copy's
+ * prototype.
+ */
+function extraKeys(bar: object, withoutAmount: boolean): string[] {
+  return Object.keys(bar).filter(
+    (key) => !baseFields.has(key) && key !== '__proto__' && !(withoutAmount && key === 'amount'),
+  );
+}
+
+function copyExtras(from: object, keys: readonly string[], to: Record<string, unknown>): void {
+  const source = from as Record<string, unknown>;
+  for (let k = 0; k < keys.length; k++) to[keys[k]] = source[keys[k]];
+}
+
+function copyWithRange<T extends Bar>(bar: T, extras: readonly string[], start: number, end: number): PeriodBar<T> {
+  const copy: Record<string, unknown> = {
+    date: bar.date,
+    open: bar.open,
+    high: bar.high,
+    low: bar.low,
+    close: bar.close,
+    volume: bar.volume,
+    sourceStartIndex: start,
+    sourceEndIndex: end,
+  };
+  copyExtras(bar, extras, copy);
+  return copy as unknown as PeriodBar<T>;
+}
+
 /** Slot-only factors of the path, computed once; the same expressions as per slot, so bit-equal. */
 const wickFactors = syntheticSlotTimes.map((_, slot) => 0.3 + Math.abs(Math.cos(slot * 0.87)));
 const volumeShares = syntheticSlotTimes.map((_, slot) => 0.012 + Math.abs(Math.sin(slot * 0.49)) * 0.014);
@@ -224,9 +260,7 @@ export function synthesizeIntradayBars<T extends Bar>(dailyBars: readonly T[]): 
  */
 function synthesizeDay<T extends Bar>(day: T, n: number, out: PeriodBar<T>[]): void {
   const { open: O, high: H, low: W, close: C, volume: V, amount: A } = day;
-  // The day without its amount, so that a day lacking one gives bars lacking it, without
-  // deleting keys (which would put every bar object into a slow dictionary form).
-  const { amount: _dropped, ...rest } = day;
+  const extras = extraKeys(day, true);
   const rising = C >= O;
   const anchors: AnchorPoint[] = rising
     ? [
@@ -264,8 +298,7 @@ function synthesizeDay<T extends Bar>(day: T, n: number, out: PeriodBar<T>[]): v
     const volume = s === 47 ? remaining : Math.min(remaining, Math.max(0, Math.round(V * volumeShares[s])));
     remaining = Math.max(0, remaining - volume);
     previousClose = close;
-    const fields = {
-      ...rest,
+    const bar: Record<string, unknown> = {
       date: datePrefix + syntheticSlotTimes[s],
       open,
       high,
@@ -275,10 +308,9 @@ function synthesizeDay<T extends Bar>(day: T, n: number, out: PeriodBar<T>[]): v
       sourceStartIndex: n,
       sourceEndIndex: n,
     };
-    const bar = (
-      A === undefined || A === null ? fields : { ...fields, amount: (A * volume) / Math.max(1, V) }
-    ) as PeriodBar<T>;
-    out.push(bar);
+    if (A !== undefined && A !== null) bar.amount = (A * volume) / Math.max(1, V);
+    copyExtras(day, extras, bar);
+    out.push(bar as unknown as PeriodBar<T>);
   }
 }
 

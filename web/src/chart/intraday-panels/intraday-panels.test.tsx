@@ -1,0 +1,229 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { Bar } from '../../api/market-types';
+import { defaultThemeSettings, type ThemeSettings } from '../theme-settings';
+import { IntradayPricePanel, type IntradayPricePanelProps } from './intraday-price-panel';
+import { KdjPanel } from './kdj-panel';
+import { MacdPanel } from './macd-panel';
+import { VolumePanel } from './volume-panel';
+
+afterEach(cleanup);
+
+const theme: ThemeSettings = {
+  ...defaultThemeSettings,
+  textColor: '#000001',
+  upColor: '#000002',
+  downColor: '#000003',
+  gridColor: '#000004',
+  borderColor: '#000005',
+  volumeUpColor: '#000006',
+  volumeDownColor: '#000007',
+  macdUpColor: '#000008',
+  macdDownColor: '#000009',
+};
+
+function minute(index: number, close: number, fields: Partial<Bar> = {}): Bar {
+  const m = 571 + index;
+  const date = `2024-01-02 ${String(Math.floor(m / 60)).padStart(2, '0')}:${String(m % 60).padStart(2, '0')}`;
+  return { date, open: close, high: close + 0.01, low: close - 0.01, close, volume: 100, ...fields };
+}
+
+function texts(container: Element, selector: string): string[] {
+  return [...container.querySelectorAll(selector)].map((element) => element.textContent ?? '');
+}
+
+function attr(element: Element | null, name: string): number {
+  return Number(element?.getAttribute(name));
+}
+
+describe('MacdPanel', () => {
+  const settings = { fastPeriod: 12, slowPeriod: 26, signalPeriod: 9 };
+
+  it('shows zeros over a single bar, with the zero line at 90', () => {
+    const { container } = render(<MacdPanel bars={[minute(0, 10)]} totalSlots={241} theme={theme} settings={settings} />);
+    expect(container.firstElementChild?.className).toBe('securities-macd-panel');
+    expect(texts(container, '.securities-panel-title > *')).toEqual(['MACD(12,26,9)', 'MACD:0.000', 'DIF:0.000', 'DEA:0.000']);
+    expect(attr(container.querySelector('.zero-line'), 'y1')).toBeCloseTo(90, 9);
+    expect(container.querySelector('.zero-line')?.getAttribute('stroke')).toBe(theme.borderColor);
+    expect(texts(container, '.axis-text')).toEqual(['-0.000', '0.000', '0.000']);
+    expect([...container.querySelectorAll('.grid-line')].map((line) => attr(line, 'y1'))).toEqual([34, 62, 90, 118]);
+    expect(container.querySelector('.dif')?.getAttribute('points')).toBe('0,56');
+  });
+
+  it('colours the histogram by sign and centres each bar on its slot', () => {
+    const bars = [10, 10.5, 11, 10.2, 9.5].map((close, i) => minute(i, close));
+    const { container } = render(<MacdPanel bars={bars} totalSlots={5} theme={theme} settings={settings} />);
+    const histogram = [...container.querySelectorAll('.histogram')];
+    expect(histogram.map((line) => attr(line, 'x1'))).toEqual([10.5, 290.5, 570.5, 850.5, 1130.5]);
+    expect(histogram.map((line) => line.getAttribute('stroke'))).toEqual([
+      theme.macdUpColor,
+      theme.macdUpColor,
+      theme.macdUpColor,
+      theme.macdUpColor,
+      theme.macdDownColor,
+    ]);
+    const [histogramText] = [...container.querySelectorAll<HTMLElement>('.securities-panel-title span')];
+    expect(histogramText.textContent).toBe('MACD:-0.011');
+    expect(histogramText.style.color).toBe('rgb(0, 0, 9)');
+  });
+});
+
+describe('VolumePanel', () => {
+  it('groups its axis texts and scales bars to the largest volume', () => {
+    const bars = [minute(0, 10, { volume: 12_345, open: 9.9 }), minute(1, 9.8, { volume: 1000 })];
+    const { container } = render(<VolumePanel bars={bars} totalSlots={241} caption="真实1分钟成交量 · 未来数据已隐藏" theme={theme} />);
+    expect(container.firstElementChild?.className).toBe('securities-volume-panel');
+    expect(texts(container, '.securities-panel-title > *')).toEqual(['VOL', '真实1分钟成交量 · 未来数据已隐藏', 'MA5:--', 'MA10:--']);
+    expect(texts(container, '.axis-text')).toEqual(['0', '6,173', '12,345']);
+    expect(container.querySelector('.ma5')).toBeNull();
+    const rects = [...container.querySelectorAll('rect')];
+    const slot = 1120 / 241;
+    const width = Math.min(2, 0.42 * slot);
+    expect(attr(rects[1], 'x')).toBeCloseTo(10 + slot + (slot - width) / 2, 9);
+    expect(attr(rects[0], 'height')).toBeCloseTo(92, 9);
+    expect(attr(rects[0], 'y')).toBeCloseTo(12, 9);
+    expect(rects.map((rect) => rect.getAttribute('fill'))).toEqual([theme.volumeUpColor, theme.volumeDownColor]);
+  });
+
+  it('draws the volume averages from the fifth minute on the bars’ scale', () => {
+    const bars = [100, 200, 300, 400, 500, 600].map((volume, i) => minute(i, 10, { volume }));
+    const { container } = render(<VolumePanel bars={bars} totalSlots={241} caption="" theme={theme} />);
+    expect(texts(container, '.securities-panel-title span').slice(1)).toEqual(['MA5:400', 'MA10:--']);
+    // MA5 values 300 and 400 on a scale of 600 over 92 units.
+    const x4 = (4 / 240) * 1120;
+    const x5 = (5 / 240) * 1120;
+    expect(container.querySelector('.ma5')?.getAttribute('points')).toBe(
+      `${Number(x4.toFixed(4))},46 ${Number(x5.toFixed(4))},${Number((92 - (400 / 600) * 92).toFixed(4))}`,
+    );
+    expect(container.querySelector('.ma10')).toBeNull();
+  });
+});
+
+describe('KdjPanel', () => {
+  it('keeps a 0-to-100 series on the scale -6 to 106', () => {
+    const bars = Array.from({ length: 4 }, (_, i) => minute(i, 10));
+    const settings = { period: 9, kSmoothing: 3, dSmoothing: 3 };
+    const { container } = render(<KdjPanel bars={bars} totalSlots={241} theme={theme} settings={settings} />);
+    expect(container.firstElementChild?.className).toBe('securities-kdj-panel');
+    expect(texts(container, '.securities-panel-title > *')).toEqual(['KDJ(9,3,3)', 'K:50.00', 'D:50.00', 'J:50.00']);
+    const lines = [...container.querySelectorAll('.reference-line')];
+    expect(lines.map((line) => attr(line, 'y1'))).toEqual([104 - (26 / 112) * 70, 104 - (86 / 112) * 70, 104 - (56 / 112) * 70]);
+    expect(lines.map((line) => line.getAttribute('stroke'))).toEqual([theme.gridColor, theme.gridColor, theme.borderColor]);
+  });
+
+  it('shows zeros without bars', () => {
+    const settings = { period: 9, kSmoothing: 3, dSmoothing: 3 };
+    const { container } = render(<KdjPanel bars={[]} totalSlots={241} theme={theme} settings={settings} />);
+    expect(texts(container, '.securities-panel-title span')).toEqual(['K:0.00', 'D:0.00', 'J:0.00']);
+  });
+});
+
+describe('IntradayPricePanel', () => {
+  const revealed = [minute(0, 10.02), minute(1, 10.08), minute(2, 9.97)];
+  const base: IntradayPricePanelProps = {
+    revealed,
+    totalBars: 241,
+    previousClose: 10,
+    lowerLimitPrice: 9,
+    upperLimitPrice: 11,
+    averages: [10.02, 10.05, 10.03],
+    trades: [
+      { date: revealed[1].date, price: 10.08, action: 'BUY' },
+      { date: revealed[2].date, price: 9.97, action: 'SELL' },
+      { date: '2024-01-02 14:00', price: 10, action: 'BUY' },
+    ],
+    theme,
+    crosshairEnabled: false,
+    crosshair: null,
+    onCrosshairToggle: () => {},
+    onCrosshairMove: () => {},
+  };
+
+  it('labels eleven price levels against the previous close, unsigned and coloured', () => {
+    const { container } = render(<IntradayPricePanel {...base} />);
+    const levels = [...container.querySelectorAll('.price-level')];
+    expect(levels.map((level) => level.firstElementChild?.textContent)).toEqual([
+      '9.90', '9.92', '9.94', '9.96', '9.98', '10.00', '10.02', '10.04', '10.06', '10.08', '10.10',
+    ]);
+    expect(levels.map((level) => level.lastElementChild?.textContent).slice(3, 8)).toEqual([
+      '0.40%', '0.20%', '0.00%', '0.20%', '0.40%',
+    ]);
+    expect(levels.map((level) => level.getAttribute('fill')).slice(4, 7)).toEqual([theme.downColor, theme.textColor, theme.upColor]);
+    expect(attr(levels[0].firstElementChild, 'y')).toBe(328);
+    expect(texts(container, '.securities-panel-title > *')).toEqual(['分时', '均价:10.03', '最新:9.97', '昨收:10.00']);
+  });
+
+  it('shows the limit prices once the day has reached its limit', () => {
+    const { container } = render(<IntradayPricePanel {...base} revealed={[minute(0, 11)]} averages={[10.6]} trades={[]} />);
+    const levels = texts(container, '.price-level text:first-child');
+    expect([levels[0], levels[10]]).toEqual(['9.00', '11.00']);
+  });
+
+  it('marks trades at their minute and skips one with no revealed minute', () => {
+    const { container } = render(<IntradayPricePanel {...base} />);
+    const markers = [...container.querySelectorAll('.trade-marker')];
+    expect(markers).toHaveLength(2);
+    const [buy, sell] = markers;
+    expect(attr(buy.querySelector('circle'), 'cx')).toBeCloseTo(10 + (1 / 240) * 1120, 9);
+    expect(attr(buy.querySelector('circle'), 'cy')).toBeCloseTo(324 - 0.9 * 282, 9);
+    expect(buy.textContent).toBe('B');
+    expect(attr(buy.querySelector('text'), 'y')).toBeCloseTo(324 - 0.9 * 282 + 15, 9);
+    expect(buy.querySelector('circle')?.getAttribute('fill')).toBe(theme.upColor);
+    expect(sell.textContent).toBe('S');
+    expect(attr(sell.querySelector('text'), 'y')).toBeCloseTo(324 - 0.35 * 282 - 9, 9);
+    expect(sell.querySelector('circle')?.getAttribute('fill')).toBe(theme.downColor);
+  });
+
+  it('draws a single revealed minute as a point at the left edge', () => {
+    const { container } = render(<IntradayPricePanel {...base} revealed={[minute(0, 10)]} averages={[10]} trades={[]} />);
+    const y = container.querySelector('.price-line')?.getAttribute('points');
+    expect(y).toBe('0,141');
+    expect(container.querySelector('.average-line')?.getAttribute('points')).toBe('0,141');
+    expect(container.querySelector('.price-area')?.getAttribute('points')).toBe('0,282 0,141 0,282');
+    expect(attr(container.querySelector('.previous-close-line'), 'y1')).toBeCloseTo(183, 9);
+  });
+
+  it('puts the time labels on the vertical grid lines, with no label for 13:00', () => {
+    const { container } = render(<IntradayPricePanel {...base} />);
+    const labels = [...container.querySelectorAll('.time-label')];
+    expect(labels.map((label) => label.textContent)).toEqual(['09:30', '10:00', '10:30', '11:00', '11:30', '13:30', '14:00', '14:30', '15:00']);
+    expect(labels.map((label) => attr(label, 'x'))).toEqual([10, 150, 290, 430, 570, 710, 850, 990, 1130]);
+    expect(labels.map((label) => label.getAttribute('text-anchor'))).toEqual(['start', ...Array<string>(7).fill('middle'), 'end']);
+  });
+
+  it('draws the horizontal crosshair only while it is on', () => {
+    const crosshair = { xRatio: 0.3, yRatio: 0.5, price: 10 };
+    const off = render(<IntradayPricePanel {...base} crosshair={crosshair} />);
+    expect(off.container.querySelector('.intraday-crosshair-horizontal')).toBeNull();
+    expect(off.container.firstElementChild?.className).toBe('securities-price-panel intraday');
+    cleanup();
+    const { container } = render(<IntradayPricePanel {...base} crosshairEnabled crosshair={crosshair} />);
+    expect(container.firstElementChild?.className).toBe('securities-price-panel intraday crosshair-active');
+    const group = container.querySelector('.intraday-crosshair-horizontal');
+    expect(attr(group?.querySelector('line') ?? null, 'y1')).toBe(183);
+    expect(attr(group?.querySelector('rect') ?? null, 'y')).toBe(173);
+    expect(group?.querySelector('rect')?.getAttribute('fill')).toBe(theme.panelHeaderBackground);
+    expect(group?.querySelector('text')?.textContent).toBe('10.00');
+  });
+
+  it('reports pointer moves only while the crosshair is on, and double-clicks always', () => {
+    const onCrosshairMove = vi.fn();
+    const onCrosshairToggle = vi.fn();
+    const props = { ...base, onCrosshairMove, onCrosshairToggle };
+    const { container, rerender } = render(<IntradayPricePanel {...props} />);
+    const panel = container.firstElementChild as HTMLElement;
+    panel.getBoundingClientRect = () => ({ left: 0, top: 0, width: 1140, height: 354, right: 1140, bottom: 354, x: 0, y: 0, toJSON: () => ({}) });
+    fireEvent.mouseMove(panel, { clientX: 570, clientY: 183 });
+    expect(onCrosshairMove).not.toHaveBeenCalled();
+    fireEvent.doubleClick(panel, { clientX: 570, clientY: 183 });
+    expect(onCrosshairToggle).toHaveBeenCalledTimes(1);
+    const position = onCrosshairToggle.mock.calls[0][0] as { xRatio: number; yRatio: number; price: number };
+    expect(position.xRatio).toBeCloseTo(0.5, 9);
+    expect(position.yRatio).toBeCloseTo(0.5, 9);
+    expect(position.price).toBeCloseTo(10, 9);
+    rerender(<IntradayPricePanel {...props} crosshairEnabled />);
+    fireEvent.mouseMove(panel, { clientX: 10, clientY: 42 });
+    expect(onCrosshairMove).toHaveBeenCalledWith({ xRatio: 0, yRatio: 0, price: expect.closeTo(10.1, 9) as number });
+  });
+});

@@ -1,0 +1,171 @@
+import type { MouseEvent } from 'react';
+import type { Bar } from '../../api/market-types';
+import type { Trade } from '../../engine/daily-types';
+import type { ThemeSettings } from '../theme-settings';
+import {
+  averagePriceLineColor,
+  crosshairFromPointer,
+  panelAxisTextX,
+  panelPlotLeft,
+  panelPlotRight,
+  panelPlotWidth,
+  polylinePoints,
+  priceAreaColor,
+  priceLevels,
+  priceLineColor,
+  pricePlotBottom,
+  pricePlotHeight,
+  pricePlotTop,
+  priceScale,
+  slotOffset,
+  slotX,
+  svgNumber,
+  type CrosshairPosition,
+} from './panel-geometry';
+
+export interface IntradayPricePanelProps {
+  /** The revealed 1-minute bars of the day, at least one. */
+  revealed: readonly Bar[];
+  /** The day's number of 1-minute bars. */
+  totalBars: number;
+  previousClose: number;
+  lowerLimitPrice: number;
+  upperLimitPrice: number;
+  /** One average price per revealed bar. */
+  averages: readonly number[];
+  trades: readonly Pick<Trade, 'date' | 'price' | 'action'>[];
+  theme: ThemeSettings;
+  crosshairEnabled: boolean;
+  crosshair?: CrosshairPosition | null;
+  onCrosshairToggle: (position: CrosshairPosition) => void;
+  onCrosshairMove: (position: CrosshairPosition) => void;
+}
+
+const timeLabels = ['09:30', '10:00', '10:30', '11:00', '11:30', '13:30', '14:00', '14:30', '15:00'];
+const verticalGridX = timeLabels.map((_, i) => panelPlotLeft + (i / 8) * panelPlotWidth);
+
+/** The time-share chart: minute closes and their average price against the previous close. */
+export function IntradayPricePanel(props: IntradayPricePanelProps) {
+  const { revealed, totalBars, previousClose, averages, theme, crosshair, crosshairEnabled } = props;
+  const closes = revealed.map((bar) => bar.close);
+  const scale = priceScale([...closes, ...averages], previousClose, props.lowerLimitPrice, props.upperLimitPrice);
+  const line = (values: readonly number[]) =>
+    polylinePoints(values, totalBars, panelPlotWidth, pricePlotHeight, scale.bottom, scale.top);
+  const pricePoints = line(closes);
+  const lastX = closes.length > 0 ? slotOffset(closes.length - 1, totalBars) : 0;
+  const areaPoints = `0,${pricePlotHeight} ${pricePoints} ${svgNumber(lastX)},${pricePlotHeight}`;
+  const previousCloseY = scale.y(previousClose);
+  const slotByDate = new Map<string, number>();
+  revealed.forEach((bar, i) => {
+    if (!slotByDate.has(bar.date)) slotByDate.set(bar.date, i);
+  });
+  const lastAverage = averages.length > 0 ? averages[averages.length - 1] : undefined;
+  const averageText = lastAverage !== undefined && Number.isFinite(lastAverage) ? lastAverage.toFixed(2) : '';
+  const latest = closes.length > 0 ? closes[closes.length - 1] : previousClose;
+  const levels = priceLevels(scale, previousClose);
+  const levelColor = { flat: theme.textColor, up: theme.upColor, down: theme.downColor };
+
+  const positionOf = (event: MouseEvent<HTMLDivElement>): CrosshairPosition => {
+    const box = event.currentTarget.getBoundingClientRect();
+    return crosshairFromPointer(event.clientX, event.clientY, box, scale);
+  };
+
+  return (
+    <div
+      className={`securities-price-panel intraday${crosshairEnabled ? ' crosshair-active' : ''}`}
+      onDoubleClick={(event) => props.onCrosshairToggle(positionOf(event))}
+      onMouseMove={(event) => {
+        if (crosshairEnabled) props.onCrosshairMove(positionOf(event));
+      }}
+    >
+      <div className="securities-panel-title">
+        <b>分时</b>
+        <span className="average">均价:{averageText}</span>
+        <span className="latest">最新:{latest.toFixed(2)}</span>
+        <span>昨收:{previousClose.toFixed(2)}</span>
+      </div>
+      <svg viewBox="0 0 1140 354" preserveAspectRatio="none">
+        {levels.map((level, k) => (
+          <line
+            key={k}
+            className="grid-line"
+            x1={panelPlotLeft}
+            x2={panelPlotRight}
+            y1={level.y}
+            y2={level.y}
+            stroke={theme.gridColor}
+          />
+        ))}
+        {verticalGridX.map((x) => (
+          <line key={x} className="grid-line" x1={x} x2={x} y1={pricePlotTop} y2={pricePlotBottom} stroke={theme.gridColor} />
+        ))}
+        <line
+          className="previous-close-line"
+          x1={panelPlotLeft}
+          x2={panelPlotRight}
+          y1={previousCloseY}
+          y2={previousCloseY}
+          stroke={theme.gridColor}
+          strokeWidth={1.5}
+        />
+        <g transform={`translate(${panelPlotLeft}, ${pricePlotTop})`}>
+          <polygon className="price-area" points={areaPoints} fill={priceAreaColor} />
+          <polyline className="price-line" points={pricePoints} fill="none" stroke={priceLineColor} strokeWidth={1} />
+          <polyline className="average-line" points={line(averages)} fill="none" stroke={averagePriceLineColor} strokeWidth={1} />
+        </g>
+        {props.trades.map((trade, n) => {
+          const slot = slotByDate.get(trade.date);
+          if (slot === undefined) return null;
+          const x = slotX(slot, totalBars);
+          const y = scale.y(trade.price);
+          const buy = trade.action === 'BUY';
+          const color = buy ? theme.upColor : theme.downColor;
+          return (
+            <g key={n} className="trade-marker">
+              <circle cx={x} cy={y} r={3.2} fill={color} />
+              <text x={x} y={buy ? y + 15 : y - 9} textAnchor="middle" fontWeight={800} fill={color}>
+                {buy ? 'B' : 'S'}
+              </text>
+            </g>
+          );
+        })}
+        {levels.map((level, k) => (
+          <g key={k} className="price-level" fill={levelColor[level.direction]}>
+            <text x={12} y={level.y + 4}>
+              {level.price.toFixed(2)}
+            </text>
+            <text x={panelAxisTextX} y={level.y + 4} textAnchor="end">
+              {Math.abs(level.change).toFixed(2)}%
+            </text>
+          </g>
+        ))}
+        {crosshairEnabled && crosshair ? <CrosshairLine position={crosshair} theme={theme} /> : null}
+        {timeLabels.map((label, i) => (
+          <text
+            key={label}
+            className="time-label"
+            x={verticalGridX[i]}
+            y={350}
+            textAnchor={i === 0 ? 'start' : i === timeLabels.length - 1 ? 'end' : 'middle'}
+            fill={theme.textColor}
+          >
+            {label}
+          </text>
+        ))}
+      </svg>
+    </div>
+  );
+}
+
+function CrosshairLine({ position, theme }: { position: CrosshairPosition; theme: ThemeSettings }) {
+  const y = pricePlotTop + position.yRatio * pricePlotHeight;
+  return (
+    <g className="intraday-crosshair-horizontal">
+      <line x1={panelPlotLeft} x2={panelPlotRight} y1={y} y2={y} stroke={theme.textColor} strokeWidth={0.8} />
+      <rect x={1076} y={y - 10} width={54} height={20} rx={2} fill={theme.panelHeaderBackground} stroke={theme.textColor} />
+      <text x={1125} y={y + 4} textAnchor="end" fill={theme.textColor}>
+        {position.price.toFixed(2)}
+      </text>
+    </g>
+  );
+}

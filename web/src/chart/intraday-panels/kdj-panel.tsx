@@ -1,0 +1,54 @@
+import { useMemo } from 'react';
+import type { Bar } from '../../api/market-types';
+import type { KdjSetting } from '../chart-settings';
+import { computeKdj } from '../indicators';
+import type { ThemeSettings } from '../theme-settings';
+import { kdjScale, panelPlotLeft, panelPlotRight, panelPlotWidth, polylinePoints } from './panel-geometry';
+
+export interface KdjPanelProps {
+  /** The revealed 1-minute bars of the day. */
+  bars: readonly Bar[];
+  totalSlots: number;
+  theme: ThemeSettings;
+  settings: KdjSetting;
+}
+
+const PLOT_TOP = 34;
+const PLOT_HEIGHT = 70;
+
+export function KdjPanel({ bars, totalSlots, theme, settings }: KdjPanelProps) {
+  const { period, kSmoothing, dSmoothing } = settings;
+  const kdj = useMemo(() => computeKdj(bars, period, kSmoothing, dSmoothing), [bars, period, kSmoothing, dSmoothing]);
+  const scale = kdjScale([kdj.k, kdj.d, kdj.j]);
+  const last = kdj.k.length - 1;
+  const lastValue = (values: readonly number[]) => (last >= 0 ? values[last] : 0).toFixed(2);
+  const line = (values: readonly number[]) =>
+    polylinePoints(values, totalSlots, panelPlotWidth, PLOT_HEIGHT, scale.bottom, scale.top);
+  const reference = (value: number, color: string) => {
+    const y = scale.y(value);
+    return <line key={value} className="reference-line" x1={panelPlotLeft} x2={panelPlotRight} y1={y} y2={y} stroke={color} />;
+  };
+
+  return (
+    <div className="securities-kdj-panel">
+      <div className="securities-panel-title">
+        <b>
+          KDJ({period},{kSmoothing},{dSmoothing})
+        </b>
+        <span style={{ color: theme.kdjKColor }}>K:{lastValue(kdj.k)}</span>
+        <span style={{ color: theme.kdjDColor }}>D:{lastValue(kdj.d)}</span>
+        <span style={{ color: theme.kdjJColor }}>J:{lastValue(kdj.j)}</span>
+      </div>
+      <svg viewBox="0 0 1140 112" preserveAspectRatio="none">
+        {reference(20, theme.gridColor)}
+        {reference(80, theme.gridColor)}
+        {reference(50, theme.borderColor)}
+        <g transform={`translate(${panelPlotLeft}, ${PLOT_TOP})`}>
+          <polyline className="k" points={line(kdj.k)} fill="none" stroke={theme.kdjKColor} strokeWidth={1} />
+          <polyline className="d" points={line(kdj.d)} fill="none" stroke={theme.kdjDColor} strokeWidth={1} />
+          <polyline className="j" points={line(kdj.j)} fill="none" stroke={theme.kdjJColor} strokeWidth={1} />
+        </g>
+      </svg>
+    </div>
+  );
+}

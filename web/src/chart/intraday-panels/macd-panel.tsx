@@ -1,0 +1,86 @@
+import { useMemo } from 'react';
+import type { Bar } from '../../api/market-types';
+import type { MacdSetting } from '../chart-settings';
+import { computeMacd } from '../indicators';
+import type { ThemeSettings } from '../theme-settings';
+import {
+  macdScale,
+  panelAxisTextX,
+  panelPlotLeft,
+  panelPlotRight,
+  panelPlotWidth,
+  polylinePoints,
+  slotX,
+} from './panel-geometry';
+
+export interface MacdPanelProps {
+  /** The revealed 1-minute bars of the day. */
+  bars: readonly Bar[];
+  /** The day's number of 1-minute bars. */
+  totalSlots: number;
+  theme: ThemeSettings;
+  settings: MacdSetting;
+}
+
+const PLOT_TOP = 34;
+const PLOT_HEIGHT = 84;
+
+/** MACD of the day's minutes, starting afresh at the first minute. */
+export function MacdPanel({ bars, totalSlots, theme, settings }: MacdPanelProps) {
+  const { fastPeriod, slowPeriod, signalPeriod } = settings;
+  const macd = useMemo(
+    () => computeMacd(bars, fastPeriod, slowPeriod, signalPeriod),
+    [bars, fastPeriod, slowPeriod, signalPeriod],
+  );
+  const scale = macdScale([macd.dif, macd.dea, macd.histogram]);
+  const zeroY = scale.y(0);
+  const last = macd.histogram.length - 1;
+  const lastHistogram = last >= 0 ? macd.histogram[last] : 0;
+  const line = (values: readonly number[]) =>
+    polylinePoints(values, totalSlots, panelPlotWidth, PLOT_HEIGHT, scale.bottom, scale.top);
+
+  return (
+    <div className="securities-macd-panel">
+      <div className="securities-panel-title">
+        <b>
+          MACD({fastPeriod},{slowPeriod},{signalPeriod})
+        </b>
+        <span style={{ color: lastHistogram >= 0 ? theme.macdUpColor : theme.macdDownColor }}>
+          MACD:{lastHistogram.toFixed(3)}
+        </span>
+        <span style={{ color: theme.macdDifColor }}>DIF:{(last >= 0 ? macd.dif[last] : 0).toFixed(3)}</span>
+        <span style={{ color: theme.macdDeaColor }}>DEA:{(last >= 0 ? macd.dea[last] : 0).toFixed(3)}</span>
+      </div>
+      <svg viewBox="0 0 1140 126" preserveAspectRatio="none">
+        {[34, 62, 90, 118].map((y) => (
+          <line key={y} className="grid-line" x1={panelPlotLeft} x2={panelPlotRight} y1={y} y2={y} stroke={theme.gridColor} />
+        ))}
+        <line className="zero-line" x1={panelPlotLeft} x2={panelPlotRight} y1={zeroY} y2={zeroY} stroke={theme.borderColor} />
+        {macd.histogram.map((value, i) => {
+          const x = Math.round(slotX(i, totalSlots)) + 0.5;
+          return (
+            <line
+              key={i}
+              className="histogram"
+              x1={x}
+              x2={x}
+              y1={zeroY}
+              y2={scale.y(value)}
+              strokeWidth={1}
+              stroke={value >= 0 ? theme.macdUpColor : theme.macdDownColor}
+            />
+          );
+        })}
+        <g transform={`translate(${panelPlotLeft}, ${PLOT_TOP})`}>
+          <polyline className="dif" points={line(macd.dif)} fill="none" stroke={theme.macdDifColor} strokeWidth={1} />
+          <polyline className="dea" points={line(macd.dea)} fill="none" stroke={theme.macdDeaColor} strokeWidth={1} />
+        </g>
+        {[scale.bottom, 0, scale.top].map((value, n) => (
+          <text key={n} className="axis-text" x={panelAxisTextX} y={scale.y(value) + 4} textAnchor="end" fill={theme.textColor}>
+            {value.toFixed(3)}
+          </text>
+        ))}
+      </svg>
+    </div>
+  );
+}

@@ -1,0 +1,194 @@
+// Geometry shared by the intraday screen's SVG panels. Every drawing is a 1140-unit-wide box
+// stretched to its panel; the plot runs from x = 10 to x = 1130, and a whole trading day's minute
+// slots are spread over it, so the lines grow from left to right as the replay advances.
+
+export const panelViewWidth = 1140;
+export const panelPlotLeft = 10;
+export const panelPlotWidth = 1120;
+export const panelPlotRight = panelPlotLeft + panelPlotWidth;
+/** Right-aligned axis texts end here. */
+export const panelAxisTextX = 1128;
+
+/** Fixed colours of the time-share chart, not part of the theme. */
+export const priceLineColor = '#ffffff';
+export const averagePriceLineColor = '#f4c542';
+export const priceAreaColor = '#2898ff18';
+
+/** The price panel's crosshair, as the panel reports it and the screen keeps it. */
+export interface CrosshairPosition {
+  /** 0 at the plot's left edge to 1 at its right edge. */
+  xRatio: number;
+  /** 0 at the price plot's top to 1 at its bottom. */
+  yRatio: number;
+  /** The price at that height when the position was taken. */
+  price: number;
+}
+
+/** x of slot i within the plot, from its left edge: the first minute at 0, the day's last at `width`. */
+export function slotOffset(index: number, totalSlots: number, width = panelPlotWidth): number {
+  return (index / Math.max(1, totalSlots - 1)) * width;
+}
+
+/** Absolute x of slot i in the drawing. */
+export function slotX(index: number, totalSlots: number): number {
+  return panelPlotLeft + slotOffset(index, totalSlots);
+}
+
+/** A plain decimal (never exponent notation, which SVG point lists do not all accept). */
+export function svgNumber(value: number): string {
+  const rounded = Number(value.toFixed(4));
+  return String(rounded === 0 ? 0 : rounded);
+}
+
+/**
+ * The point list of a line, relative to its plot's top-left corner. Null (and non-finite) values
+ * are skipped, so the line joins across them.
+ */
+export function polylinePoints(
+  values: readonly (number | null)[],
+  totalSlots: number,
+  width: number,
+  height: number,
+  min: number,
+  max: number,
+): string {
+  const span = Math.max(0.000001, max - min);
+  const points: string[] = [];
+  values.forEach((value, i) => {
+    if (value === null || !Number.isFinite(value)) return;
+    const x = slotOffset(i, totalSlots, width);
+    const y = height - ((value - min) / span) * height;
+    points.push(`${svgNumber(x)},${svgNumber(y)}`);
+  });
+  return points.join(' ');
+}
+
+export interface ValueScale {
+  bottom: number;
+  top: number;
+  /** y in the drawing of a value. */
+  y: (value: number) => number;
+}
+
+function extremes(lists: readonly (readonly number[])[]): { smallest: number; largest: number } {
+  let smallest = Number.POSITIVE_INFINITY;
+  let largest = Number.NEGATIVE_INFINITY;
+  for (const list of lists) {
+    for (const value of list) {
+      if (!Number.isFinite(value)) continue;
+      if (value < smallest) smallest = value;
+      if (value > largest) largest = value;
+    }
+  }
+  return { smallest, largest };
+}
+
+/** MACD plot: top 34, height 84; always includes 0. */
+export function macdScale(lists: readonly (readonly number[])[]): ValueScale {
+  const { smallest, largest } = extremes(lists);
+  const lo = Math.min(0, smallest);
+  const hi = Math.max(0.0001, largest);
+  const pad = Math.max(0.0001, 0.08 * (hi - lo));
+  const bottom = lo - pad;
+  const top = hi + pad;
+  const range = Math.max(0.0001, top - bottom);
+  return { bottom, top, y: (value) => 118 - ((value - bottom) / range) * 84 };
+}
+
+/** KDJ plot: top 34, height 70; always includes 0 to 100. */
+export function kdjScale(lists: readonly (readonly number[])[]): ValueScale {
+  const { smallest, largest } = extremes(lists);
+  const lo = Math.min(0, smallest);
+  const hi = Math.max(100, largest);
+  const pad = Math.max(3, 0.06 * (hi - lo));
+  const bottom = lo - pad;
+  const top = hi + pad;
+  return { bottom, top, y: (value) => 104 - ((value - bottom) / (top - bottom)) * 70 };
+}
+
+export const pricePlotTop = 42;
+export const pricePlotHeight = 282;
+export const pricePlotBottom = pricePlotTop + pricePlotHeight;
+
+export interface PriceScale extends ValueScale {
+  range: number;
+}
+
+/**
+ * The time-share price scale: symmetric about the previous close, growing in steps as the day
+ * moves away from it, never beyond the day's price limits.
+ */
+export function priceScale(
+  values: readonly number[],
+  previousClose: number,
+  lowerLimitPrice: number,
+  upperLimitPrice: number,
+): PriceScale {
+  const divisor = Math.max(0.001, previousClose);
+  let largestDeviation = 0;
+  for (const value of values) {
+    if (!Number.isFinite(value)) continue;
+    largestDeviation = Math.max(largestDeviation, Math.abs(value / divisor - 1));
+  }
+  const dev = Math.max(0.0025, largestDeviation) * 1.14;
+  const step = dev <= 0.01 ? 0.0025 : dev <= 0.025 ? 0.005 : dev <= 0.06 ? 0.01 : dev <= 0.12 ? 0.02 : 0.05;
+  const limitRatio = Math.max(0.001, (upperLimitPrice - previousClose) / divisor);
+  const half = Math.min(limitRatio, Math.max(step, Math.ceil(dev / step) * step));
+  let bottom: number;
+  let top: number;
+  if (half >= limitRatio - 0.000001) {
+    bottom = lowerLimitPrice;
+    top = upperLimitPrice;
+  } else {
+    const d = Math.max(0.001, previousClose * half);
+    bottom = previousClose - d;
+    top = previousClose + d;
+  }
+  const range = Math.max(0.001, top - bottom);
+  return { bottom, top, range, y: (price) => pricePlotBottom - ((price - bottom) / range) * pricePlotHeight };
+}
+
+export interface PriceLevel {
+  /** Height of the level's grid line. */
+  y: number;
+  price: number;
+  /** Change from the previous close in per cent, signed. */
+  change: number;
+  direction: 'flat' | 'up' | 'down';
+}
+
+/** The 11 price levels from the bottom of the scale to its top. */
+export function priceLevels(scale: PriceScale, previousClose: number): PriceLevel[] {
+  const divisor = Math.max(0.001, previousClose);
+  return Array.from({ length: 11 }, (_, k) => {
+    const price = scale.bottom + (k / 10) * scale.range;
+    const change = (price / divisor - 1) * 100;
+    const direction = Math.abs(change) < 0.0001 ? 'flat' : change > 0 ? 'up' : 'down';
+    return { y: pricePlotBottom - (k / 10) * pricePlotHeight, price, change, direction };
+  });
+}
+
+export interface PanelBox {
+  left: number;
+  top: number;
+  width: number;
+  height: number;
+}
+
+function clamp01(value: number): number {
+  return Math.min(1, Math.max(0, value));
+}
+
+/** The crosshair position under a pointer at (clientX, clientY) over the price panel's box. */
+export function crosshairFromPointer(
+  clientX: number,
+  clientY: number,
+  box: PanelBox,
+  scale: Pick<PriceScale, 'top' | 'range'>,
+): CrosshairPosition {
+  const sx = ((clientX - box.left) / Math.max(1, box.width)) * panelViewWidth;
+  const sy = ((clientY - box.top) / Math.max(1, box.height)) * 354;
+  const xRatio = clamp01((sx - panelPlotLeft) / panelPlotWidth);
+  const yRatio = clamp01((sy - pricePlotTop) / pricePlotHeight);
+  return { xRatio, yRatio, price: scale.top - yRatio * scale.range };
+}
