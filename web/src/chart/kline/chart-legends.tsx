@@ -1,0 +1,76 @@
+import type { KdjSetting, MacdSetting, MovingAverageSetting } from '../chart-settings';
+import type { ChartIndicatorValues } from '../indicators';
+import type { ThemeSettings } from '../theme-settings';
+import type { ChartGeometry } from './chart-geometry';
+import { formatPrice } from './format-price';
+
+function last<T>(values: readonly T[]): T | undefined {
+  return values[values.length - 1];
+}
+
+function fixed(value: number | null | undefined, digits: number): string {
+  return value === null || value === undefined || !Number.isFinite(value) ? '--' : value.toFixed(digits);
+}
+
+interface ChartLegendsProps {
+  geometry: ChartGeometry;
+  values: ChartIndicatorValues;
+  movingAverages: readonly MovingAverageSetting[];
+  macdSetting: MacdSetting;
+  kdjSetting: KdjSetting;
+  theme: ThemeSettings;
+}
+
+/** The legends over the canvas: always the latest bar's values, not those under the crosshair. */
+export function ChartLegends({ geometry, values, movingAverages, macdSetting, kdjSetting, theme }: ChartLegendsProps) {
+  const { layout, panes } = geometry;
+  const empty = geometry.bars.length === 0;
+  const latest = <T,>(series: readonly T[] | null | undefined): T | undefined =>
+    empty || series === null || series === undefined ? undefined : last(series);
+  const histogram = latest(values.macd.histogram);
+  return (
+    <>
+      <div className="ma-legend">
+        {movingAverages.map((setting, i) => {
+          if (!setting.visible) return null;
+          const value = latest(values.movingAverages[i]);
+          return (
+            <span key={i} style={{ color: setting.color }}>
+              MA{setting.period}:{value === null || value === undefined ? '--' : formatPrice(value)}
+            </span>
+          );
+        })}
+      </div>
+      {layout.volumeHeight > 0 && (
+        <div className="volume-legend" style={{ top: layout.volumeTop + 3 }}>
+          <b>VOL</b>
+          <span style={{ color: theme.volumeMa5Color }}>MA5:{fixed(latest(values.volumeMa5), 0)}</span>
+          <span style={{ color: theme.volumeMa10Color }}>MA10:{fixed(latest(values.volumeMa10), 0)}</span>
+        </div>
+      )}
+      {panes.map((pane) =>
+        pane.name === 'MACD' ? (
+          <div key="MACD" className="indicator-legend" style={{ top: pane.top + 3 }}>
+            <b>
+              MACD({macdSetting.fastPeriod},{macdSetting.slowPeriod},{macdSetting.signalPeriod})
+            </b>
+            <span style={{ color: theme.macdDifColor }}>DIF:{fixed(latest(values.macd.dif), 3)}</span>
+            <span style={{ color: theme.macdDeaColor }}>DEA:{fixed(latest(values.macd.dea), 3)}</span>
+            <span style={{ color: histogram !== undefined && histogram < 0 ? theme.macdDownColor : theme.macdUpColor }}>
+              MACD:{fixed(histogram, 3)}
+            </span>
+          </div>
+        ) : (
+          <div key="KDJ" className="indicator-legend" style={{ top: pane.top + 3 }}>
+            <b>
+              KDJ({kdjSetting.period},{kdjSetting.kSmoothing},{kdjSetting.dSmoothing})
+            </b>
+            <span style={{ color: theme.kdjKColor }}>K:{fixed(latest(values.kdj.k), 2)}</span>
+            <span style={{ color: theme.kdjDColor }}>D:{fixed(latest(values.kdj.d), 2)}</span>
+            <span style={{ color: theme.kdjJColor }}>J:{fixed(latest(values.kdj.j), 2)}</span>
+          </div>
+        ),
+      )}
+    </>
+  );
+}

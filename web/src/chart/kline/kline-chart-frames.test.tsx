@@ -1,0 +1,132 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Bar } from '../../api/market-types';
+import { defaultChartSettings } from '../chart-settings';
+import { defaultThemeSettings } from '../theme-settings';
+import type { BaseFrame } from './chart-renderer';
+import { KLineChart, type KLineChartProps } from './kline-chart';
+import type { OverlayFrame } from './overlay-renderer';
+
+const drawn = vi.hoisted(() => ({ base: [] as BaseFrame[], overlay: [] as OverlayFrame[] }));
+
+vi.mock('./chart-renderer', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('./chart-renderer')>()),
+  drawBaseFrame: (_ctx: unknown, frame: BaseFrame) => drawn.base.push(frame),
+}));
+vi.mock('./overlay-renderer', () => ({
+  drawOverlayFrame: (_ctx: unknown, frame: OverlayFrame) => drawn.overlay.push(frame),
+}));
+
+/** Daily bars over two years, so "month" gives 24 bars. */
+function dailyBars(count: number): Bar[] {
+  return Array.from({ length: count }, (_, i) => {
+    const day = new Date(Date.UTC(2022, 0, 3) + i * 86_400_000 * 1.45);
+    return { date: day.toISOString().slice(0, 10), open: 10, high: 11, low: 9, close: 10.5, volume: 100 };
+  });
+}
+
+function props(overrides: Partial<KLineChartProps> = {}): KLineChartProps {
+  const bars = overrides.bars ?? dailyBars(500);
+  return {
+    bars,
+    currentIndex: bars.length - 1,
+    position: { longQuantity: 0, longAveragePrice: 0, shortQuantity: 0, shortAveragePrice: 0 },
+    trades: [],
+    annotations: [],
+    tool: 'cursor',
+    color: '#f0d34f',
+    hideDate: false,
+    blindStartIndex: 0,
+    period: 'day',
+    indicators: ['MACD'],
+    movingAverages: defaultChartSettings.movingAverages,
+    macdSetting: defaultChartSettings.macd,
+    kdjSetting: defaultChartSettings.kdj,
+    themeSettings: defaultThemeSettings,
+    onAddAnnotation: vi.fn(),
+    onDeleteAnnotation: vi.fn(),
+    onUpdateAnnotation: vi.fn(),
+    ...overrides,
+  };
+}
+
+let frames: Array<FrameRequestCallback | null> = [];
+const cancelled: number[] = [];
+
+function flushFrames() {
+  const pending = frames;
+  frames = [];
+  act(() => pending.forEach((callback) => callback?.(0)));
+}
+
+const lastBase = () => drawn.base[drawn.base.length - 1];
+
+beforeEach(() => {
+  drawn.base.length = 0;
+  drawn.overlay.length = 0;
+  frames = [];
+  cancelled.length = 0;
+  vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => frames.push(callback));
+  vi.stubGlobal('cancelAnimationFrame', (id: number) => {
+    cancelled.push(id);
+    frames[id - 1] = null;
+  });
+  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue({} as CanvasRenderingContext2D);
+});
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+describe('KLineChart frames', () => {
+  it('draws once per frame however many changes came before it', () => {
+    render(<KLineChart {...props()} />);
+    flushFrames();
+    expect([drawn.base.length, drawn.overlay.length]).toEqual([1, 1]);
+    expect(lastBase()?.pixelRatio).toBe(1);
+    expect(lastBase()?.geometry.layout).toMatchObject({ width: 900, height: 700, start: 385, end: 500 });
+  });
+
+  it('a pointer move redraws only the overlay', () => {
+    const { container } = render(<KLineChart {...props()} />);
+    flushFrames();
+    const canvas = container.querySelector('canvas.market-canvas') as HTMLCanvasElement;
+    act(() => void fireEvent.pointerMove(canvas, { clientX: 120, clientY: 80 }));
+    act(() => void fireEvent.pointerMove(canvas, { clientX: 130, clientY: 90 }));
+    flushFrames();
+    expect(drawn.base.length).toBe(1);
+    expect(drawn.overlay.length).toBe(2);
+    expect(drawn.overlay[1]?.crosshair).toEqual({ x: 130, y: 90 });
+  });
+
+  it('a revealed bar after scrolling back brings the latest bar back to the right edge', () => {
+    const bars = dailyBars(500);
+    const { rerender } = render(<KLineChart {...props({ bars: bars.slice(0, 499) })} />);
+    for (let i = 0; i < 120; i += 1) act(() => void fireEvent.keyDown(window, { key: 'ArrowLeft' }));
+    flushFrames();
+    expect(lastBase()?.geometry.layout.end).toBeLessThan(499);
+    rerender(<KLineChart {...props({ bars })} />);
+    flushFrames();
+    expect(lastBase()?.geometry.layout).toMatchObject({ start: 385, end: 500 });
+  });
+
+  it('switching a scrolled-back daily view to months still fills the view', () => {
+    const { rerender } = render(<KLineChart {...props()} />);
+    for (let i = 0; i < 300; i += 1) act(() => void fireEvent.keyDown(window, { key: 'ArrowLeft' }));
+    rerender(<KLineChart {...props({ period: 'month' })} />);
+    flushFrames();
+    const layout = lastBase()?.geometry.layout;
+    const n = lastBase()?.geometry.bars.length ?? 0;
+    expect(n).toBeGreaterThan(20);
+    expect([layout?.start, layout?.end]).toEqual([0, n]);
+  });
+
+  it('cancels a pending frame when it unmounts', () => {
+    const { unmount } = render(<KLineChart {...props()} />);
+    expect(frames.length).toBe(1);
+    unmount();
+    expect(cancelled).toEqual([1]);
+  });
+});

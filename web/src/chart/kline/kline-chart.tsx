@@ -1,0 +1,384 @@
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import type { MouseEvent as ReactMouseEvent, PointerEvent as ReactPointerEvent } from 'react';
+import type { Bar } from '../../api/market-types';
+import type { Annotation, AnnotationPoint, AnnotationType } from '../annotation-types';
+import type { BarPeriod } from '../bar-period';
+import type { IndicatorName, KdjSetting, MacdSetting, MovingAverageSetting } from '../chart-settings';
+import type { ThemeSettings } from '../theme-settings';
+import { fallbackCanvasHeight, fallbackCanvasWidth } from './chart-constants';
+import { createChartDataSource, createGeometryCache } from './chart-data';
+import { chartFonts } from './chart-fonts';
+import {
+  doubleClick,
+  initialInteractionState,
+  isChartKey,
+  leavePointer,
+  movePointer,
+  pressKey,
+  pressPointer,
+  releasePointer,
+  wheel,
+  type ChartReport,
+  type InteractionContext,
+  type InteractionState,
+} from './chart-interaction';
+import { ChartLegends } from './chart-legends';
+import { drawBaseFrame } from './chart-renderer';
+import type { ChartPosition, ChartTool, ChartTrade, ScreenPoint } from './chart-types';
+import { clampViewToBars } from './chart-view';
+import { drawOverlayFrame } from './overlay-renderer';
+
+export interface KLineChartProps {
+  bars: readonly Bar[];
+  currentIndex: number;
+  position: ChartPosition;
+  trades: readonly ChartTrade[];
+  annotations: readonly Annotation[];
+  tool: ChartTool;
+  color: string;
+  hideDate: boolean;
+  blindStartIndex: number;
+  period: BarPeriod;
+  indicators: readonly IndicatorName[];
+  movingAverages: readonly MovingAverageSetting[];
+  macdSetting: MacdSetting;
+  kdjSetting: KdjSetting;
+  themeSettings: ThemeSettings;
+  onAddAnnotation: (type: AnnotationType, points: [AnnotationPoint, AnnotationPoint]) => void;
+  onDeleteAnnotation: (id: string) => void;
+  onUpdateAnnotation: (annotation: Annotation) => void;
+}
+
+interface CanvasSize {
+  width: number;
+  height: number;
+}
+
+/** Fields of the view state that the base canvas, the legends or the data attributes show. */
+function changesBase(a: InteractionState, b: InteractionState): boolean {
+  return (
+    a.view !== b.view ||
+    a.selectedId !== b.selectedId ||
+    a.maximised !== b.maximised ||
+    a.volumeRatio !== b.volumeRatio ||
+    a.weights !== b.weights
+  );
+}
+
+function changesOverlay(a: InteractionState, b: InteractionState): boolean {
+  return a.crosshair !== b.crosshair || a.working !== b.working || a.zoomBox !== b.zoomBox;
+}
+
+function isTextTarget(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  return target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.tagName === 'SELECT' || target.isContentEditable;
+}
+
+function devicePixelRatioNow(): number {
+  const ratio = typeof window === 'undefined' ? 1 : window.devicePixelRatio;
+  return Number.isFinite(ratio) && ratio > 0 ? ratio : 1;
+}
+
+function sizeCanvas(canvas: HTMLCanvasElement, size: CanvasSize, ratio: number): void {
+  const width = Math.round(size.width * ratio);
+  const height = Math.round(size.height * ratio);
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
+  canvas.style.width = `${size.width}px`;
+  canvas.style.height = `${size.height}px`;
+}
+
+/**
+ * The interactive candlestick chart. It keeps only view state (zoom, crosshair, selection, pane
+ * sizes); drawings go out through the callbacks and come back as `annotations`.
+ */
+export function KLineChart(props: KLineChartProps) {
+  const { bars, period, indicators, movingAverages, macdSetting, kdjSetting, themeSettings } = props;
+  const shellRef = useRef<HTMLDivElement>(null);
+  const baseRef = useRef<HTMLCanvasElement>(null);
+  const overlayRef = useRef<HTMLCanvasElement>(null);
+  const [size, setSize] = useState<CanvasSize>({ width: fallbackCanvasWidth, height: fallbackCanvasHeight });
+  const [pixelRatio, setPixelRatio] = useState(devicePixelRatioNow);
+  const [revision, setRevision] = useState(0);
+
+  const [dataSource] = useState(createChartDataSource);
+  const data = useMemo(
+    () => dataSource.update(bars, period, { movingAverages, macd: macdSetting, kdj: kdjSetting }),
+    [dataSource, bars, period, movingAverages, macdSetting, kdjSetting],
+  );
+  const n = data.bars.length;
+
+  // Handlers and the frame loop read the latest values through refs, so the window and wheel
+  // listeners are installed once.
+  const propsRef = useRef(props);
+  propsRef.current = props;
+  const dataRef = useRef(data);
+  dataRef.current = data;
+  const sizeRef = useRef(size);
+  sizeRef.current = size;
+  const ratioRef = useRef(pixelRatio);
+  ratioRef.current = pixelRatio;
+  const stateRef = useRef<InteractionState>(initialInteractionState);
+
+  const [geometryOf] = useState(createGeometryCache);
+  const geometry = () =>
+    geometryOf({
+      data: dataRef.current,
+      width: sizeRef.current.width,
+      height: sizeRef.current.height,
+      indicators: propsRef.current.indicators,
+      state: stateRef.current,
+    });
+
+  const frameRef = useRef<number | null>(null);
+  const baseDirtyRef = useRef(true);
+
+  const drawFrame = useCallback(() => {
+    frameRef.current = null;
+    const baseCanvas = baseRef.current;
+    const overlayCanvas = overlayRef.current;
+    if (baseCanvas === null || overlayCanvas === null) return;
+    const current = propsRef.current;
+    const state = stateRef.current;
+    const g = geometry();
+    const fonts = chartFonts(window.innerWidth, navigator.userAgent);
+    const ratio = ratioRef.current;
+    if (baseDirtyRef.current) {
+      baseDirtyRef.current = false;
+      const ctx = baseCanvas.getContext('2d');
+      if (ctx !== null) {
+        drawBaseFrame(ctx, {
+          geometry: g,
+          pixelRatio: ratio,
+          series: dataRef.current.values,
+          movingAverages: current.movingAverages,
+          indicators: current.indicators,
+          theme: current.themeSettings,
+          fonts,
+          annotations: current.annotations,
+          selectedId: state.selectedId,
+          trades: current.trades,
+          position: current.position,
+          hideDate: current.hideDate,
+          blindStartIndex: current.blindStartIndex,
+        });
+      }
+    }
+    const overlay = overlayCanvas.getContext('2d');
+    if (overlay !== null) {
+      drawOverlayFrame(overlay, {
+        geometry: g,
+        pixelRatio: ratio,
+        theme: current.themeSettings,
+        fonts,
+        indicators: current.indicators,
+        hideDate: current.hideDate,
+        crosshair: state.crosshair,
+        working: state.working,
+        selectedId: state.selectedId,
+        zoomBox: state.zoomBox,
+      });
+    }
+  }, []);
+
+  const requestFrame = useCallback(
+    (full: boolean) => {
+      if (full) baseDirtyRef.current = true;
+      if (frameRef.current === null) frameRef.current = requestAnimationFrame(drawFrame);
+    },
+    [drawFrame],
+  );
+
+  const apply = useCallback(
+    (next: InteractionState) => {
+      const previous = stateRef.current;
+      if (next === previous) return;
+      stateRef.current = next;
+      if (changesBase(previous, next)) setRevision((r) => r + 1);
+      else if (changesOverlay(previous, next)) requestFrame(false);
+    },
+    [requestFrame],
+  );
+
+  const report = useCallback((outcome: ChartReport | null) => {
+    if (outcome === null) return;
+    const current = propsRef.current;
+    if (outcome.kind === 'add') current.onAddAnnotation(outcome.type, outcome.points);
+    else if (outcome.kind === 'update') current.onUpdateAnnotation(outcome.annotation);
+    else current.onDeleteAnnotation(outcome.id);
+  }, []);
+
+  const interactionContext = (): InteractionContext => ({
+    geometry: geometry(),
+    annotations: propsRef.current.annotations,
+    tool: propsRef.current.tool,
+    color: propsRef.current.color,
+  });
+
+  // Each revealed bar brings the view back to the newest bar at the zoom the user chose.
+  const seenIndexRef = useRef(props.currentIndex);
+  const seenCountRef = useRef(n);
+  useLayoutEffect(() => {
+    let state = stateRef.current;
+    if (seenCountRef.current !== n) {
+      seenCountRef.current = n;
+      const view = clampViewToBars(state.view, n);
+      if (view !== state.view) state = { ...state, view };
+    }
+    if (seenIndexRef.current !== props.currentIndex) {
+      seenIndexRef.current = props.currentIndex;
+      if (state.view.rightOffset !== 0) state = { ...state, view: { ...state.view, rightOffset: 0 } };
+    }
+    apply(state);
+  }, [n, props.currentIndex, apply]);
+
+  // Canvas size from the wrapper's content box.
+  useLayoutEffect(() => {
+    const shell = shellRef.current;
+    if (shell === null || typeof ResizeObserver === 'undefined') return undefined;
+    const observer = new ResizeObserver((entries) => {
+      const box = entries[entries.length - 1]?.contentRect;
+      if (box === undefined) return;
+      const width = Math.max(0, Math.floor(box.width));
+      const height = Math.max(0, Math.floor(box.height));
+      if (width === 0 || height === 0) return;
+      setSize((old) => (old.width === width && old.height === height ? old : { width, height }));
+    });
+    observer.observe(shell);
+    return () => observer.disconnect();
+  }, []);
+
+  // The device pixel ratio changes when the window moves to another screen or the page is zoomed.
+  useEffect(() => {
+    if (typeof window.matchMedia !== 'function') return undefined;
+    const query = window.matchMedia(`(resolution: ${pixelRatio}dppx)`);
+    const onChange = () => setPixelRatio(devicePixelRatioNow());
+    query.addEventListener('change', onChange);
+    return () => query.removeEventListener('change', onChange);
+  }, [pixelRatio]);
+
+  useLayoutEffect(() => {
+    for (const canvas of [baseRef.current, overlayRef.current]) {
+      if (canvas !== null) sizeCanvas(canvas, size, pixelRatio);
+    }
+  }, [size, pixelRatio]);
+
+  // Everything the base canvas shows: redraw it whole on the next frame.
+  useEffect(() => {
+    requestFrame(true);
+  }, [
+    requestFrame,
+    revision,
+    data,
+    size,
+    pixelRatio,
+    props.annotations,
+    props.trades,
+    props.position,
+    props.hideDate,
+    props.blindStartIndex,
+    indicators,
+    movingAverages,
+    themeSettings,
+  ]);
+
+  useEffect(
+    () => () => {
+      if (frameRef.current !== null) cancelAnimationFrame(frameRef.current);
+      frameRef.current = null;
+    },
+    [],
+  );
+
+  // Keys act anywhere in the window while the chart is mounted, except while typing.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (!isChartKey(event.key) || isTextTarget(event.target)) return;
+      const outcome = pressKey(stateRef.current, event.key, geometry());
+      if (outcome === null) return;
+      event.preventDefault();
+      apply(outcome.state);
+      report(outcome.report);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [apply, report]);
+
+  // React's wheel listener is passive; the page must not scroll while the chart zooms.
+  useEffect(() => {
+    const canvas = baseRef.current;
+    if (canvas === null) return undefined;
+    const onWheel = (event: WheelEvent) => {
+      event.preventDefault();
+      const rect = canvas.getBoundingClientRect();
+      apply(wheel(stateRef.current, event.deltaY, event.clientX - rect.left, geometry()));
+    };
+    canvas.addEventListener('wheel', onWheel, { passive: false });
+    return () => canvas.removeEventListener('wheel', onWheel);
+  }, [apply]);
+
+  const pointOf = (event: { clientX: number; clientY: number; currentTarget: Element }): ScreenPoint => {
+    const rect = event.currentTarget.getBoundingClientRect();
+    return { x: event.clientX - rect.left, y: event.clientY - rect.top };
+  };
+
+  const onPointerDown = (event: ReactPointerEvent<HTMLCanvasElement>) => {
+    if (event.button !== 0) return;
+    const next = pressPointer(stateRef.current, pointOf(event), interactionContext());
+    if (next === null) return;
+    event.currentTarget.setPointerCapture?.(event.pointerId);
+    apply(next);
+  };
+  const onPointerMove = (event: ReactPointerEvent<HTMLCanvasElement>) => {
+    apply(movePointer(stateRef.current, pointOf(event), interactionContext()));
+  };
+  const onPointerUp = (event: ReactPointerEvent<HTMLCanvasElement>) => {
+    if (stateRef.current.drag === null) return;
+    const outcome = releasePointer(stateRef.current, pointOf(event), interactionContext());
+    if (event.currentTarget.hasPointerCapture?.(event.pointerId)) event.currentTarget.releasePointerCapture(event.pointerId);
+    apply(outcome.state);
+    report(outcome.report);
+  };
+  const onPointerLeave = () => apply(leavePointer(stateRef.current));
+  const onDoubleClick = (event: ReactMouseEvent<HTMLCanvasElement>) => {
+    apply(doubleClick(stateRef.current, pointOf(event), geometry()));
+  };
+
+  const shown = geometry();
+  const state = stateRef.current;
+  return (
+    <div
+      ref={shellRef}
+      className="chart-shell"
+      data-period={period}
+      data-indicators={indicators.join(',')}
+      data-visible-count={Math.min(state.view.visibleCount, n)}
+      data-bar-count={n}
+    >
+      <canvas
+        ref={baseRef}
+        className={`market-canvas tool-${props.tool}`}
+        onPointerDown={onPointerDown}
+        onPointerMove={onPointerMove}
+        onPointerUp={onPointerUp}
+        onPointerCancel={onPointerLeave}
+        onPointerLeave={onPointerLeave}
+        onDoubleClick={onDoubleClick}
+      />
+      <canvas
+        ref={overlayRef}
+        className="market-canvas-overlay"
+        aria-hidden="true"
+        style={{ position: 'absolute', left: 0, top: 0, pointerEvents: 'none' }}
+      />
+      <ChartLegends
+        geometry={shown}
+        values={data.values}
+        movingAverages={movingAverages}
+        macdSetting={macdSetting}
+        kdjSetting={kdjSetting}
+        theme={themeSettings}
+      />
+    </div>
+  );
+}
