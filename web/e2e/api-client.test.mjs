@@ -45,6 +45,13 @@ test('the built entry page loads one script, one style sheet and serves the bran
   assert.equal(html.match(/<script\b/g)?.length, 1);
   assert.equal(html.match(/rel="stylesheet"/g)?.length, 1);
   assert.match(html, /<meta name="theme-color" content="#071018"/);
+  assert.match(html, /^<!doctype html>/i);
+  assert.match(html, /<meta charset="UTF-8"/);
+  assert.match(html, /<meta name="viewport" content="width=device-width, initial-scale=1.0"/);
+  assert.match(html, /<title>Kobrel<\/title>/);
+  assert.match(html, /<script type="module" crossorigin src="\/assets\/[^"]+-[\w-]+\.js"><\/script>/);
+  assert.match(html, /<link rel="stylesheet" crossorigin href="\/assets\/[^"]+-[\w-]+\.css">/);
+  assert.match(html, /<body>\s*<div id="root"><\/div>\s*<\/body>/);
 
   const page = await frontEnd.context.newPage();
   const errors = [];

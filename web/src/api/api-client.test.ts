@@ -5,13 +5,19 @@ import { apiBase } from './api-base';
 import { apiRequest } from './api-request';
 import { fetchBars, fetchInstruments } from './market-api';
 import {
+  fetchLatestRelease,
   fetchMe,
   fetchServiceCapabilities,
   loginWithPassword,
   loginWithSmsCode,
+  resetPassword,
   sendHeartbeat,
+  sendPasswordResetCode,
+  sendSmsCode,
   signUpWithPassword,
+  submitFeedback,
 } from './service-api';
+import type { FeedbackReport } from './service-types';
 import { clearSession, getToken, loadCachedUser, saveSession } from './session-store';
 
 const BASE = 'http://127.0.0.1:8650';
@@ -143,6 +149,41 @@ describe('apiRequest headers', () => {
   });
 });
 
+describe('endpoints', () => {
+  const report: FeedbackReport = {
+    category: 'bug',
+    message: '图表卡顿',
+    appVersion: '0.1.0',
+    platform: 'Linux x86_64',
+    userAgent: 'Mozilla/5.0',
+  };
+
+  it.each<[string, () => Promise<unknown>, string, string, unknown]>([
+    ['sendSmsCode', () => sendSmsCode('13800000000'), 'POST', '/api/auth/sms/send', { phone: '13800000000' }],
+    ['sendPasswordResetCode', () => sendPasswordResetCode('a@b.cn'), 'POST', '/api/auth/password-reset/send', { email: 'a@b.cn' }],
+    ['resetPassword', () => resetPassword('a@b.cn', '123456', 'secret34'), 'POST', '/api/auth/password-reset/verify', { email: 'a@b.cn', code: '123456', password: 'secret34' }],
+    ['submitFeedback', () => submitFeedback({ ...report, draft: true } as FeedbackReport), 'POST', '/api/feedback', report],
+    ['sendHeartbeat', () => sendHeartbeat(), 'POST', '/api/telemetry/heartbeat', undefined],
+    ['fetchLatestRelease', () => fetchLatestRelease(), 'GET', '/api/downloads/latest', undefined],
+    ['fetchMe', () => fetchMe(), 'GET', '/api/me', undefined],
+    ['fetchInstruments', () => fetchInstruments(), 'GET', '/api/market/instruments', undefined],
+  ])('%s sends %s %s', async (_name, call, method, path, body) => {
+    storage.setItem('kobrel-token', 'tok');
+    fetchMock.mockResolvedValueOnce(reply(200, { user: {}, items: [], ok: true }));
+    await call();
+    expect(lastCall().url).toBe(`${BASE}${path}`);
+    expect(lastCall().init?.method).toBe(method);
+    expect(sentBody()).toEqual(body);
+    expect(sentHeaders()).toEqual({ 'Content-Type': 'application/json', Authorization: 'Bearer tok' });
+  });
+
+  it('answers the release and the reply bodies as they come', async () => {
+    const release = { version: '0.2.0', minimumVersion: '0.1.0', forceUpdate: false, releaseNotes: '', extra: 1 };
+    fetchMock.mockResolvedValueOnce(reply(200, release));
+    await expect(fetchLatestRelease()).resolves.toEqual(release);
+  });
+});
+
 describe('fetchBars', () => {
   it('sends the query keys in order, form-encoded', async () => {
     fetchMock.mockResolvedValueOnce(reply(200, { bars: [{ date: '1990-12-19', open: 1, high: 1, low: 1, close: 1, volume: 0 }] }));
@@ -203,12 +244,14 @@ describe('sign-in calls', () => {
     expect(loadCachedUser()).toBeNull();
   });
 
-  it('reports a token that cannot be stored as a failed sign-in', async () => {
-    const full = new MemoryStorage(40);
-    vi.stubGlobal('localStorage', full);
+  it.each([
+    ['a full storage', new MemoryStorage(40)],
+    ['no storage at all', undefined],
+  ])('reports a token that cannot be stored in %s as a failed sign-in', async (_name, store) => {
+    vi.stubGlobal('localStorage', store);
     fetchMock.mockResolvedValueOnce(reply(200, { token: 'x'.repeat(64), user: account }));
     await expect(loginWithPassword('a@b.cn', 'secret12')).rejects.toThrow('本地存储空间不足，无法保存登录状态');
-    expect(full.getItem('kobrel-token')).toBeNull();
+    expect(store?.getItem('kobrel-token') ?? null).toBeNull();
   });
 });
 
@@ -269,8 +312,13 @@ describe('fetchServiceCapabilities', () => {
     expect(fetchMock.mock.calls.at(-1)).toEqual([`${BASE}/api/health`]);
   });
 
-  it('fails with its own text on an error status', async () => {
-    fetchMock.mockResolvedValueOnce(reply(503, { error: 'down' }));
-    await expect(fetchServiceCapabilities()).rejects.toThrow('服务状态读取失败');
+  it('fails with its own text, without status or code, on an error status', async () => {
+    fetchMock.mockResolvedValueOnce(reply(503, { error: 'down', code: 'UNAVAILABLE' }));
+    const error = await failureOf(fetchServiceCapabilities());
+    expect({ message: error.message, code: error.code, status: error.status }).toEqual({
+      message: '服务状态读取失败',
+      code: undefined,
+      status: undefined,
+    });
   });
 });

@@ -63,8 +63,10 @@ export function sendHeartbeat(): Promise<unknown> {
   return apiRequest('/api/telemetry/heartbeat', { method: 'POST' });
 }
 
+/** Sends the report's five fields only, whatever else the caller's object carries. */
 export function submitFeedback(report: FeedbackReport): Promise<unknown> {
-  return post('/api/feedback', report);
+  const { category, message, appVersion, platform, userAgent } = report;
+  return post('/api/feedback', { category, message, appVersion, platform, userAgent });
 }
 
 /** Nobody stays signed in after a failed attempt, so the old session is dropped before sending. */

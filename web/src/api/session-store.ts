@@ -20,9 +20,10 @@ export function getToken(): string | null {
   }
 }
 
+/** Throws when the session cannot be kept: a sign-in without a stored token would not last one call. */
 export function saveSession(token: string, account: Account): void {
   const store = storage();
-  if (!store) return;
+  if (!store) throw new Error('local storage is not available');
   store.setItem(tokenStorageKey, token);
   store.setItem(userStorageKey, JSON.stringify(account));
 }

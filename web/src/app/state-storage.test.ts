@@ -86,6 +86,32 @@ describe('loading the state', () => {
     await expect(store.load()).resolves.toEqual({ state: createEmptyAppState() });
     expect(warn).toHaveBeenCalledOnce();
   });
+
+  it.each([
+    ['still cannot be read: the save is refused', 'always', { [KEY]: '{"sessions":[1]}' }],
+    ['can be read again: the stored text is kept aside first', 'once', { [KEY]: JSON.stringify(documentWithSession('new')), [BACKUP]: '{"sessions":[1]}' }],
+  ])('after a failed read, when storage %s', async (_name, failing, expected) => {
+    const storage = new MemoryStorage();
+    storage.setItem(KEY, '{"sessions":[1]}');
+    const read = storage.getItem.bind(storage);
+    let failures = failing === 'always' ? Number.POSITIVE_INFINITY : 1;
+    storage.getItem = (key: string) => {
+      if (failures > 0) {
+        failures -= 1;
+        throw new DOMException('busy', 'InvalidStateError');
+      }
+      return read(key);
+    };
+    const { store } = setup(storage);
+    await store.load();
+
+    const saving = store.save(documentWithSession('new'));
+    if (failing === 'always') await expect(saving).rejects.toMatchObject({ name: 'StateNotSavedError' });
+    else await saving;
+    expect(Object.fromEntries([KEY, BACKUP].flatMap((key) => (read(key) === null ? [] : [[key, read(key)]])))).toEqual(
+      expected,
+    );
+  });
 });
 
 describe('saving the state', () => {

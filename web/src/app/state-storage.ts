@@ -43,6 +43,11 @@ export function createStateStore(options: StateStoreOptions): StateStore {
   const now = options.now ?? Date.now;
   /** An unreadable text that could not be set aside yet; no save may overwrite it before it is. */
   let unreadablePending: string | undefined;
+  /**
+   * Set when the stored text could not even be read at load: whatever is stored was not loaded, so it
+   * must be set aside (or found absent) before a save may replace it.
+   */
+  let storedTextUnread = false;
 
   const storage = (): Storage => {
     const store = options.storage();
@@ -66,6 +71,7 @@ export function createStateStore(options: StateStoreOptions): StateStore {
         text = storage().getItem(stateStorageKey);
       } catch (cause) {
         warn(LOAD_WARNING, cause);
+        storedTextUnread = true;
         return { state: createEmptyAppState() };
       }
       if (text === null || text === '') return { state: createEmptyAppState() };
@@ -93,6 +99,15 @@ export function createStateStore(options: StateStoreOptions): StateStore {
         store = storage();
       } catch (cause) {
         throw new StateNotSavedError(stateNotSavedMessage, { cause });
+      }
+      if (storedTextUnread) {
+        try {
+          const stored = store.getItem(stateStorageKey);
+          if (stored !== null && stored !== '') unreadablePending = stored;
+          storedTextUnread = false;
+        } catch (cause) {
+          throw new StateNotSavedError(unreadableNotKeptMessage, { cause });
+        }
       }
       if (unreadablePending !== undefined) {
         try {
