@@ -1,0 +1,105 @@
+#include "core/input-rules.hpp"
+
+#include <algorithm>
+
+namespace kobrel::service {
+
+namespace {
+
+bool isBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool allDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Lengths of the UTF-8 white-space characters other than ASCII that the front end's trim and
+// address check treat as blanks (U+00A0, U+1680, U+2000–U+200A, U+2028, U+2029, U+202F, U+205F,
+// U+3000, U+FEFF).
+std::size_t unicodeBlankAt(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    if (i + 1 < text.size() && byte(i) == 0xC2 && byte(i + 1) == 0xA0) return 2;
+    if (i + 2 < text.size()) {
+        const unsigned a = byte(i), b = byte(i + 1), c = byte(i + 2);
+        if (a == 0xE1 && b == 0x9A && c == 0x80) return 3;
+        if (a == 0xE2 && b == 0x80 &&
+            ((c >= 0x80 && c <= 0x8A) || c == 0xA8 || c == 0xA9 || c == 0xAF))
+            return 3;
+        if (a == 0xE2 && b == 0x81 && c == 0x9F) return 3;
+        if (a == 0xE3 && b == 0x80 && c == 0x80) return 3;
+        if (a == 0xEF && b == 0xBB && c == 0xBF) return 3;
+    }
+    return 0;
+}
+
+std::size_t blankAt(std::string_view text, std::size_t i) {
+    if (isBlank(static_cast<unsigned char>(text[i]))) return 1;
+    return unicodeBlankAt(text, i);
+}
+
+}  // namespace
+
+std::string trimBlanks(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t n = blankAt(text, begin);
+        if (n == 0) break;
+        begin += n;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        // Step back over one UTF-8 character and test it.
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        const std::size_t n = blankAt(text, start);
+        if (n == 0 || start + n != end) break;
+        end = start;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return out;
+}
+
+std::size_t utf16Length(std::string_view utf8) {
+    std::size_t units = 0;
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c & 0xC0) == 0x80) continue;  // continuation byte
+        units += c >= 0xF0 ? 2 : 1;        // four-byte sequences are surrogate pairs
+    }
+    return units;
+}
+
+bool isValidEmail(std::string_view email) {
+    const std::size_t at = email.find('@');
+    if (at == std::string_view::npos || at == 0) return false;
+    if (email.find('@', at + 1) != std::string_view::npos) return false;
+    for (std::size_t i = 0; i < email.size(); ++i) {
+        if (blankAt(email, i) != 0) return false;
+    }
+    const std::string_view host = email.substr(at + 1);
+    // Some dot with at least one character on either side of it.
+    for (std::size_t i = 1; i + 1 < host.size(); ++i) {
+        if (host[i] == '.') return true;
+    }
+    return false;
+}
+
+std::string normalizeEmail(std::string_view email) { return asciiLower(trimBlanks(email)); }
+
+bool isValidPhone(std::string_view phone) {
+    return phone.size() == 11 && phone.front() == '1' && allDigits(phone);
+}
+
+bool isSixDigitCode(std::string_view code) { return code.size() == 6 && allDigits(code); }
+
+bool isInstrumentCode(std::string_view code) { return code.size() == 6 && allDigits(code); }
+
+}  // namespace kobrel::service

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kobrel::service {
+
+// Checks on what users type, matching the front end's own rules so that both sides agree.
+
+std::string trimBlanks(std::string_view text);
+std::string asciiLower(std::string_view text);
+
+// Length as the front end counts it (UTF-16 code units), for limits the user sees in a counter.
+std::size_t utf16Length(std::string_view utf8);
+
+// One or more characters that are neither white space nor "@", "@", then a host part with at
+// least one dot that has something on both sides.
+bool isValidEmail(std::string_view email);
+std::string normalizeEmail(std::string_view email);
+
+// A mainland mobile number: "1" and ten more digits.
+bool isValidPhone(std::string_view phone);
+
+bool isSixDigitCode(std::string_view code);
+bool isInstrumentCode(std::string_view code);
+
+}  // namespace kobrel::service

@@ -1,0 +1,65 @@
+#include "http/route-context.hpp"
+
+#include "core/civil-date.hpp"
+#include "http/api-error.hpp"
+
+namespace kobrel::service {
+
+void sendRawJson(httplib::Response& res, std::string body, int status) {
+    res.status = status;
+    res.set_content(std::move(body), "application/json; charset=utf-8");
+}
+
+void sendJson(httplib::Response& res, const nlohmann::json& body, int status) {
+    sendRawJson(res, body.dump(), status);
+}
+
+void sendError(httplib::Response& res, int status, const std::string& code,
+               const std::string& message) {
+    sendJson(res, nlohmann::json{{"error", message}, {"code", code}}, status);
+}
+
+httplib::Server::Handler guarded(const RouteContext& context, RouteHandler handler) {
+    return [&context, handler = std::move(handler)](const httplib::Request& req,
+                                                    httplib::Response& res) {
+        try {
+            handler(req, res);
+        } catch (const ApiError& error) {
+            sendError(res, error.status(), error.code(), error.what());
+        } catch (const std::exception& error) {
+            if (context.config.log)
+                context.config.log(std::string("error: ") + req.path + ": " + error.what());
+            sendError(res, 500, "INTERNAL_ERROR", "服务内部错误，请稍后重试");
+        }
+    };
+}
+
+Account requireAccount(RouteContext& context, const httplib::Request& req) {
+    const std::string header = req.get_header_value("Authorization");
+    constexpr std::string_view kScheme = "bearer ";
+    if (header.size() <= kScheme.size()) throw ApiError::unauthorized();
+    for (std::size_t i = 0; i < kScheme.size(); ++i) {
+        const char c = header[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kScheme[i]) {
+            throw ApiError::unauthorized();
+        }
+    }
+    std::string token = header.substr(kScheme.size());
+    while (!token.empty() && token.front() == ' ') token.erase(token.begin());
+    while (!token.empty() && token.back() == ' ') token.pop_back();
+    std::optional<Account> account = context.accounts.accountForToken(token);
+    if (!account) throw ApiError::unauthorized();
+    return *account;
+}
+
+nlohmann::json accountJson(const Account& account) {
+    return nlohmann::json{
+        {"id", std::to_string(account.id)},
+        {"name", account.name},
+        {"email", account.email},
+        {"phone", account.phone},
+        {"createdAt", isoTimestamp(account.createdAt)},
+    };
+}
+
+}  // namespace kobrel::service

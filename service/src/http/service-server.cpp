@@ -1,0 +1,189 @@
+#include "http/service-server.hpp"
+
+#include <fcntl.h>
+#include <httplib.h>
+#include <sodium.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/civil-date.hpp"
+#include "http/api-error.hpp"
+#include "http/cors-policy.hpp"
+#include "http/route-context.hpp"
+#include "store/service-schema.hpp"
+
+namespace kobrel::service {
+
+namespace {
+
+constexpr std::size_t kMaxBodyBytes = 256 * 1024;
+
+std::filesystem::path preparedDataDir(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    if (dir.empty()) throw std::runtime_error("no data folder configured");
+    // Accounts live here: a folder made for them is private to its owner. An existing folder
+    // the user named keeps its permissions; the database file itself is made private below.
+    if (fs::create_directories(dir))
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+    if (!fs::is_directory(dir)) throw std::runtime_error(dir.string() + " is not a folder");
+    return dir;
+}
+
+// The database file is created private before SQLite opens it; its journal files take the same
+// permissions.
+std::filesystem::path privateDatabaseFile(const std::filesystem::path& dir) {
+    const std::filesystem::path file = preparedDataDir(dir) / "kobrel-service.sqlite3";
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot create " + file.string());
+    ::close(fd);
+    return file;
+}
+
+std::string instrumentsJson(const MarketData& market) {
+    nlohmann::json items = nlohmann::json::array();
+    for (const Instrument& instrument : market.instruments()) {
+        items.push_back(nlohmann::json{{"code", instrument.code},
+                                       {"name", instrument.name},
+                                       {"market", instrument.market},
+                                       {"industry", instrument.industry},
+                                       {"listedDate", formatDay(instrument.listedDate)},
+                                       {"status", instrument.delisted ? "delisted" : "listed"}});
+    }
+    return nlohmann::json{{"items", items}}.dump();
+}
+
+}  // namespace
+
+struct ServiceServer::State {
+    explicit State(ServiceConfig configIn)
+        : config(std::move(configIn)),
+          database(privateDatabaseFile(config.dataDir)),
+          accounts(database, config.clock),
+          codes(database, config.clock),
+          feedback(database, config.clock),
+          outbox(config.devOutbox, config.log),
+          hasher(config.hashCost),
+          cors(config.allowedOrigins),
+          context{
+              config, accounts, codes, feedback, outbox, hasher, instrumentsJson(*config.market)} {}
+
+    ServiceConfig config;
+    SqliteDatabase database;
+    AccountStore accounts;
+    VerificationCodes codes;
+    FeedbackStore feedback;
+    CodeOutbox outbox;
+    PasswordHasher hasher;
+    CorsPolicy cors;
+    RouteContext context;
+    httplib::Server server;
+};
+
+ServiceServer::ServiceServer(ServiceConfig config) {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+    if (!config.market) throw std::runtime_error("no market data configured");
+    if (config.release.is_null()) throw std::runtime_error("no release record configured");
+    state_ = std::make_unique<State>(std::move(config));
+    applyServiceSchema(state_->database);
+
+    httplib::Server& server = state_->server;
+    State& state = *state_;
+    server.set_payload_max_length(kMaxBodyBytes);
+    // Headers and body go out as separate writes; without this, Nagle's algorithm and delayed
+    // acknowledgements add tens of milliseconds to every large answer.
+    server.set_tcp_nodelay(true);
+
+    // Preflight, and refusal of pages from origins that are not ours: a page elsewhere must not
+    // be able to send codes or create accounts through the user's browser.
+    server.set_pre_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
+        const std::string origin = req.get_header_value("Origin");
+        if (!origin.empty() && !state.cors.allows(origin)) {
+            sendError(res, 403, "FORBIDDEN_ORIGIN", "该来源不允许访问训练服务");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.method == "OPTIONS") {
+            res.status = 204;
+            if (!origin.empty()) {
+                res.set_header("Access-Control-Allow-Methods", CorsPolicy::kAllowedMethods);
+                res.set_header("Access-Control-Allow-Headers", CorsPolicy::kAllowedHeaders);
+                res.set_header("Access-Control-Max-Age", CorsPolicy::kMaxAgeSeconds);
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    // Runs for every answer, errors and refusals of the server itself included.
+    server.set_post_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
+        const std::string origin = req.get_header_value("Origin");
+        if (state.cors.allows(origin)) {
+            res.set_header("Access-Control-Allow-Origin", origin);
+            res.set_header("Vary", "Origin");
+        }
+        res.set_header("Cache-Control", "no-store");
+        res.set_header("X-Content-Type-Options", "nosniff");
+    });
+
+    server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            switch (res.status) {
+                case 404:
+                    sendError(res, 404, "NOT_FOUND", "接口不存在");
+                    break;
+                case 413:
+                    sendError(res, 413, "VALIDATION_ERROR", "请求内容过大");
+                    break;
+                default:
+                    sendError(res, res.status, res.status >= 500 ? "INTERNAL_ERROR" : "BAD_REQUEST",
+                              res.status >= 500 ? "服务内部错误，请稍后重试" : "请求无效");
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+
+    server.set_exception_handler(
+        [&state](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
+            if (state.config.log) state.config.log("error: unhandled failure on " + req.path);
+            sendError(res, 500, "INTERNAL_ERROR", "服务内部错误，请稍后重试");
+        });
+
+    if (state.config.logRequests && state.config.log) {
+        // Method, path and status only: bodies, queries and headers may carry secrets.
+        server.set_logger([&state](const httplib::Request& req, const httplib::Response& res) {
+            state.config.log(req.method + " " + req.path + " " + std::to_string(res.status));
+        });
+    }
+
+    registerPublicRoutes(server, state.context);
+    registerAuthRoutes(server, state.context);
+    registerAccountRoutes(server, state.context);
+    registerMarketRoutes(server, state.context);
+}
+
+ServiceServer::~ServiceServer() { stop(); }
+
+int ServiceServer::bind() {
+    httplib::Server& server = state_->server;
+    const std::string& host = state_->config.host;
+    int port = state_->config.port;
+    if (port == 0) {
+        port = server.bind_to_any_port(host);
+    } else if (!server.bind_to_port(host, port)) {
+        port = -1;
+    }
+    if (port <= 0) {
+        throw std::runtime_error("cannot listen on " + host + ":" +
+                                 std::to_string(state_->config.port));
+    }
+    return port;
+}
+
+void ServiceServer::run() { state_->server.listen_after_bind(); }
+
+void ServiceServer::stop() {
+    if (state_) state_->server.stop();
+}
+
+}  // namespace kobrel::service

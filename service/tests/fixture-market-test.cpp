@@ -1,0 +1,118 @@
+#include "market/fixture-market.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "test-server.hpp"
+
+namespace kobrel::service {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kFixtures = fs::path(KOBREL_SERVICE_FIXTURES) / "market";
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::random_device device;
+        path_ = fs::temp_directory_path() /
+                ("kobrel-fixture-" + std::to_string(device()) + std::to_string(device()));
+        fs::create_directories(path_ / "day");
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path_ / name) << text;
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+TEST(FixtureMarket, ServesExactSeriesFromJsonAndCsv) {
+    const FixtureMarket market(kFixtures);
+    ASSERT_EQ(market.instruments().size(), 4u);
+    const Instrument* csv = market.findInstrument("600100");
+    const Instrument* json = market.findInstrument("600101");
+    ASSERT_TRUE(csv && json);
+    EXPECT_EQ(market.bars(*csv, BarPeriod::Day, 0, 100'000).size(), 240u);
+    EXPECT_EQ(market.bars(*json, BarPeriod::Day, 0, 100'000).size(), 241u);
+
+    const Instrument* minutes = market.findInstrument("000100");
+    ASSERT_TRUE(minutes);
+    EXPECT_EQ(minutes->market, "SZ");                         // derived from the code
+    EXPECT_EQ(formatDay(minutes->listedDate), "2026-01-05");  // first daily bar
+    std::map<DayNumber, int> perDay;
+    for (const Bar& bar : market.bars(*minutes, BarPeriod::Minute1, 0, 100'000)) ++perDay[bar.day];
+    EXPECT_EQ(perDay[dayFromCivil({2026, 1, 5})], 235);
+    EXPECT_EQ(perDay[dayFromCivil({2026, 1, 6})], 234);
+
+    EXPECT_TRUE(market.findInstrument("830100")->delisted);
+    EXPECT_TRUE(market.bars(*market.findInstrument("830100"), BarPeriod::Day, 0, 100'000).empty());
+}
+
+TEST(FixtureMarket, ReadsACsvListAndSortsBars) {
+    TempFolder folder;
+    folder.write("instruments.csv",
+                 "\xEF\xBB\xBF"
+                 "code,name,market,industry,listedDate,status\n"
+                 "600009,样本,SH,银行,2020-01-02,listed\n");
+    folder.write("day/600009.json",
+                 R"([{"date":"2020-01-03","open":1,"high":1,"low":1,"close":1,"volume":5},
+                                        {"date":"2020-01-02","open":2,"high":2,"low":2,"close":2,"volume":5}])");
+    const FixtureMarket market(folder.path());
+    const auto bars = market.bars(*market.findInstrument("600009"), BarPeriod::Day, 0, 100'000);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(formatDay(bars[0].day), "2020-01-02");
+    EXPECT_FALSE(bars[0].hasAmount);
+}
+
+struct BrokenFixture {
+    const char* label;
+    const char* instruments;
+    const char* bars;  // day/600009.json, when set
+    const char* mentions;
+};
+
+void PrintTo(const BrokenFixture& c, std::ostream* os) { *os << c.label; }
+
+class FixtureErrors : public ::testing::TestWithParam<BrokenFixture> {};
+
+TEST_P(FixtureErrors, StopWithAMessageNamingTheFault) {
+    TempFolder folder;
+    folder.write("instruments.json", GetParam().instruments);
+    if (*GetParam().bars) folder.write("day/600009.json", GetParam().bars);
+    try {
+        FixtureMarket market(folder.path());
+        FAIL() << "accepted a broken fixture";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().mentions), std::string::npos)
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FixtureErrors,
+    ::testing::Values(
+        BrokenFixture{"bad_code", R"([{"code":"60009"}])", "", "six digits"},
+        BrokenFixture{"bad_status", R"([{"code":"600009","status":"gone"}])", "", "status"},
+        BrokenFixture{"not_json", "[", "", "not valid JSON"},
+        BrokenFixture{"bad_date", R"([{"code":"600009"}])",
+                      R"([{"date":"2020-02-30","open":1,"high":1,"low":1,"close":1,"volume":1}])",
+                      "2020-02-30"},
+        BrokenFixture{"missing_price", R"([{"code":"600009"}])",
+                      R"([{"date":"2020-02-03","open":1}])", "high"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(FixtureMarket, MissingFolderIsRefused) {
+    EXPECT_THROW(FixtureMarket(kFixtures / "no-such-folder"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace kobrel::service

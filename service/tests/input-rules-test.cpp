@@ -1,0 +1,48 @@
+#include "core/input-rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/civil-date.hpp"
+
+namespace kobrel::service {
+namespace {
+
+TEST(EmailRule, MatchesTheSignInScreen) {
+    for (const char* good : {"a@b.c", "trader@example.cn", "x.y+z@mail.example.com"})
+        EXPECT_TRUE(isValidEmail(good)) << good;
+    for (const char* bad :
+         {"", "a@b", "a@.c", "a@b.", "@b.c", "a b@c.d", "a@b@c.d", "a@b.c ", "a\xE3\x80\x80@b.c"}) {
+        EXPECT_FALSE(isValidEmail(bad)) << bad;
+    }
+    EXPECT_EQ(normalizeEmail("  Trader@Example.CN\t"), "trader@example.cn");
+}
+
+TEST(PhoneAndCodeRules, AcceptOnlyTheirForms) {
+    EXPECT_TRUE(isValidPhone("13800138000"));
+    for (const char* bad : {"23800138000", "1380013800", "138001380001", "1380013800a"})
+        EXPECT_FALSE(isValidPhone(bad)) << bad;
+    EXPECT_TRUE(isSixDigitCode("012345"));
+    for (const char* bad : {"12345", "1234567", "12 456", "１２３４５６"})
+        EXPECT_FALSE(isSixDigitCode(bad)) << bad;
+}
+
+TEST(TextLength, CountsAsTheFrontEndDoes) {
+    EXPECT_EQ(utf16Length("abc"), 3u);
+    EXPECT_EQ(utf16Length("反馈内容"), 4u);
+    EXPECT_EQ(utf16Length("\xF0\x9F\x98\x80"), 2u);  // one emoji, a surrogate pair
+    EXPECT_EQ(trimBlanks("\xE3\x80\x80 正文 \n"), "正文");
+}
+
+TEST(DayText, ParsesOnlyRealDays) {
+    EXPECT_EQ(formatDay(*parseDayText("1990-12-19")), "1990-12-19");
+    EXPECT_EQ(*parseDayText("2024-02-29") + 1, *parseDayText("2024-03-01"));
+    for (const char* bad :
+         {"2023-02-29", "2024-13-01", "2024-1-01", "2024/01/01", "2024-01-01 ", ""}) {
+        EXPECT_FALSE(parseDayText(bad)) << bad;
+    }
+    EXPECT_EQ(weekdayOf(*parseDayText("2026-01-05")), 0);  // a Monday
+    EXPECT_EQ(isoTimestamp(0), "1970-01-01T00:00:00.000Z");
+}
+
+}  // namespace
+}  // namespace kobrel::service

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "http/service-config.hpp"
+#include "http/service-server.hpp"
+#include "market/synthetic-market.hpp"
+
+namespace kobrel::service::testing {
+
+inline const DayNumber kTestDataEnd = dayFromCivil({2026, 12, 11});
+inline const DayNumber kTestMinuteStart = dayFromCivil({2026, 1, 5});
+
+// One synthetic market for the whole suite: generating it is the slow part.
+std::shared_ptr<const SyntheticMarket> sharedSyntheticMarket();
+
+struct Reply {
+    int status = 0;
+    nlohmann::json body;
+    httplib::Headers headers;
+    std::string header(const std::string& name) const;
+};
+
+// The service on an ephemeral loopback port with its own data folder, a clock the test moves,
+// quick password hashing and a captured log.
+class TestService {
+  public:
+    struct Setup {
+        bool sms = false;
+        bool devOutbox = true;
+        std::shared_ptr<const MarketData> market = {};
+        std::vector<std::string> allowedOrigins = {};
+        nlohmann::json release = {};
+    };
+
+    TestService() : TestService(Setup{}) {}
+    explicit TestService(Setup setup);
+    ~TestService();
+
+    Reply get(const std::string& path, const std::string& token = "",
+              const httplib::Headers& extra = {});
+    Reply post(const std::string& path, const std::string& body, const std::string& token = "",
+               const httplib::Headers& extra = {});
+    Reply post(const std::string& path, const nlohmann::json& body, const std::string& token = "");
+    Reply options(const std::string& path, const httplib::Headers& headers);
+
+    // Signs up and answers the token.
+    std::string signUp(const std::string& email, const std::string& password = "secret-1");
+    // The newest code the outbox holds for an address.
+    std::string latestCode(const std::string& to);
+
+    void advanceClock(std::int64_t millis) { now_ += millis; }
+    std::string logText();
+    int port() const { return port_; }
+
+  private:
+    std::filesystem::path dataDir_;
+    std::atomic<std::int64_t> now_{1'765'800'000'000};
+    std::mutex logMutex_;
+    std::vector<std::string> log_;
+    std::unique_ptr<ServiceServer> server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+}  // namespace kobrel::service::testing
