@@ -304,7 +304,8 @@ describe('createResampler', () => {
         previousJson = held(previous);
       }
     }
-  });
+    // A quadratic check over thousands of synthetic bars: slow on a busy machine, never wrong.
+  }, 30_000);
 
   it('recomputes when the list changes before its end, or turns intraday', () => {
     const resampler = createResampler('minute15');

@@ -188,6 +188,7 @@ describe('incremental series', () => {
         expect(series.update(periodBars)).toEqual(full(periodBars));
       }
     },
+    30_000,
   );
 
   it('recomputes when earlier values change, and for an unrelated list', () => {

@@ -94,7 +94,7 @@ describe('VolumePanel', () => {
     const x4 = (4 / 240) * 1120;
     const x5 = (5 / 240) * 1120;
     expect(container.querySelector('.ma5')?.getAttribute('points')).toBe(
-      `${Number(x4.toFixed(4))},46 ${Number(x5.toFixed(4))},${Number((92 - (400 / 600) * 92).toFixed(4))}`,
+      `${x4},46 ${x5},${92 - (400 / 600) * 92}`,
     );
     expect(container.querySelector('.ma10')).toBeNull();
   });

@@ -1,5 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import { crosshairFromPointer, kdjScale, macdScale, polylinePoints, priceLevels, priceScale } from './panel-geometry';
+import {
+  crosshairFromPointer,
+  kdjScale,
+  macdScale,
+  polylinePoints,
+  priceLevels,
+  priceScale,
+  svgNumber,
+} from './panel-geometry';
 
 describe('polylinePoints', () => {
   it.each<[(number | null)[], number, string]>([
@@ -7,9 +15,21 @@ describe('polylinePoints', () => {
     [[2], 241, '0,5'],
     [[2, 4], 1, '0,5 100,0'],
     [[null, Number.NaN], 5, ''],
-    [[1e-9, 4], 2, '0,10 100,0'],
+    // Full precision: the points are the formula's values, not rounded ones.
+    [[1e-9, 4], 2, '0,9.9999999975 100,0'],
+    [[0, 4, 2], 4, '0,10 33.33333333333333,0 66.66666666666666,5'],
   ])('%j over %s slots → %s', (values, totalSlots, expected) => {
     expect(polylinePoints(values, totalSlots, 100, 10, 0, 4)).toBe(expected);
+  });
+
+  it.each<[number, string]>([
+    [4.666666666666667, '4.666666666666667'],
+    [2.842170943040401e-14, '0.00000000000002842171'],
+    [-1e-7, '-0.0000001'],
+    [-1e-25, '0'],
+    [-0, '0'],
+  ])('writes %s as the plain decimal %s', (value, text) => {
+    expect(svgNumber(value)).toBe(text);
   });
 
   it('never divides by a zero range', () => {

@@ -34,10 +34,19 @@ export function slotX(index: number, totalSlots: number): number {
   return panelPlotLeft + slotOffset(index, totalSlots);
 }
 
-/** A plain decimal (never exponent notation, which SVG point lists do not all accept). */
+const plainDecimal = new Intl.NumberFormat('en-US', { useGrouping: false, maximumFractionDigits: 20 });
+
+/**
+ * A number as a plain decimal, at full precision: the shortest form that reads back as the same
+ * number, except that exponent notation (which JavaScript uses below 1e-6, where floating-point
+ * residues such as 2.8e-14 land) is written out in digits.
+ */
 export function svgNumber(value: number): string {
-  const rounded = Number(value.toFixed(4));
-  return String(rounded === 0 ? 0 : rounded);
+  if (value === 0) return '0';
+  const text = String(value);
+  if (!text.includes('e')) return text;
+  const digits = plainDecimal.format(value);
+  return digits === '-0' ? '0' : digits;
 }
 
 /**
