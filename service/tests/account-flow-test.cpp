@@ -324,7 +324,7 @@ TEST(Secrets, NeverReachTheLog) {
     service.post("/api/auth/login",
                  json{{"email", "secret@example.cn"}, {"password", "hunter-22"}});
     service.get("/api/me", token);
-    const std::string log = service.logText();
+    const std::string log = service.logTextOnceItHas("GET /api/me 200");
     EXPECT_NE(log.find("POST /api/auth/login 200"), std::string::npos);
     EXPECT_EQ(log.find("hunter-22"), std::string::npos);
     EXPECT_EQ(log.find(token), std::string::npos);

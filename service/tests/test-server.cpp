@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "http/cors-policy.hpp"
 #include "release/release-record.hpp"
@@ -119,6 +121,16 @@ std::string TestService::logText() {
     std::lock_guard lock(logMutex_);
     std::string text;
     for (const std::string& line : log_) text += line + "\n";
+    return text;
+}
+
+std::string TestService::logTextOnceItHas(const std::string& line) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string text = logText();
+    while (text.find(line) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        text = logText();
+    }
     return text;
 }
 

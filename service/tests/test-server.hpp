@@ -60,6 +60,9 @@ class TestService {
 
     void advanceClock(std::int64_t millis) { now_ += millis; }
     std::string logText();
+    // The log once it holds `line`: the server writes its request line after the answer has left,
+    // so a test that reads the log right after a reply can race the writer.
+    std::string logTextOnceItHas(const std::string& line);
     int port() const { return port_; }
 
   private:
