@@ -1,0 +1,29 @@
+// The "app" facility: what the page may ask about the application itself (its version, name,
+// identifier, ...).
+#pragma once
+
+#include <string>
+
+#include "facility.h"
+#include "product-info.h"
+#include "shell-config.h"
+
+namespace kobrel {
+
+/// The version of the host's own platform layer, answered by "toolkit_version".
+inline constexpr std::string_view kShellVersion = "0.1.0";
+
+class AppFacility final : public Facility {
+  public:
+    AppFacility(ProductInfo product, std::string identifier);
+
+    [[nodiscard]] std::string_view name() const override { return "app"; }
+    bool invoke(std::string_view command, const nlohmann::json& args, const CommandContext& context,
+                Reply reply) override;
+
+  private:
+    ProductInfo product_;
+    std::string identifier_;
+};
+
+}  // namespace kobrel

@@ -1,0 +1,124 @@
+#include "asset-responder.h"
+
+#include <array>
+
+#include "content-type.h"
+#include "csp-builder.h"
+#include "utf8-repair.h"
+
+namespace kobrel {
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int high = hexValue(text[i + 1]);
+            const int low = hexValue(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out.push_back(static_cast<char>(high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return repairUtf8(out);
+}
+
+// Steps 1 to 3 of answering a request: the path relative to the local origin, decoded.
+std::string requestedPath(std::string_view uri, std::string_view localOrigin) {
+    uri = uri.substr(0, uri.find_first_of("?#"));
+    std::string_view path;
+    if (uri.starts_with(localOrigin)) {
+        path = uri.substr(localOrigin.size());
+        // "kobrel://localhostile/..." is another host, not a path on ours.
+        if (!path.empty() && path.front() != '/') path = {};
+    }
+    if (path.ends_with('/')) path.remove_suffix(1);
+    std::string decoded = percentDecode(path);
+    if (decoded.empty()) return "index.html";
+    if (decoded.front() == '/') decoded.erase(0, 1);
+    return decoded;
+}
+
+std::string lookupKeyFor(const std::string& path) {
+    std::string key = "/" + path;
+    for (char& c : key) {
+        if (c == '\\') c = '/';
+    }
+    return key;
+}
+
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+std::string_view AssetResponse::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (key == name) return value;
+    }
+    return {};
+}
+
+AssetResponder::AssetResponder(const AssetTable& table, std::string policy, std::string localOrigin)
+    : table_(&table), policy_(std::move(policy)), localOrigin_(std::move(localOrigin)) {}
+
+AssetResponse AssetResponder::respond(std::string_view uri) const {
+    const std::string path = requestedPath(uri, localOrigin_);
+    const std::string key = lookupKeyFor(path);
+
+    // Unknown paths get the entry page, so the front end's own routes load it too. A damaged
+    // entry counts as absent and falls through the same way.
+    const std::array<std::string, 4> candidates = {key, key + ".html", key + "/index.html",
+                                                   "/index.html"};
+    std::optional<std::vector<std::uint8_t>> file;
+    const std::string* found = nullptr;
+    for (const std::string& candidate : candidates) {
+        file = table_->lookupAsset(candidate);
+        if (file) {
+            found = &candidate;
+            break;
+        }
+    }
+
+    AssetResponse response;
+    if (!file) {
+        const std::string text = "asset not found: " + path;
+        response.status = 500;
+        response.contentType = "text/plain";
+        response.headers = {{"Content-Type", response.contentType},
+                            {"Access-Control-Allow-Origin", localOrigin_}};
+        response.body.assign(text.begin(), text.end());
+        return response;
+    }
+
+    response.servedKey = *found;
+    response.contentType = std::string(contentTypeFor(path, *file));
+    response.headers.emplace_back("Content-Type", response.contentType);
+    if (found->ends_with(".html")) {
+        const std::string html =
+            repairUtf8({reinterpret_cast<const char*>(file->data()), file->size()});
+        const std::vector<CspHash> hashes = table_->hashesForPage(*found);
+        PolicedPage page = applyPagePolicy(html, policy_, hashes);
+        response.headers.emplace_back("Content-Security-Policy", std::move(page.policy));
+        const auto body = bytesOf(page.html);
+        response.body.assign(body.begin(), body.end());
+    } else {
+        response.body = std::move(*file);
+    }
+    response.headers.emplace_back("Access-Control-Allow-Origin", localOrigin_);
+    return response;
+}
+
+}  // namespace kobrel

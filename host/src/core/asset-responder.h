@@ -1,0 +1,46 @@
+// Answers the local scheme's requests from the embedded asset table: path normalisation,
+// fallbacks to the entry page, content types, the policy header on HTML pages and the CORS
+// header on every answer. Platform-free: the shell turns the answer into a scheme response.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "asset-table.h"
+#include "local-origin.h"
+
+namespace kobrel {
+
+struct AssetResponse {
+    int status = 200;
+    std::string contentType;  // bare MIME type, also in `headers` as "Content-Type"
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::uint8_t> body;
+    /// The table key that answered ("/index.html" for a fallback), empty for the error answer;
+    /// lets the shell note fallbacks in its debug log.
+    std::string servedKey;
+
+    /// The value of a header by exact name, or an empty view.
+    [[nodiscard]] std::string_view header(std::string_view name) const;
+};
+
+class AssetResponder {
+  public:
+    /// `table` must outlive the responder. `policy` is the configured policy text.
+    AssetResponder(const AssetTable& table, std::string policy,
+                   std::string localOrigin = std::string(kLocalOrigin));
+
+    /// `uri` is the full request URI, e.g. "kobrel://localhost/assets/index-x.js?v=1".
+    /// Safe to call from several threads at once.
+    [[nodiscard]] AssetResponse respond(std::string_view uri) const;
+
+  private:
+    const AssetTable* table_;
+    std::string policy_;
+    std::string localOrigin_;
+};
+
+}  // namespace kobrel

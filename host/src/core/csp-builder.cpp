@@ -1,0 +1,196 @@
+#include "csp-builder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <random>
+#include <stdexcept>
+
+#ifndef KOBREL_API_BASE_VALUE
+#error "KOBREL_API_BASE_VALUE must name the service base address (set by CMake)"
+#endif
+
+namespace kobrel {
+namespace {
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool isHostCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-' || c == ':' ||
+           c == '[' || c == ']';
+}
+
+std::string freshNonce() {
+    // A fresh unpredictable number per nonce; std::random_device draws from the system's CSPRNG.
+    thread_local std::random_device source;
+    const std::uint64_t value = (std::uint64_t{source()} << 32) | source();
+    return std::to_string(value);
+}
+
+std::vector<std::string> replacePlaceholder(std::string& html, std::string_view placeholder) {
+    std::vector<std::string> nonces;
+    std::size_t from = 0;
+    while ((from = html.find(placeholder, from)) != std::string::npos) {
+        std::string nonce = freshNonce();
+        html.replace(from, placeholder.size(), nonce);
+        from += nonce.size();
+        nonces.push_back(std::move(nonce));
+    }
+    return nonces;
+}
+
+void addSources(std::vector<CspDirective>& directives, std::string_view name,
+                const std::vector<std::string>& nonces, std::span<const CspHash> hashes,
+                CspHashKind kind) {
+    const bool anyHash = std::any_of(hashes.begin(), hashes.end(),
+                                     [kind](const CspHash& h) { return h.kind == kind; });
+    if (nonces.empty() && !anyHash) return;
+    auto directive = std::find_if(directives.begin(), directives.end(),
+                                  [name](const CspDirective& d) { return d.name == name; });
+    if (directive == directives.end()) {
+        directives.push_back(CspDirective{std::string(name), {}});
+        directive = directives.end() - 1;
+    }
+    auto& sources = directive->sources;
+    if (std::find(sources.begin(), sources.end(), "'self'") == sources.end()) {
+        sources.insert(sources.begin(), "'self'");
+    }
+    for (const std::string& nonce : nonces) sources.push_back("'nonce-" + nonce + "'");
+    for (const CspHash& hash : hashes) {
+        if (hash.kind == kind) sources.emplace_back(hash.text);
+    }
+}
+
+}  // namespace
+
+std::string_view configuredServiceBase() { return KOBREL_API_BASE_VALUE; }
+
+std::string originOf(std::string_view address) {
+    const std::size_t schemeEnd = address.find("://");
+    if (schemeEnd == std::string_view::npos) {
+        throw std::invalid_argument("not an absolute address: " + std::string(address));
+    }
+    const std::string scheme = lowered(address.substr(0, schemeEnd));
+    if (scheme != "http" && scheme != "https") {
+        throw std::invalid_argument("not an http(s) address: " + std::string(address));
+    }
+    std::string_view rest = address.substr(schemeEnd + 3);
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    // The origin goes into the policy text verbatim, so only host characters may pass.
+    if (authority.empty() || !std::all_of(authority.begin(), authority.end(), isHostCharacter)) {
+        throw std::invalid_argument("not a plain host address: " + std::string(address));
+    }
+    std::string host = lowered(authority);
+    std::string port;
+    const std::size_t bracket = host.find(']');
+    const std::size_t colon = host.rfind(':');
+    if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket)) {
+        port = host.substr(colon + 1);
+        host.resize(colon);
+    }
+    if (host.empty() || (host.front() == '[') != (bracket != std::string::npos) ||
+        (bracket == std::string::npos && host.find(':') != std::string::npos) ||
+        !std::all_of(port.begin(), port.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
+        throw std::invalid_argument("not a plain host address: " + std::string(address));
+    }
+    // An origin leaves out its scheme's default port.
+    const bool defaultPort =
+        (scheme == "http" && port == "80") || (scheme == "https" && port == "443");
+    if (!port.empty() && !defaultPort) host += ":" + port;
+    return scheme + "://" + host;
+}
+
+std::string serviceOriginForPolicy(std::string_view address) {
+    const std::string origin = originOf(address);
+    if (!origin.starts_with("http://")) return origin;
+    const std::string_view host = std::string_view(origin).substr(7);
+    const std::string_view name =
+        host.starts_with('[') ? host.substr(0, host.find(']') + 1) : host.substr(0, host.find(':'));
+    const bool loopbackV4 = name.starts_with("127.") &&
+                            std::count(name.begin(), name.end(), '.') == 3 &&
+                            std::all_of(name.begin(), name.end(), [](char c) {
+                                return c == '.' || std::isdigit(static_cast<unsigned char>(c)) != 0;
+                            });
+    if (name == "localhost" || name == "[::1]" || loopbackV4) return origin;
+    throw std::invalid_argument("the service address must use https unless it is loopback: " +
+                                std::string(address));
+}
+
+std::string configuredPolicy(std::string_view serviceOrigin) {
+    std::string policy =
+        "default-src 'self'; "
+        "img-src 'self' asset: https://asset.localhost data: blob:; "
+        "style-src 'self' 'unsafe-inline'; "
+        "font-src 'self' data:; "
+        "script-src 'self'; "
+        "connect-src 'self' ipc: http://ipc.localhost ";
+    policy += serviceOrigin;
+    policy +=
+        " https:; "
+        "frame-src 'none'; "
+        "object-src 'none'; "
+        "base-uri 'self'";
+    return policy;
+}
+
+std::vector<CspDirective> parsePolicy(std::string_view policy) {
+    std::vector<CspDirective> directives;
+    std::size_t start = 0;
+    while (start <= policy.size()) {
+        std::size_t end = policy.find(';', start);
+        if (end == std::string_view::npos) end = policy.size();
+        const std::string_view part = policy.substr(start, end - start);
+        CspDirective directive;
+        std::size_t pos = 0;
+        while (pos < part.size()) {
+            while (pos < part.size() && std::isspace(static_cast<unsigned char>(part[pos]))) ++pos;
+            std::size_t tokenEnd = pos;
+            while (tokenEnd < part.size() &&
+                   !std::isspace(static_cast<unsigned char>(part[tokenEnd]))) {
+                ++tokenEnd;
+            }
+            if (tokenEnd > pos) {
+                std::string token(part.substr(pos, tokenEnd - pos));
+                if (directive.name.empty()) {
+                    directive.name = std::move(token);
+                } else {
+                    directive.sources.push_back(std::move(token));
+                }
+            }
+            pos = tokenEnd;
+        }
+        if (!directive.name.empty()) directives.push_back(std::move(directive));
+        start = end + 1;
+    }
+    return directives;
+}
+
+std::string writePolicy(const std::vector<CspDirective>& directives) {
+    std::string out;
+    for (const CspDirective& directive : directives) {
+        if (!out.empty()) out += "; ";
+        out += directive.name;
+        for (const std::string& source : directive.sources) {
+            out += ' ';
+            out += source;
+        }
+    }
+    return out;
+}
+
+PolicedPage applyPagePolicy(std::string html, std::string_view policy,
+                            std::span<const CspHash> hashes) {
+    const std::vector<std::string> scriptNonces = replacePlaceholder(html, kScriptNoncePlaceholder);
+    const std::vector<std::string> styleNonces = replacePlaceholder(html, kStyleNoncePlaceholder);
+    std::vector<CspDirective> directives = parsePolicy(policy);
+    addSources(directives, "script-src", scriptNonces, hashes, CspHashKind::script);
+    addSources(directives, "style-src", styleNonces, hashes, CspHashKind::style);
+    return PolicedPage{std::move(html), writePolicy(directives)};
+}
+
+}  // namespace kobrel

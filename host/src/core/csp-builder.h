@@ -1,0 +1,52 @@
+// The content security policy: the configured text (with the training service's origin taken
+// from the same build setting the front end uses) and its per-response extension with fresh
+// nonces and the stored hashes.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "asset-table.h"
+
+namespace kobrel {
+
+/// The service base address this executable was built with (KOBREL_API_BASE).
+[[nodiscard]] std::string_view configuredServiceBase();
+
+/// "scheme://host[:port]" of an http(s) address. Throws std::invalid_argument for anything else.
+[[nodiscard]] std::string originOf(std::string_view address);
+
+/// The origin of the service address for connect-src. Passwords and the bearer token travel to
+/// it, so plain http is admitted only for loopback; throws std::invalid_argument otherwise.
+[[nodiscard]] std::string serviceOriginForPolicy(std::string_view address);
+
+/// The configured policy text with its nine directives; `serviceOrigin` goes into connect-src.
+[[nodiscard]] std::string configuredPolicy(std::string_view serviceOrigin);
+
+struct CspDirective {
+    std::string name;
+    std::vector<std::string> sources;
+};
+
+[[nodiscard]] std::vector<CspDirective> parsePolicy(std::string_view policy);
+[[nodiscard]] std::string writePolicy(const std::vector<CspDirective>& directives);
+
+/// The placeholders a page may carry where the responder puts a fresh nonce.
+inline constexpr std::string_view kScriptNoncePlaceholder = "__KOBREL_SCRIPT_NONCE__";
+inline constexpr std::string_view kStyleNoncePlaceholder = "__KOBREL_STYLE_NONCE__";
+
+/// A served page after its nonce placeholders were replaced, with the policy to send along.
+struct PolicedPage {
+    std::string html;
+    std::string policy;
+};
+
+/// Replaces each nonce placeholder occurrence with a fresh random number and adds the nonces and
+/// `hashes` to script-src / style-src of `policy`.
+[[nodiscard]] PolicedPage applyPagePolicy(std::string html, std::string_view policy,
+                                          std::span<const CspHash> hashes);
+
+}  // namespace kobrel

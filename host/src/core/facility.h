@@ -1,0 +1,73 @@
+// A facility: a named unit of page commands ("app", "fs", the credential store, ...). The
+// command bridge hands it each granted command of its name; it answers through a Reply, at
+// once or later (for instance from an asynchronous D-Bus callback).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "capability-set.h"
+
+namespace kobrel {
+
+/// The answer to one command: a JSON value, or a failure text that the page sees as the
+/// rejection of its call.
+struct CommandOutcome {
+    bool ok = false;
+    nlohmann::json value;
+    std::string error;
+
+    static CommandOutcome success(nlohmann::json value = nullptr) {
+        return {true, std::move(value), {}};
+    }
+    static CommandOutcome failure(std::string error) { return {false, nullptr, std::move(error)}; }
+};
+
+/// Delivers one command's outcome. Copyable; the first answer wins, later ones are ignored.
+/// May be called from any thread; the shell's sink decides where the answer is delivered.
+class Reply {
+  public:
+    using Sink = std::function<void(CommandOutcome)>;
+    explicit Reply(Sink sink);
+
+    void answer(CommandOutcome outcome) const;
+    void ok(nlohmann::json value = nullptr) const {
+        answer(CommandOutcome::success(std::move(value)));
+    }
+    void fail(std::string error) const { answer(CommandOutcome::failure(std::move(error))); }
+
+  private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+/// Who sent the command.
+struct CommandContext {
+    std::string_view windowLabel;
+    std::string_view webviewLabel;
+    const PageOrigin& origin;
+    /// The scopes that apply to this call: the grant's command scope (if any) followed by the
+    /// facility's global scope. Empty lists admit nothing.
+    FacilityScope scope;
+};
+
+class Facility {
+  public:
+    virtual ~Facility() = default;
+
+    /// The name in command keys ("plugin:<name>|command") or a host command's facility name.
+    [[nodiscard]] virtual std::string_view name() const = 0;
+
+    /// Starts `command`. Returns false, without touching `reply`, when the facility does not
+    /// know the command (the bridge then answers "Command <command> not found"). Otherwise
+    /// answers through `reply`, now or later. Must not throw; the bridge turns an escaped
+    /// exception into a failure answer.
+    virtual bool invoke(std::string_view command, const nlohmann::json& args,
+                        const CommandContext& context, Reply reply) = 0;
+};
+
+}  // namespace kobrel

@@ -1,0 +1,131 @@
+#include "fs-facility.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "glob-pattern.h"
+
+namespace kobrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string_view> segments(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool segmentsMatch(const std::vector<std::string_view>& pattern, std::size_t p,
+                   const std::vector<std::string_view>& path, std::size_t s) {
+    if (p == pattern.size()) return s == path.size();
+    if (pattern[p] == "**") {
+        for (std::size_t k = s; k <= path.size(); ++k) {
+            if (segmentsMatch(pattern, p + 1, path, k)) return true;
+        }
+        return false;
+    }
+    if (s == path.size()) return false;
+    return GlobPattern(std::string(pattern[p])).matches(path[s]) &&
+           segmentsMatch(pattern, p + 1, path, s + 1);
+}
+
+bool anyMatches(const std::vector<nlohmann::json>& values, std::string_view path) {
+    for (const nlohmann::json& value : values) {
+        if (!value.is_object() || !value.contains("path") || !value["path"].is_string()) continue;
+        const std::string pattern = value["path"].get<std::string>();
+        // A base-directory variable that was not expanded names no real directory.
+        if (pattern.find('$') != std::string::npos) continue;
+        if (!pattern.starts_with('/')) continue;
+        if (segmentsMatch(segments(pattern), 0, segments(path), 0)) return true;
+    }
+    return false;
+}
+
+std::string forbidden(std::string_view path) { return "forbidden path: " + std::string(path); }
+
+nlohmann::json readDirectory(const fs::path& path) {
+    nlohmann::json entries = nlohmann::json::array();
+    for (const fs::directory_entry& entry : fs::directory_iterator(path)) {
+        entries.push_back({{"name", entry.path().filename().string()},
+                           {"isDirectory", entry.is_directory()},
+                           {"isFile", entry.is_regular_file()},
+                           {"isSymlink", entry.is_symlink()}});
+    }
+    return entries;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("failed to open file at path: " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+bool scopeAdmits(const FacilityScope& scope, std::string_view path) {
+    return anyMatches(scope.allow, path) && !anyMatches(scope.deny, path);
+}
+
+bool FsFacility::invoke(std::string_view command, const nlohmann::json& args,
+                        const CommandContext& context, Reply reply) {
+    const bool takesPath = command == "exists" || command == "mkdir" || command == "read_dir" ||
+                           command == "read_file" || command == "read_text_file" ||
+                           command == "read_text_file_lines";
+    if (command == "read_text_file_lines_next") {
+        // Lines are only handed out through a reader opened by read_text_file_lines, and no
+        // reader is ever kept open.
+        reply.fail("no open line reader for this resource id");
+        return true;
+    }
+    if (!takesPath) return false;
+
+    if (!args.is_object() || !args.contains("path") || !args["path"].is_string()) {
+        reply.fail("invalid args for command " + std::string(command) +
+                   ": missing required text \"path\"");
+        return true;
+    }
+    const std::string requested = args["path"].get<std::string>();
+    // Judge the path the operation would really touch: absolute, with "." and ".." resolved.
+    const fs::path normal = fs::path(requested).lexically_normal();
+    if (!normal.is_absolute() || !scopeAdmits(context.scope, normal.generic_string())) {
+        reply.fail(forbidden(requested));
+        return true;
+    }
+
+    std::error_code error;
+    if (command == "exists") {
+        reply.ok(fs::exists(normal, error));
+    } else if (command == "mkdir") {
+        const bool recursive =
+            args.value("options", nlohmann::json::object()).value("recursive", false);
+        if (recursive) {
+            fs::create_directories(normal, error);
+        } else {
+            fs::create_directory(normal, error);
+        }
+        if (error) {
+            reply.fail(error.message());
+        } else {
+            reply.ok(nullptr);
+        }
+    } else if (command == "read_dir") {
+        reply.ok(readDirectory(normal));
+    } else if (command == "read_file") {
+        const std::string bytes = readText(normal);
+        reply.ok(nlohmann::json(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+    } else {  // read_text_file, read_text_file_lines
+        reply.ok(readText(normal));
+    }
+    return true;
+}
+
+}  // namespace kobrel
