@@ -16,8 +16,7 @@ const height = 700;
 // The device pixel ratio to draw at (?ratio=2 for a high-density screen).
 const ratio = Number(new URLSearchParams(location.search).get('ratio') ?? '1') || 1;
 
-function canvasContext(id: string): CanvasRenderingContext2D {
-  const canvas = document.getElementById(id) as HTMLCanvasElement;
+function canvasContext(canvas: HTMLCanvasElement): CanvasRenderingContext2D {
   canvas.width = width * ratio;
   canvas.height = height * ratio;
   canvas.style.width = `${width}px`;
@@ -27,8 +26,9 @@ function canvasContext(id: string): CanvasRenderingContext2D {
   return ctx;
 }
 
-const base = canvasContext('base');
-const overlay = canvasContext('overlay');
+// As in the chart: an off-screen base layer kept between pointer moves, composed on the visible canvas.
+const base = canvasContext(document.createElement('canvas'));
+const overlay = canvasContext(document.getElementById('chart') as HTMLCanvasElement);
 const fonts = chartFonts(1422, navigator.userAgent);
 const settings = {
   movingAverages: defaultChartSettings.movingAverages,
@@ -36,6 +36,8 @@ const settings = {
   kdj: defaultChartSettings.kdj,
 };
 const indicators = ['MACD', 'KDJ'] as const;
+// A trade every 20 bars, as a busy session would have; only the visible ones are drawn.
+const trades = Array.from({ length: 400 }, (_, i) => ({ barIndex: i * 20, action: i % 2 === 0 ? ('BUY' as const) : ('SELL' as const) }));
 
 function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
@@ -59,14 +61,21 @@ function drawAll(data: ChartData, state: InteractionState, geometryOf: ReturnTyp
       fonts,
       annotations: [],
       selectedId: null,
-      trades: [],
-      position: { longQuantity: 100, longAveragePrice: data.bars[data.bars.length - 1]?.close ?? 0, shortQuantity: 0, shortAveragePrice: 0 },
-      hideDate: true,
-      blindStartIndex: 8000,
     });
     flush(base);
   }
+  // Blind labels and a date box together: more than one real frame ever draws.
   drawOverlayFrame(overlay, {
+    base: base.canvas,
+    markers: {
+      geometry,
+      theme: defaultThemeSettings,
+      fonts,
+      trades,
+      position: { longQuantity: 100, longAveragePrice: data.bars[data.bars.length - 1]?.close ?? 0, shortQuantity: 0, shortAveragePrice: 0 },
+      hideDate: true,
+      blindStartIndex: 8000,
+    },
     geometry,
     pixelRatio: ratio,
     theme: defaultThemeSettings,

@@ -156,6 +156,30 @@ test('a change of the device pixel ratio resizes the backing store and keeps the
   await cdp.send('Emulation.clearDeviceMetricsOverride');
 });
 
+test('a drawing being dragged lies under the position line, not over it', async () => {
+  await page.mouse.move(0, 0);
+  // A price whose line fills pixel row 200 exactly, so its colour can be read unblended.
+  const price = await page.evaluate(() => {
+    const l = window.kline.layout();
+    return l.maxPrice - (200.5 / l.priceHeight) * (l.maxPrice - l.minPrice);
+  });
+  await page.evaluate((p) => window.kline.set({ tool: 'rect', position: { longQuantity: 100, longAveragePrice: p, shortQuantity: 0, shortAveragePrice: 0 } }), price);
+  await waitForFrame();
+  // The line is dashed 5 on, 4 off from the left edge: column 9k + 2 lies on a dash.
+  const column = 9 * 40 + 2;
+  assert.equal(await pixel(column + 0.5, 200.5), '#ffb35d');
+  const inside = await pixel(column + 0.5, 230.5);
+  const box = await page.locator('canvas.market-canvas').boundingBox();
+  await page.mouse.move(box.x + column - 60, box.y + 150);
+  await page.mouse.down();
+  await page.mouse.move(box.x + column + 60, box.y + 260, { steps: 4 });
+  await waitForFrame();
+  // Inside the preview rectangle (its translucent fill) the line still shows its own colour.
+  assert.equal(await pixel(column + 0.5, 200.5), '#ffb35d');
+  assert.notEqual(await pixel(column + 0.5, 230.5), inside, 'the preview fill is drawn');
+  await page.mouse.up();
+});
+
 test('the page raised no errors', () => {
   assert.deepEqual(pageErrors, []);
 });

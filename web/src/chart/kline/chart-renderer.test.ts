@@ -3,13 +3,14 @@ import { defaultChartSettings } from '../chart-settings';
 import { computeKdj, computeMacd, movingAverage, volumeMovingAverage } from '../indicators';
 import { defaultThemeSettings } from '../theme-settings';
 import { chartFonts } from './chart-fonts';
-import { drawBaseFrame, type BaseFrame } from './chart-renderer';
-import { drawOverlayFrame } from './overlay-renderer';
+import { drawBaseFrame, positionLine, type BaseFrame, type MarkerFrame } from './chart-renderer';
+import { drawOverlayFrame, type OverlayFrame } from './overlay-renderer';
 import { dayBars, geometryOf } from './testing/chart-fixtures';
 
 /** A 2D context that records every call and can be told to fail in one of them. */
 function recordingContext(failOn?: string) {
   const calls: string[] = [];
+  const images: unknown[] = [];
   const target: Record<string, unknown> = { canvas: { width: 900, height: 700 } };
   const ctx = new Proxy(target, {
     get(object, key) {
@@ -17,6 +18,7 @@ function recordingContext(failOn?: string) {
       if (key in object) return object[key];
       return (...args: unknown[]) => {
         calls.push(key);
+        if (key === 'drawImage') images.push(args[0]);
         if (key === failOn) throw new Error(`${key} failed`);
         return key === 'measureText' ? { width: String(args[0]).length * 7 } : undefined;
       };
@@ -26,7 +28,7 @@ function recordingContext(failOn?: string) {
       return true;
     },
   });
-  return { ctx: ctx as unknown as CanvasRenderingContext2D, calls };
+  return { ctx: ctx as unknown as CanvasRenderingContext2D, calls, images };
 }
 
 function frame(count: number): BaseFrame {
@@ -47,12 +49,41 @@ function frame(count: number): BaseFrame {
     fonts: chartFonts(1422, 'X11; Linux'),
     annotations: [],
     selectedId: null,
+  };
+}
+
+function markers(base: BaseFrame): MarkerFrame {
+  return {
+    geometry: base.geometry,
+    theme: base.theme,
+    fonts: base.fonts,
     trades: [{ barIndex: 3, action: 'BUY' }],
     position: { longQuantity: 100, longAveragePrice: 10.2, shortQuantity: 0, shortAveragePrice: 0 },
     hideDate: true,
     blindStartIndex: 5,
   };
 }
+
+function overlay(count: number, overrides: Partial<OverlayFrame> = {}): OverlayFrame {
+  const base = frame(count);
+  return {
+    base: baseLayer,
+    markers: markers(base),
+    geometry: base.geometry,
+    pixelRatio: base.pixelRatio,
+    theme: base.theme,
+    fonts: base.fonts,
+    indicators: base.indicators,
+    hideDate: false,
+    crosshair: { x: 100, y: 50 },
+    working: null,
+    selectedId: null,
+    zoomBox: null,
+    ...overrides,
+  };
+}
+
+const baseLayer = { name: 'base layer' } as unknown as CanvasImageSource;
 
 const balance = (calls: string[]) => calls.filter((c) => c === 'save').length - calls.filter((c) => c === 'restore').length;
 
@@ -84,12 +115,55 @@ describe('renderer', () => {
     expect(balance(calls)).toBe(0);
   });
 
-  it('the overlay clears itself and restores the context', () => {
+  it('composes nothing without display bars, so the canvas keeps what it showed', () => {
     const { ctx, calls } = recordingContext();
-    const base = frame(40);
-    drawOverlayFrame(ctx, { ...base, crosshair: { x: 100, y: 50 }, working: null, zoomBox: { x1: 1, y1: 1, x2: 60, y2: 40 }, hideDate: false });
-    expect(calls).toContain('clearRect');
-    expect(calls).toContain('measureText');
+    drawOverlayFrame(ctx, overlay(0));
+    expect(calls).toEqual([]);
+  });
+
+  it('keeps the markers out of the base layer', () => {
+    const { ctx, calls } = recordingContext();
+    drawBaseFrame(ctx, frame(40));
+    // The trade triangle and the flag would add closePath, the blind labels more texts than the
+    // grid's seven, the high, the low and the listing mark.
+    expect(calls.filter((c) => c === 'closePath')).toEqual([]);
+    expect(calls.filter((c) => c === 'fillText').length).toBe(7 + 3);
+  });
+
+  it('composes a dragged drawing and the zoom box over the stored drawings but under the markers', () => {
+    const { ctx, calls, images } = recordingContext();
+    const working = {
+      id: 'a1',
+      sessionId: 's',
+      type: 'rect' as const,
+      color: '#3366ff',
+      points: [
+        { barIndex: 10, price: 10 },
+        { barIndex: 20, price: 10.5 },
+      ],
+      createdAt: '',
+    };
+    drawOverlayFrame(ctx, overlay(40, { working, zoomBox: { x1: 1, y1: 1, x2: 60, y2: 40 }, markers: { ...markers(frame(40)), hideDate: false } }));
+    const order = calls.filter((c) => ['drawImage', 'strokeRect', 'closePath', 'measureText', 'stroke'].includes(c));
+    // base layer, the drawing, the zoom box, the flag, the trade marker, the position line, the
+    // date box, the crosshair
+    expect(order).toEqual(['drawImage', 'strokeRect', 'strokeRect', 'stroke', 'closePath', 'closePath', 'stroke', 'measureText', 'strokeRect', 'stroke']);
+    expect(images).toEqual([baseLayer]);
     expect(balance(calls)).toBe(0);
+  });
+});
+
+describe('position line', () => {
+  const scale = { minPrice: 9, maxPrice: 11 };
+  it.each([
+    ['long only', { longQuantity: 100, longAveragePrice: 10, shortQuantity: 0, shortAveragePrice: 0 }, { price: 10, color: '#ffb35d' }],
+    ['short only', { longQuantity: 0, longAveragePrice: 0, shortQuantity: 200, shortAveragePrice: 10.5 }, { price: 10.5, color: '#60e3bd' }],
+    ['long and short: the long line only', { longQuantity: 100, longAveragePrice: 9.5, shortQuantity: 200, shortAveragePrice: 10.5 }, { price: 9.5, color: '#ffb35d' }],
+    ['on the scale’s edge', { longQuantity: 100, longAveragePrice: 11, shortQuantity: 0, shortAveragePrice: 0 }, { price: 11, color: '#ffb35d' }],
+    ['above the scale: no line', { longQuantity: 100, longAveragePrice: 11.01, shortQuantity: 0, shortAveragePrice: 0 }, null],
+    ['long outside, short inside: still no line', { longQuantity: 100, longAveragePrice: 8, shortQuantity: 200, shortAveragePrice: 10 }, null],
+    ['no position', { longQuantity: 0, longAveragePrice: 10, shortQuantity: 0, shortAveragePrice: 10 }, null],
+  ])('%s', (_name, position, expected) => {
+    expect(positionLine(position, scale)).toEqual(expected);
   });
 });

@@ -5,13 +5,13 @@ import type { ThemeSettings } from '../theme-settings';
 import { paintAnnotation } from './annotation-painter';
 import type { ChartFonts } from './chart-fonts';
 import { xOfDisplayIndex, yOfPrice, type ChartGeometry } from './chart-geometry';
-import type { IndicatorPane } from './chart-layout';
+import type { ChartLayout, IndicatorPane } from './chart-layout';
 import type { ChartPosition, ChartTrade, DisplayBar } from './chart-types';
 import { formatPrice } from './format-price';
 import { displayIndexOfSource } from './source-index-map';
 import { blindAxisLabels } from './time-axis';
 
-/** Everything the base canvas shows; it changes with data, settings and view, never with the pointer. */
+/** Everything the kept base layer shows; it changes with data, settings and view, never with the pointer. */
 export interface BaseFrame {
   geometry: ChartGeometry;
   pixelRatio: number;
@@ -22,6 +22,13 @@ export interface BaseFrame {
   fonts: ChartFonts;
   annotations: readonly Annotation[];
   selectedId: string | null;
+}
+
+/** What the markers over a dragged drawing and the zoom box need. */
+export interface MarkerFrame {
+  geometry: ChartGeometry;
+  theme: ThemeSettings;
+  fonts: ChartFonts;
   trades: readonly ChartTrade[];
   position: ChartPosition;
   hideDate: boolean;
@@ -320,7 +327,7 @@ function isVisible(displayIndex: number, geometry: ChartGeometry): boolean {
   return displayIndex >= geometry.layout.start && displayIndex < visibleEnd(geometry);
 }
 
-function drawTrainingStart(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
+function drawTrainingStart(ctx: CanvasRenderingContext2D, frame: MarkerFrame): void {
   const { geometry } = frame;
   const d = displayIndexOfSource(geometry.indexMap, frame.blindStartIndex);
   if (!isVisible(d, geometry)) return;
@@ -343,7 +350,7 @@ function drawTrainingStart(ctx: CanvasRenderingContext2D, frame: BaseFrame): voi
   ctx.fill();
 }
 
-function drawTradeMarkers(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
+function drawTradeMarkers(ctx: CanvasRenderingContext2D, frame: MarkerFrame): void {
   const { geometry, theme } = frame;
   for (const trade of frame.trades) {
     const d = displayIndexOfSource(geometry.indexMap, trade.barIndex);
@@ -363,28 +370,29 @@ function drawTradeMarkers(ctx: CanvasRenderingContext2D, frame: BaseFrame): void
   }
 }
 
-function drawPositionLine(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
-  const { position } = frame;
-  const { layout } = frame.geometry;
-  let price: number;
-  let color: string;
-  if (position.longQuantity > 0) {
-    price = position.longAveragePrice;
-    color = longPositionColor;
-  } else if (position.shortQuantity > 0) {
-    price = position.shortAveragePrice;
-    color = shortPositionColor;
-  } else {
-    return;
-  }
-  if (!(price >= layout.minPrice && price <= layout.maxPrice)) return;
-  ctx.strokeStyle = color;
-  ctx.lineWidth = 1;
-  ctx.setLineDash([5, 4]);
-  horizontalLine(ctx, yOfPrice(price, layout), layout.plotWidth);
+/** The average-price line of the open position: long first, and only inside the price scale. */
+export function positionLine(
+  position: ChartPosition,
+  layout: Pick<ChartLayout, 'minPrice' | 'maxPrice'>,
+): { price: number; color: string } | null {
+  let line: { price: number; color: string };
+  if (position.longQuantity > 0) line = { price: position.longAveragePrice, color: longPositionColor };
+  else if (position.shortQuantity > 0) line = { price: position.shortAveragePrice, color: shortPositionColor };
+  else return null;
+  return line.price >= layout.minPrice && line.price <= layout.maxPrice ? line : null;
 }
 
-function drawBlindAxis(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
+function drawPositionLine(ctx: CanvasRenderingContext2D, frame: MarkerFrame): void {
+  const { layout } = frame.geometry;
+  const line = positionLine(frame.position, layout);
+  if (line === null) return;
+  ctx.strokeStyle = line.color;
+  ctx.lineWidth = 1;
+  ctx.setLineDash([5, 4]);
+  horizontalLine(ctx, yOfPrice(line.price, layout), layout.plotWidth);
+}
+
+function drawBlindAxis(ctx: CanvasRenderingContext2D, frame: MarkerFrame): void {
   if (!frame.hideDate) return;
   ctx.fillStyle = frame.theme.mutedTextColor;
   ctx.font = frame.fonts.boldLabel;
@@ -395,8 +403,9 @@ function drawBlindAxis(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
 }
 
 /**
- * Draws the whole base canvas: everything except the crosshair, the date box, the zoom box and
- * the drawing being dragged, which the overlay shows. With no display bar nothing is drawn.
+ * The cached layer under everything that changes with the pointer: background, grid, candles,
+ * volume, averages, indicator panes and the stored drawings. With no display bar nothing is
+ * drawn.
  */
 export function drawBaseFrame(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
   const { geometry } = frame;
@@ -420,8 +429,19 @@ export function drawBaseFrame(ctx: CanvasRenderingContext2D, frame: BaseFrame): 
     for (const pane of geometry.panes) {
       withSavedContext(ctx, () => (pane.name === 'MACD' ? drawMacdPane(ctx, frame, pane) : drawKdjPane(ctx, frame, pane)));
     }
-    for (const step of [drawAnnotations, drawTrainingStart, drawTradeMarkers, drawPositionLine, drawBlindAxis]) {
-      withSavedContext(ctx, () => step(ctx, frame));
-    }
+    withSavedContext(ctx, () => drawAnnotations(ctx, frame));
   });
+}
+
+/**
+ * The training start, the trade markers, the position line and the blind time labels, in CSS
+ * pixels on a context already scaled by the pixel ratio. They lie over a dragged drawing and
+ * the zoom box, so they are drawn with what moves, not kept with the base layer; they are few
+ * and cheap, unlike the candles and series.
+ */
+export function drawMarkers(ctx: CanvasRenderingContext2D, frame: MarkerFrame): void {
+  if (frame.geometry.bars.length === 0) return;
+  for (const step of [drawTrainingStart, drawTradeMarkers, drawPositionLine, drawBlindAxis]) {
+    withSavedContext(ctx, () => step(ctx, frame));
+  }
 }

@@ -74,6 +74,14 @@ describe('crosshair stepping', () => {
     expect(step?.crosshair.y).toBe(from === null ? current.priceHeight / 2 : 33);
   });
 
+  it('a step inside the view keeps the view itself, so only the crosshair is redrawn', () => {
+    const step = stepCrosshair(latest, -1, at(300), layout, 400);
+    expect(step?.view).toBe(latest);
+    expect(zoomByKey({ visibleCount: 20, rightOffset: 0 }, 'ArrowUp', null, layoutFor(400, { visibleCount: 20, rightOffset: 0 }), 400)).toEqual({ visibleCount: 20, rightOffset: 0 });
+    const atMinimum: ChartView = { visibleCount: 20, rightOffset: 0 };
+    expect(zoomByWheel(atMinimum, -1, 890, null, layoutFor(400, atMinimum), 400)).toBe(atMinimum);
+  });
+
   it('the first bar of the series stops the crosshair', () => {
     const view = { visibleCount: 115, rightOffset: 285 };
     const current = layoutFor(400, view);

@@ -15,6 +15,11 @@ export interface ChartView {
   rightOffset: number;
 }
 
+/** `view` itself when `next` shows the same bars, so an unchanged view redraws nothing. */
+function keepIfSame(view: ChartView, next: ChartView): ChartView {
+  return view.visibleCount === next.visibleCount && view.rightOffset === next.rightOffset ? view : next;
+}
+
 /**
  * After the display bars change (a new period, new bars), keep the view full: a right offset
  * taken over from a longer series would otherwise leave one stretched bar or none.
@@ -50,12 +55,12 @@ export function zoomView(
   const following = view.rightOffset === 0 && layout.end >= n;
   const nearNewest = d >= n - 1 - Math.max(3, Math.ceil(0.08 * (layout.end - layout.start)));
   if (following && (anchor >= plotWidth - 2 * edge || nearNewest)) {
-    return { visibleCount: count, rightOffset: 0 };
+    return keepIfSame(view, { visibleCount: count, rightOffset: 0 });
   }
   const q = anchor / Math.max(1, plotWidth);
   const newStart = n < count ? 0 : Math.max(0, Math.min(n - count, Math.round(d - count * q)));
   const newEnd = Math.min(n, newStart + count);
-  return { visibleCount: count, rightOffset: Math.max(0, n - newEnd) };
+  return keepIfSame(view, { visibleCount: count, rightOffset: Math.max(0, n - newEnd) });
 }
 
 export type ZoomKey = 'ArrowUp' | 'ArrowDown';
@@ -116,7 +121,7 @@ export function stepCrosshair(
     start = Math.max(0, end - width);
   }
   return {
-    view: { visibleCount: view.visibleCount, rightOffset: Math.max(0, n - end) },
+    view: keepIfSame(view, { visibleCount: view.visibleCount, rightOffset: Math.max(0, n - end) }),
     crosshair: {
       x: (to - start + 0.5) * layout.candleWidth,
       y: crosshair?.y ?? layout.priceHeight / 2,

@@ -2,6 +2,7 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Bar } from '../../api/market-types';
+import type { Annotation } from '../annotation-types';
 import { defaultChartSettings } from '../chart-settings';
 import { defaultThemeSettings } from '../theme-settings';
 import type { BaseFrame } from './chart-renderer';
@@ -101,6 +102,30 @@ describe('KLineChart frames', () => {
     expect(drawn.overlay[1]?.crosshair).toEqual({ x: 130, y: 90 });
   });
 
+  it('a crosshair step inside the view redraws only the overlay', () => {
+    render(<KLineChart {...props()} />);
+    flushFrames();
+    act(() => void fireEvent.keyDown(window, { key: 'ArrowLeft' }));
+    act(() => void fireEvent.keyDown(window, { key: 'ArrowLeft' }));
+    flushFrames();
+    expect(drawn.base.length).toBe(1);
+    expect(drawn.overlay.length).toBe(2);
+    expect(drawn.overlay[1]?.crosshair?.x).toBeCloseTo((497 - 385 + 0.5) * (833 / 115), 9);
+  });
+
+  it('a new trade or position redraws the markers over the kept base layer', () => {
+    // Same bars and drawings; a fresh but equal indicator list, as a caller may hand.
+    const bars = dailyBars(500);
+    const annotations: Annotation[] = [];
+    const { rerender } = render(<KLineChart {...props({ bars, annotations, indicators: ['MACD'] })} />);
+    flushFrames();
+    const trades = [{ barIndex: 490, action: 'BUY' as const }];
+    rerender(<KLineChart {...props({ bars, annotations, trades, indicators: ['MACD'] })} />);
+    flushFrames();
+    expect(drawn.base.length).toBe(1);
+    expect(drawn.overlay.at(-1)?.markers.trades).toBe(trades);
+  });
+
   it('a revealed bar after scrolling back brings the latest bar back to the right edge', () => {
     const bars = dailyBars(500);
     const { rerender } = render(<KLineChart {...props({ bars: bars.slice(0, 499) })} />);
@@ -121,6 +146,33 @@ describe('KLineChart frames', () => {
     const n = lastBase()?.geometry.bars.length ?? 0;
     expect(n).toBeGreaterThan(20);
     expect([layout?.start, layout?.end]).toEqual([0, n]);
+  });
+
+  it('a resize redraws before the browser paints, once', () => {
+    let observed: ResizeObserverCallback | null = null;
+    vi.stubGlobal(
+      'ResizeObserver',
+      class {
+        constructor(callback: ResizeObserverCallback) {
+          observed = callback;
+        }
+        observe() {}
+        disconnect() {}
+      },
+    );
+    const { container } = render(<KLineChart {...props()} />);
+    flushFrames();
+    expect(drawn.base.length).toBe(1);
+    const resize = (width: number, height: number) =>
+      act(() => observed?.([{ contentRect: { width, height } } as ResizeObserverEntry], {} as ResizeObserver));
+    resize(800, 600);
+    // Drawn within the update, not a frame later.
+    expect(drawn.base.length).toBe(2);
+    expect(lastBase()?.geometry.layout).toMatchObject({ width: 800, height: 600 });
+    const canvas = container.querySelector('canvas.market-canvas') as HTMLCanvasElement;
+    expect([canvas.width, canvas.height, canvas.style.width]).toEqual([800, 600, '800px']);
+    flushFrames();
+    expect(drawn.base.length).toBe(2);
   });
 
   it('cancels a pending frame when it unmounts', () => {

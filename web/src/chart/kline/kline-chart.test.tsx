@@ -56,7 +56,14 @@ describe('KLineChart', () => {
   it('describes itself in data attributes and shows the latest values in the legends', () => {
     const { container } = render(<KLineChart {...props({ indicators: ['KDJ', 'MACD'] })} />);
     expect(shell(container).dataset).toMatchObject({ period: 'day', indicators: 'KDJ,MACD', visibleCount: '115', barCount: '300' });
-    expect(container.querySelector('canvas.market-canvas.tool-cursor')).not.toBeNull();
+    // One canvas takes all pointer input, then the legends in pane order.
+    expect([...shell(container).children].map((e) => `${e.tagName.toLowerCase()}.${e.className}`)).toEqual([
+      'canvas.market-canvas tool-cursor',
+      'div.ma-legend',
+      'div.volume-legend',
+      'div.indicator-legend',
+      'div.indicator-legend',
+    ]);
     const ma = [...container.querySelectorAll('.ma-legend span')].map((s) => s.textContent);
     // Close of the latest bar is 10.2 + 29.9 = 40.1; MA5 over the last five closes.
     expect(ma).toEqual(['MA5:39.90', 'MA10:39.65', 'MA20:39.15', 'MA60:37.15']);

@@ -79,13 +79,16 @@ function devicePixelRatioNow(): number {
   return Number.isFinite(ratio) && ratio > 0 ? ratio : 1;
 }
 
-function sizeCanvas(canvas: HTMLCanvasElement, size: CanvasSize, ratio: number): void {
+function sizeBackingStore(canvas: HTMLCanvasElement, size: CanvasSize, ratio: number): void {
   const width = Math.round(size.width * ratio);
   const height = Math.round(size.height * ratio);
   if (canvas.width !== width) canvas.width = width;
   if (canvas.height !== height) canvas.height = height;
-  canvas.style.width = `${size.width}px`;
-  canvas.style.height = `${size.height}px`;
+}
+
+/** The off-screen canvas that keeps what a pointer move does not change. */
+function createBaseLayer(): HTMLCanvasElement | null {
+  return typeof document === 'undefined' ? null : document.createElement('canvas');
 }
 
 /**
@@ -95,8 +98,8 @@ function sizeCanvas(canvas: HTMLCanvasElement, size: CanvasSize, ratio: number):
 export function KLineChart(props: KLineChartProps) {
   const { bars, period, indicators, movingAverages, macdSetting, kdjSetting, themeSettings } = props;
   const shellRef = useRef<HTMLDivElement>(null);
-  const baseRef = useRef<HTMLCanvasElement>(null);
-  const overlayRef = useRef<HTMLCanvasElement>(null);
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const [baseLayer] = useState(createBaseLayer);
   const [size, setSize] = useState<CanvasSize>({ width: fallbackCanvasWidth, height: fallbackCanvasHeight });
   const [pixelRatio, setPixelRatio] = useState(devicePixelRatioNow);
   const [revision, setRevision] = useState(0);
@@ -132,12 +135,13 @@ export function KLineChart(props: KLineChartProps) {
 
   const frameRef = useRef<number | null>(null);
   const baseDirtyRef = useRef(true);
+  const hasDrawnRef = useRef(false);
+  const drawnSizeRef = useRef('');
 
   const drawFrame = useCallback(() => {
     frameRef.current = null;
-    const baseCanvas = baseRef.current;
-    const overlayCanvas = overlayRef.current;
-    if (baseCanvas === null || overlayCanvas === null) return;
+    const canvas = canvasRef.current;
+    if (canvas === null || baseLayer === null) return;
     const current = propsRef.current;
     const state = stateRef.current;
     const g = geometry();
@@ -145,9 +149,9 @@ export function KLineChart(props: KLineChartProps) {
     const ratio = ratioRef.current;
     if (baseDirtyRef.current) {
       baseDirtyRef.current = false;
-      const ctx = baseCanvas.getContext('2d');
-      if (ctx !== null) {
-        drawBaseFrame(ctx, {
+      const baseCtx = baseLayer.getContext('2d');
+      if (baseCtx !== null) {
+        drawBaseFrame(baseCtx, {
           geometry: g,
           pixelRatio: ratio,
           series: dataRef.current.values,
@@ -157,16 +161,23 @@ export function KLineChart(props: KLineChartProps) {
           fonts,
           annotations: current.annotations,
           selectedId: state.selectedId,
+        });
+      }
+    }
+    const ctx = canvas.getContext('2d');
+    if (ctx !== null) {
+      hasDrawnRef.current = true;
+      drawOverlayFrame(ctx, {
+        base: baseLayer,
+        markers: {
+          geometry: g,
+          theme: current.themeSettings,
+          fonts,
           trades: current.trades,
           position: current.position,
           hideDate: current.hideDate,
           blindStartIndex: current.blindStartIndex,
-        });
-      }
-    }
-    const overlay = overlayCanvas.getContext('2d');
-    if (overlay !== null) {
-      drawOverlayFrame(overlay, {
+        },
         geometry: g,
         pixelRatio: ratio,
         theme: current.themeSettings,
@@ -179,7 +190,7 @@ export function KLineChart(props: KLineChartProps) {
         zoomBox: state.zoomBox,
       });
     }
-  }, []);
+  }, [baseLayer]);
 
   const requestFrame = useCallback(
     (full: boolean) => {
@@ -258,29 +269,37 @@ export function KLineChart(props: KLineChartProps) {
   }, [pixelRatio]);
 
   useLayoutEffect(() => {
-    for (const canvas of [baseRef.current, overlayRef.current]) {
-      if (canvas !== null) sizeCanvas(canvas, size, pixelRatio);
+    const canvas = canvasRef.current;
+    if (canvas === null) return;
+    sizeBackingStore(canvas, size, pixelRatio);
+    canvas.style.width = `${size.width}px`;
+    canvas.style.height = `${size.height}px`;
+    if (baseLayer !== null) sizeBackingStore(baseLayer, size, pixelRatio);
+    const key = `${size.width}x${size.height}@${pixelRatio}`;
+    if (key === drawnSizeRef.current) return;
+    drawnSizeRef.current = key;
+    // A new backing store is blank: redraw before the browser paints, or a window being resized
+    // would flash an empty chart on every step.
+    if (hasDrawnRef.current) {
+      if (frameRef.current !== null) cancelAnimationFrame(frameRef.current);
+      baseDirtyRef.current = true;
+      drawFrame();
+    } else {
+      requestFrame(true);
     }
-  }, [size, pixelRatio]);
+  }, [baseLayer, size, pixelRatio, drawFrame, requestFrame]);
 
-  // Everything the base canvas shows: redraw it whole on the next frame.
+  // Everything the base layer shows: redraw it whole on the next frame.
+  // The indicator list is compared by its names: a caller may hand a fresh list on every render.
+  const indicatorsKey = indicators.join(',');
   useEffect(() => {
     requestFrame(true);
-  }, [
-    requestFrame,
-    revision,
-    data,
-    size,
-    pixelRatio,
-    props.annotations,
-    props.trades,
-    props.position,
-    props.hideDate,
-    props.blindStartIndex,
-    indicators,
-    movingAverages,
-    themeSettings,
-  ]);
+  }, [requestFrame, revision, data, props.annotations, indicatorsKey, movingAverages, themeSettings]);
+
+  // The markers and the date box are drawn with every frame over the kept base layer.
+  useEffect(() => {
+    requestFrame(false);
+  }, [requestFrame, props.trades, props.position, props.hideDate, props.blindStartIndex]);
 
   useEffect(
     () => () => {
@@ -306,7 +325,7 @@ export function KLineChart(props: KLineChartProps) {
 
   // React's wheel listener is passive; the page must not scroll while the chart zooms.
   useEffect(() => {
-    const canvas = baseRef.current;
+    const canvas = canvasRef.current;
     if (canvas === null) return undefined;
     const onWheel = (event: WheelEvent) => {
       event.preventDefault();
@@ -351,12 +370,12 @@ export function KLineChart(props: KLineChartProps) {
       ref={shellRef}
       className="chart-shell"
       data-period={period}
-      data-indicators={indicators.join(',')}
+      data-indicators={indicatorsKey}
       data-visible-count={Math.min(state.view.visibleCount, n)}
       data-bar-count={n}
     >
       <canvas
-        ref={baseRef}
+        ref={canvasRef}
         className={`market-canvas tool-${props.tool}`}
         onPointerDown={onPointerDown}
         onPointerMove={onPointerMove}
@@ -364,12 +383,6 @@ export function KLineChart(props: KLineChartProps) {
         onPointerCancel={onPointerLeave}
         onPointerLeave={onPointerLeave}
         onDoubleClick={onDoubleClick}
-      />
-      <canvas
-        ref={overlayRef}
-        className="market-canvas-overlay"
-        aria-hidden="true"
-        style={{ position: 'absolute', left: 0, top: 0, pointerEvents: 'none' }}
       />
       <ChartLegends
         geometry={shown}

@@ -3,13 +3,19 @@ import type { ThemeSettings } from '../theme-settings';
 import { paintAnnotation } from './annotation-painter';
 import type { ChartFonts } from './chart-fonts';
 import type { ChartGeometry } from './chart-geometry';
-import { clipToPricePane, withSavedContext } from './chart-renderer';
+import { clipToPricePane, drawMarkers, withSavedContext, type MarkerFrame } from './chart-renderer';
 import type { ScreenPoint } from './chart-types';
 import type { ZoomBox } from './chart-view';
 import { dateBoxTarget, placeDateBox } from './time-axis';
 
-/** What moves with the pointer; drawn over the kept base canvas so a move redraws only this. */
+/**
+ * What a pointer move redraws over the kept base layer (a canvas of the visible canvas's
+ * backing-store size). The frame keeps its stacking order: a dragged drawing and the zoom box
+ * lie over the stored drawings but under the markers, the crosshair over everything.
+ */
 export interface OverlayFrame {
+  base: CanvasImageSource;
+  markers: MarkerFrame;
   geometry: ChartGeometry;
   pixelRatio: number;
   theme: ThemeSettings;
@@ -70,21 +76,25 @@ function drawCrosshair(ctx: CanvasRenderingContext2D, frame: OverlayFrame, cross
 }
 
 export function drawOverlayFrame(ctx: CanvasRenderingContext2D, frame: OverlayFrame): void {
+  // With no display bar the canvas keeps what it showed.
+  if (frame.geometry.bars.length === 0) return;
   const r = frame.pixelRatio;
   withSavedContext(ctx, () => {
+    // "copy" replaces every pixel, so no clearing pass is needed.
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(0, 0, ctx.canvas.width, ctx.canvas.height);
-    if (frame.geometry.bars.length === 0) return;
+    ctx.globalCompositeOperation = 'copy';
+    ctx.drawImage(frame.base, 0, 0);
+    ctx.globalCompositeOperation = 'source-over';
     ctx.setTransform(r, 0, 0, r, 0, 0);
-    const { working } = frame;
+    const { working, zoomBox, crosshair } = frame;
     if (working !== null) {
       withSavedContext(ctx, () => {
         clipToPricePane(ctx, frame.geometry);
         paintAnnotation(ctx, working, frame.geometry, working.id === frame.selectedId, frame.theme.textColor);
       });
     }
-    const { zoomBox, crosshair } = frame;
     if (zoomBox !== null) withSavedContext(ctx, () => drawZoomBox(ctx, zoomBox, frame.theme.accentColor));
+    withSavedContext(ctx, () => drawMarkers(ctx, frame.markers));
     withSavedContext(ctx, () => drawDateBox(ctx, frame));
     if (crosshair !== null) withSavedContext(ctx, () => drawCrosshair(ctx, frame, crosshair));
   });
