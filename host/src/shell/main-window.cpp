@@ -1,0 +1,185 @@
+#include "main-window.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "automation.h"
+#include "command-transport.h"
+#include "gobject-ptr.h"
+#include "missing-runtime-dialog.h"
+#include "navigation-policy.h"
+#include "page-origin.h"
+
+namespace kobrel::shell {
+
+namespace {
+
+constexpr int kMaxReloadsAfterCrash = 3;
+
+int logicalPixels(double value) { return static_cast<int>(std::lround(value)); }
+
+GdkRGBA toGdk(const Rgba& colour) {
+    return GdkRGBA{colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0,
+                   colour.alpha / 255.0};
+}
+
+std::string cssColour(const Rgba& colour) {
+    char text[48];
+    std::snprintf(text, sizeof text, "rgba(%u,%u,%u,%.4f)", colour.red, colour.green, colour.blue,
+                  colour.alpha / 255.0);
+    return text;
+}
+
+void paintWindowBackground(GtkWidget* window, const Rgba& colour) {
+    // The window is painted before the view has anything to show: no white flash at start.
+    const std::string css = "window { background-color: " + cssColour(colour) + "; }";
+    auto provider = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window),
+                                   GTK_STYLE_PROVIDER(provider.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void setIcon(GtkWindow* window, const WindowIcon& icon) {
+    GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
+    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, WindowIcon::kWidth,
+                                  WindowIcon::kHeight, WindowIcon::kWidth * 4));
+    g_bytes_unref(bytes);
+    gtk_window_set_icon(window, pixbuf.get());
+}
+
+void applyWindowSettings(GtkWindow* window, const WindowSettings& settings) {
+    gtk_window_set_title(window, settings.title.c_str());
+    gtk_window_set_default_size(window, logicalPixels(settings.width),
+                                logicalPixels(settings.height));
+    GdkGeometry geometry{};
+    int hints = 0;
+    if (settings.minWidth || settings.minHeight) {
+        geometry.min_width = logicalPixels(settings.minWidth.value_or(0));
+        geometry.min_height = logicalPixels(settings.minHeight.value_or(0));
+        hints |= GDK_HINT_MIN_SIZE;
+    }
+    if (settings.maxWidth || settings.maxHeight) {
+        geometry.max_width = logicalPixels(settings.maxWidth.value_or(G_MAXSHORT));
+        geometry.max_height = logicalPixels(settings.maxHeight.value_or(G_MAXSHORT));
+        hints |= GDK_HINT_MAX_SIZE;
+    }
+    if (hints != 0) {
+        gtk_window_set_geometry_hints(window, nullptr, &geometry,
+                                      static_cast<GdkWindowHints>(hints));
+    }
+    gtk_window_set_resizable(window, settings.resizable);
+    gtk_window_set_decorated(window, settings.decorations);
+    gtk_window_set_deletable(window, settings.closable);
+    gtk_window_set_keep_above(window, settings.alwaysOnTop);
+    gtk_window_set_keep_below(window, settings.alwaysOnBottom);
+    gtk_window_set_skip_taskbar_hint(window, settings.skipTaskbar);
+    gtk_window_set_accept_focus(window, settings.focusable);
+    if (settings.x && settings.y) {
+        gtk_window_move(window, logicalPixels(*settings.x), logicalPixels(*settings.y));
+    } else if (settings.center) {
+        gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    }
+    if (settings.maximized) gtk_window_maximize(window);
+    if (settings.fullscreen) gtk_window_fullscreen(window);
+}
+
+WebKitSettings* viewSettings(const WindowSettings& settings) {
+    WebKitSettings* view = webkit_settings_new();
+    webkit_settings_set_enable_javascript(view, !settings.javascriptDisabled);
+    webkit_settings_set_enable_developer_extras(view, settings.devtools);
+    webkit_settings_set_javascript_can_open_windows_automatically(view, FALSE);
+    // Media on the shell's own pages may play without a gesture.
+    webkit_settings_set_media_playback_requires_user_gesture(view, FALSE);
+    if (settings.userAgent) webkit_settings_set_user_agent(view, settings.userAgent->c_str());
+    return view;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const WindowSettings& settings, const WindowIcon& icon,
+                       WebKitWebContext* context, CommandTransport& transport, EventLoop& loop,
+                       std::function<void()> onClosed)
+    : loop_(loop), onClosed_(std::move(onClosed)) {
+    auto contentManager =
+        GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    auto webSettings = GObjectPtr<WebKitSettings>::adopt(viewSettings(settings));
+    GtkWidget* view = GTK_WIDGET(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                     contentManager.get(), "settings", webSettings.get(),
+                     "is-controlled-by-automation", automationLinked() ? TRUE : FALSE, nullptr));
+    if (view == nullptr) throw std::runtime_error("the web view could not be created");
+    view_ = WEBKIT_WEB_VIEW(view);
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(window_);
+    applyWindowSettings(window, settings);
+    setIcon(window, icon);
+    if (settings.backgroundColor) {
+        paintWindowBackground(window_, *settings.backgroundColor);
+        const GdkRGBA colour = toGdk(*settings.backgroundColor);
+        webkit_web_view_set_background_color(view_, &colour);
+    }
+    gtk_container_add(GTK_CONTAINER(window_), view);
+
+    transport.attach(contentManager.get(), view_, settings.label);
+    applyNavigationPolicy(view_, loop_);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+
+    webkit_web_view_load_uri(view_, localPageUri(settings.url).c_str());
+    if (settings.visible) gtk_widget_show_all(window_);
+    if (settings.visible && settings.focus) gtk_window_present(window);
+}
+
+MainWindow::~MainWindow() {
+    if (window_ == nullptr) return;
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(view_, this);
+    gtk_widget_destroy(std::exchange(window_, nullptr));
+}
+
+void MainWindow::close() {
+    if (window_ != nullptr) gtk_window_close(GTK_WINDOW(window_));
+}
+
+void MainWindow::onDestroy(GtkWidget*, gpointer data) {
+    auto& self = *static_cast<MainWindow*>(data);
+    guardCallback(self.loop_, [&] {
+        self.window_ = nullptr;
+        self.view_ = nullptr;
+        if (self.onClosed_) std::exchange(self.onClosed_, nullptr)();
+    });
+}
+
+void MainWindow::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto& self = *static_cast<MainWindow*>(data);
+    if (event == WEBKIT_LOAD_COMMITTED) self.committed_ = true;
+}
+
+void MainWindow::onWebProcessTerminated(WebKitWebView* view,
+                                        WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto& self = *static_cast<MainWindow*>(data);
+    guardCallback(self.loop_, [&] {
+        if (!self.committed_ && reason == WEBKIT_WEB_PROCESS_CRASHED) {
+            // The page never got a process to render in: the runtime cannot start on this machine.
+            showMissingRuntimeDialog();
+            std::fputs("Failed to setup app: the web view's process could not start\n", stderr);
+            self.loop_.quit(kExitFailure);
+            return;
+        }
+        std::fputs("the web view's process ended unexpectedly\n", stderr);
+        if (self.reloadsAfterCrash_ < kMaxReloadsAfterCrash) {
+            ++self.reloadsAfterCrash_;
+            webkit_web_view_reload(view);
+        }
+    });
+}
+
+}  // namespace kobrel::shell

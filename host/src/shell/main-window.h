@@ -1,0 +1,45 @@
+// One top-level window with its web view, made from the window's settings.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+
+#include "core/app-context.h"
+#include "core/shell-config.h"
+#include "event-loop.h"
+
+namespace kobrel::shell {
+
+class CommandTransport;
+
+class MainWindow {
+  public:
+    /// Creates and shows the window and starts loading its page over the local scheme. `onClosed`
+    /// runs once, when the window has been destroyed. Throws when the view cannot be created.
+    MainWindow(const WindowSettings& settings, const WindowIcon& icon, WebKitWebContext* context,
+               CommandTransport& transport, EventLoop& loop, std::function<void()> onClosed);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow();
+
+    /// Asks the window to close, as its close button does.
+    void close();
+    WebKitWebView* view() const { return view_; }
+
+  private:
+    static void onDestroy(GtkWidget* widget, gpointer data);
+    static void onWebProcessTerminated(WebKitWebView* view,
+                                       WebKitWebProcessTerminationReason reason, gpointer data);
+    static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
+
+    EventLoop& loop_;
+    std::function<void()> onClosed_;
+    GtkWidget* window_ = nullptr;    // owned by GTK's list of top-level windows until destroyed
+    WebKitWebView* view_ = nullptr;  // owned by the window
+    bool committed_ = false;
+    int reloadsAfterCrash_ = 0;
+};
+
+}  // namespace kobrel::shell

@@ -1,0 +1,201 @@
+#include "shell.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "automation.h"
+#include "command-transport.h"
+#include "core/app-facility.h"
+#include "core/asset-responder.h"
+#include "core/command-bridge.h"
+#include "credential-facility.h"
+#include "event-loop.h"
+#include "gobject-ptr.h"
+#include "invocation-key.h"
+#include "main-window.h"
+#include "missing-runtime-dialog.h"
+#include "web-environment.h"
+
+#ifndef KOBREL_WEB_PROCESS_PATH
+#error "KOBREL_WEB_PROCESS_PATH must name the web view's process executable"
+#endif
+
+namespace kobrel::shell {
+
+// Members are declared in dependency order, so they are destroyed in reverse: windows before the
+// transport they send to, the transport before the bridge and the context it refers to.
+struct Shell::State {
+    AppContext context;
+    std::string webProcessPath;
+    EventLoop loop;
+    AssetResponder responder;
+    kobrel::CommandBridge bridge;
+    GObjectPtr<WebKitWebContext> webContext;
+    std::optional<CommandTransport> transport;
+    std::vector<std::unique_ptr<MainWindow>> windows;
+    std::size_t openWindows = 0;
+    bool setupDone = false;
+    RunEventHandler onEvent;
+
+    State(AppContext appContext, std::string processPath)
+        : context(std::move(appContext)),
+          webProcessPath(std::move(processPath)),
+          responder(context.assets, context.config.security.csp),
+          bridge(context.capabilities) {}
+
+    void emit(RunEvent event) {
+        if (onEvent) onEvent(event);
+    }
+
+    void setup();
+    void setupFailed(const std::string& what) {
+        std::fprintf(stderr, "Failed to setup app: %s\n", what.c_str());
+        loop.quit(kExitFailure);
+    }
+    void windowClosed() {
+        if (openWindows > 0 && --openWindows == 0) {
+            emit(RunEvent::exitRequested);
+            loop.quit(kExitNormal);
+        }
+    }
+    void closeAllWindows() {
+        for (const auto& window : windows) window->close();
+        if (openWindows == 0) loop.quit(kExitNormal);
+    }
+};
+
+void Shell::State::setup() {
+    // Runs once: when the loop is ready, or earlier when an automation driver asks for the view.
+    if (std::exchange(setupDone, true)) return;
+    emit(RunEvent::ready);
+    for (const WindowSettings& settings : context.config.windows) {
+        if (!settings.create) continue;
+        if (!webRuntimeInstalled(webProcessPath)) {
+            showMissingRuntimeDialog();
+            setupFailed("could not find the WebKitGTK runtime (" + webProcessPath + ")");
+            return;
+        }
+        try {
+            ++openWindows;
+            windows.push_back(std::make_unique<MainWindow>(settings, context.icon, webContext.get(),
+                                                           *transport, loop,
+                                                           [this] { windowClosed(); }));
+        } catch (const std::exception& error) {
+            --openWindows;
+            setupFailed(error.what());
+            return;
+        }
+    }
+    if (openWindows == 0) loop.quit(kExitNormal);
+}
+
+Shell::Shell(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+Shell::~Shell() = default;
+
+namespace {
+
+gboolean onReady(gpointer data) {
+    auto& state = *static_cast<Shell::State*>(data);
+    guardCallback(state.loop, [&] { state.setup(); });
+    return G_SOURCE_REMOVE;
+}
+
+gboolean onTerminationSignal(gpointer data) {
+    auto& state = *static_cast<Shell::State*>(data);
+    // Closing the windows ends the loop the normal way, with exit code 0.
+    guardCallback(state.loop, [&] { state.closeAllWindows(); });
+    return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+void Shell::run(const RunEventHandler& onEvent) {
+    State& state = *state_;
+    state.onEvent = onEvent;
+    g_idle_add(onReady, &state);
+    g_unix_signal_add(SIGTERM, onTerminationSignal, &state);
+    g_unix_signal_add(SIGINT, onTerminationSignal, &state);
+    const int exitCode = state.loop.run();
+    int finalCode = exitCode;
+    try {
+        state.emit(RunEvent::exit);
+        state_.reset();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "fault while closing the shell: %s\n", error.what());
+        finalCode = kExitFailure;
+    }
+    std::fflush(nullptr);
+    std::exit(finalCode);
+}
+
+ShellBuilder::ShellBuilder() : webProcessPath_(KOBREL_WEB_PROCESS_PATH) {}
+
+ShellBuilder& ShellBuilder::addFacility(std::unique_ptr<Facility> facility) {
+    std::erase_if(facilities_,
+                  [&](const auto& added) { return added->name() == facility->name(); });
+    facilities_.push_back(std::move(facility));
+    return *this;
+}
+
+ShellBuilder& ShellBuilder::webProcessPath(std::string path) {
+    webProcessPath_ = std::move(path);
+    return *this;
+}
+
+std::unique_ptr<Shell> ShellBuilder::build(AppContext context) {
+    // GTK must not see the process arguments: the program takes none.
+    int argc = 0;
+    char** argv = nullptr;
+    if (!gtk_init_check(&argc, &argv)) {
+        const char* display = g_getenv("DISPLAY");
+        throw ShellBuildError(std::string("failed to initialize GTK: cannot open display") +
+                              (display != nullptr && *display != '\0'
+                                   ? std::string(" ") + display
+                                   : std::string(" (DISPLAY is not set)")));
+    }
+
+    auto state = std::make_unique<Shell::State>(std::move(context), webProcessPath_);
+    Shell::State& built = *state;
+    const ShellConfig& config = built.context.config;
+
+    // The built-in facilities the front end can reach; the others of the shell's list
+    // ("path", "event", "window", "webview", "resources", "image", "menu") answer "not found".
+    built.bridge.addFacility(
+        std::make_unique<AppFacility>(built.context.product, config.identifier));
+    built.bridge.addFacility(std::make_unique<CredentialFacility>(config.identifier));
+    for (auto& facility : facilities_) built.bridge.addFacility(std::move(facility));
+    facilities_.clear();
+
+    try {
+        built.webContext = createWebContext(
+            profileDirectories(config.identifier),
+            [&built](std::string_view uri) { return built.responder.respond(uri); }, built.loop);
+        built.transport.emplace(
+            newInvocationKey(),
+            [&built](const PageCommand& command, Reply reply) {
+                built.bridge.dispatch(CommandRequest{command.key, command.args, command.windowLabel,
+                                                     command.webviewLabel, command.origin},
+                                      std::move(reply));
+            },
+            built.loop);
+        allowAutomation(built.webContext.get(), built.context.product,
+                        [&built]() -> WebKitWebView* {
+                            built.setup();
+                            return built.windows.empty() ? nullptr : built.windows.front()->view();
+                        });
+    } catch (const std::exception& error) {
+        throw ShellBuildError(error.what());
+    }
+    return std::make_unique<Shell>(std::move(state));
+}
+
+}  // namespace kobrel::shell

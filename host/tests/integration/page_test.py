@@ -1,0 +1,259 @@
+"""The embedded page, its content security policy, the command bridge and the credential store,
+driven through WebKitWebDriver against the automation build of the host.
+
+Run one case: page_test.py CASE --host <kobrel-automation> --webdriver <WebKitWebDriver>
+"""
+
+import argparse
+import http.server
+import os
+import subprocess
+import threading
+import time
+
+from webdriver_client import WebDriver
+from x_session import XSession, run_in_private_session, wait_until
+
+PAGE = "kobrel://localhost/index.html"
+
+INVOKE = """
+const [command, args, done] = arguments;
+window.__KOBREL_HOST__.invoke(command, args).then(
+  (value) => done({ ok: true, value: value === undefined ? null : value }),
+  (error) => done({ ok: false, error: error instanceof Error ? error.message : String(error) }));
+"""
+
+
+def open_page(driver, options):
+    driver.start_session(options.host)
+    driver.set_script_timeout(20000)
+    driver.wait_for_script("return document.readyState === 'complete'", what="the entry page")
+    assert driver.url() == PAGE, driver.url()
+
+
+def invoke(driver, command, args=None):
+    return driver.execute_async(INVOKE, command, args or {})
+
+
+def case_page_loads(driver, session, options):
+    open_page(driver, options)
+    assert driver.title() == "Kobrel", driver.title()
+    # The module script ran (it rendered into #root) and the style sheet was applied.
+    driver.wait_for_script("const r = document.getElementById('root'); return !!r && r.childElementCount > 0",
+                           what="the module script to render")
+    sheets = driver.execute(
+        "return Array.from(document.styleSheets).map((s) => s.cssRules.length)")
+    assert sheets and all(count > 0 for count in sheets), sheets
+    assert driver.execute("return typeof window.__KOBREL_HOST__.invoke") == "function"
+
+
+def case_inline_script_blocked(driver, session, options):
+    open_page(driver, options)
+    outcome = driver.execute_async("""
+const done = arguments[arguments.length - 1];
+window.__inlineRan = false;
+document.addEventListener('securitypolicyviolation',
+  (event) => done({ directive: event.effectiveDirective, ran: window.__inlineRan }), { once: true });
+const script = document.createElement('script');
+script.textContent = 'window.__inlineRan = true;';
+document.head.appendChild(script);
+setTimeout(() => done({ directive: null, ran: window.__inlineRan }), 3000);
+""")
+    assert outcome == {"directive": "script-src-elem", "ran": False} or \
+        outcome == {"directive": "script-src", "ran": False}, outcome
+    evaluated = driver.execute(
+        "try { return String(eval('1 + 1')); } catch (error) { return error.name; }")
+    assert evaluated == "EvalError", evaluated
+
+
+def case_version_command(driver, session, options):
+    open_page(driver, options)
+    assert invoke(driver, "plugin:app|version") == {"ok": True, "value": "0.1.0"}
+
+
+def case_zoom_keys_do_nothing(driver, session, options):
+    open_page(driver, options)
+    before = driver.execute("""
+window.__zoomKeys = 0;
+window.addEventListener('keydown', (event) => { if (event.ctrlKey) window.__zoomKeys += 1; });
+return [window.innerWidth, window.devicePixelRatio];""")
+    window = session.wait_for_windows("Kobrel")[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window["id"], "key", "--clearmodifiers",
+                    "ctrl+plus", "ctrl+equal", "ctrl+plus", "ctrl+KP_Add"],
+                   env=session.env, check=True)
+    # The keys reached the page, and the page kept its scale.
+    driver.wait_for_script("return window.__zoomKeys >= 4", what="the key presses")
+    assert driver.execute("return [window.innerWidth, window.devicePixelRatio]") == before, before
+    assert before[0] == 1440, before
+
+
+def case_refused_command(driver, session, options):
+    open_page(driver, options)
+    refusals = [
+        ("plugin:app|app_show", {}, "Command plugin:app|app_show not allowed by ACL"),
+        ("plugin:fs|write_file", {"path": "/tmp/x"}, "Command plugin:fs|write_file not allowed by ACL"),
+        ("plugin:tray|new", {}, "plugin tray not found"),
+        ("plugin:fs|scope-app-index", {}, "Command scope-app-index not found"),
+        ("plugin:fs|exists", {"path": "/etc/passwd"}, "forbidden path: /etc/passwd"),
+        ("no_such_host_command", {}, "Command no_such_host_command not found"),
+    ]
+    for command, args, text in refusals:
+        assert invoke(driver, command, args) == {"ok": False, "error": text}, command
+    # A message without this launch's invocation key is never served.
+    unkeyed = driver.execute_async("""
+const done = arguments[arguments.length - 1];
+const message = JSON.stringify({ key: '0'.repeat(64), command: 'plugin:app|version', args: {} });
+window.webkit.messageHandlers.kobrel.postMessage(message).then(
+  (answer) => done({ answered: String(answer) }), () => done({ rejected: true }));
+setTimeout(() => done({ unanswered: true }), 1500);
+""")
+    # WebKit itself settles a message the handler left unanswered with `undefined`; what matters is
+    # that the bridge neither ran the command nor said anything about it.
+    assert unkeyed in ({"unanswered": True}, {"rejected": True}, {"answered": "undefined"}), unkeyed
+    # The bridge still serves the page afterwards.
+    assert invoke(driver, "plugin:app|version") == {"ok": True, "value": "0.1.0"}
+
+
+class CountingServer:
+    """A loopback web server that counts what it is asked for: a refused navigation asks nothing."""
+
+    def __init__(self):
+        requests = self.requests = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):  # noqa: N802 (the standard library's name)
+                requests.append(self.path)
+                body = b"<!doctype html><title>elsewhere</title>"
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.base = f"http://127.0.0.1:{self.server.server_address[1]}"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def case_navigation_stays_local(driver, session, options):
+    open_page(driver, options)
+    server = CountingServer()
+    try:
+        driver.execute("window.location.href = arguments[0]", server.base + "/elsewhere")
+        driver.execute("""
+const link = document.createElement('a');
+link.href = arguments[0]; link.target = '_blank'; link.rel = 'noreferrer';
+document.body.appendChild(link); link.click();""", server.base + "/terms")
+        driver.execute("window.open('file:///etc/passwd')")
+        time.sleep(1.5)  # a navigation that was not refused would have loaded by now
+        assert driver.url() == PAGE, driver.url()
+        assert server.requests == [], server.requests
+        assert len(session.top_level_windows("Kobrel")) == 1
+        assert invoke(driver, "plugin:app|version") == {"ok": True, "value": "0.1.0"}
+    finally:
+        server.close()
+
+
+def close_like_a_user(driver, session):
+    """Closes the window as its close button does and waits until the host has gone."""
+    window = session.wait_for_windows("Kobrel")[0]
+    pid = session.window_pid(window["id"])
+    session.request_close(window["id"])
+    wait_until(lambda: not os.path.exists(f"/proc/{pid}") or
+               open(f"/proc/{pid}/stat").read().split()[2] == "Z", what="the host to exit")
+    driver.forget_session()
+
+
+def case_local_storage_persists(driver, session, options):
+    value = "kept-" + os.urandom(6).hex()
+    open_page(driver, options)
+    driver.execute("localStorage.setItem('kobrel-it-probe', arguments[0])", value)
+    identifier = invoke(driver, "plugin:app|identifier")["value"]
+    close_like_a_user(driver, session)
+    # The profile lives in the user's data folder, named by the application identifier.
+    profile = os.path.join(session.env["XDG_DATA_HOME"], identifier)
+    assert os.path.isdir(profile) and os.listdir(profile), profile
+    open_page(driver, options)
+    assert driver.execute("return localStorage.getItem('kobrel-it-probe')") == value
+
+
+def start_keyring(session):
+    keyring = subprocess.Popen(
+        ["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+        env=session.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL, text=True)
+    keyring.stdin.write("integration-test-keyring\n")
+    keyring.stdin.close()
+    session.processes.append(keyring)
+    wait_until(lambda: subprocess.run(["busctl", "--user", "status", "org.freedesktop.secrets"],
+                                      env=session.env, capture_output=True).returncode == 0,
+               timeout=15, what="the secret service")
+
+
+def case_credentials_round_trip(driver, session, options):
+    start_keyring(session)
+    open_page(driver, options)
+    steps = [
+        ("remembered_password_read", {}, None),
+        ("remembered_password_store", {"password": "pässwörd 一"}, None),
+        ("remembered_password_read", {}, "pässwörd 一"),
+        ("remembered_password_store", {"password": "second"}, None),  # replaces, not adds
+        ("remembered_password_read", {}, "second"),
+        ("remembered_password_delete", {}, None),
+        ("remembered_password_read", {}, None),
+        ("remembered_password_delete", {}, None),  # nothing stored: still fine
+    ]
+    for command, args, expected in steps:
+        assert invoke(driver, command, args) == {"ok": True, "value": expected}, (command, args)
+    refused = invoke(driver, "remembered_password_store", {"password": 42})
+    assert not refused["ok"], refused
+
+
+def case_credentials_without_service(driver, session, options):
+    # The driver starts the host, so the host inherits this unreachable bus.
+    secret = "never-in-clear-" + os.urandom(4).hex()
+    open_page(driver, options)
+    for command, args in (("remembered_password_store", {"password": secret}),
+                          ("remembered_password_read", {})):
+        outcome = invoke(driver, command, args)
+        assert not outcome["ok"], (command, outcome)
+        assert outcome["error"].startswith("the credential store is not available"), outcome
+    close_like_a_user(driver, session)
+    for folder, _, files in os.walk(session.home):
+        for name in files:
+            path = os.path.join(folder, name)
+            try:
+                with open(path, "rb") as stored:
+                    assert secret.encode() not in stored.read(), path
+            except OSError:
+                pass
+
+
+CASES = {name[len("case_"):].replace("_", "-"): fn
+         for name, fn in globals().items() if name.startswith("case_")}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--webdriver", required=True)
+    options = parser.parse_args()
+    with XSession() as session:
+        env = dict(session.env)
+        if options.case == "credentials-without-service":
+            env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(session.home, "no-bus")
+        with WebDriver(env, options.webdriver) as driver:
+            CASES[options.case](driver, session, options)
+    print(f"{options.case}: ok")
+
+
+if __name__ == "__main__":
+    run_in_private_session(main)
