@@ -50,12 +50,21 @@ std::string requestedPath(std::string_view uri, std::string_view localOrigin) {
     return decoded;
 }
 
-std::string lookupKeyFor(const std::string& path) {
-    std::string key = "/" + path;
-    for (char& c : key) {
-        if (c == '\\') c = '/';
+// "/" and the path's segments, each after one "/". A back-slash separates segments too, and a
+// run of separators is one separator: "assets//a.js" is the file "assets/a.js".
+std::string lookupKeyFor(std::string_view path) {
+    std::string key;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) {
+            key += '/';
+            key += path.substr(start, end - start);
+        }
+        start = end + 1;
     }
-    return key;
+    return key.empty() ? "/" : key;
 }
 
 std::span<const std::uint8_t> bytesOf(std::string_view text) {

@@ -88,6 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
                       kBundle, "text/javascript"},
         ResponderCase{"EncodedBackslash", "kobrel://localhost/assets%5Cindex-D159XQuN.js", kBundle,
                       "text/javascript"},
+        // Segments are joined by one "/", however many separators stood between them.
+        ResponderCase{"RepeatedSeparators", "kobrel://localhost/assets//index-D159XQuN.js", kBundle,
+                      "text/javascript"},
+        ResponderCase{"EncodedLeadingSlash", "kobrel://localhost/%2Fassets/index-D159XQuN.js",
+                      kBundle, "text/javascript"},
+        ResponderCase{"MixedSeparatorRun", "kobrel://localhost/assets\\/index-D159XQuN.js", kBundle,
+                      "text/javascript"},
         ResponderCase{"HtmlSuffixFallback", "kobrel://localhost/docs/guide", "/docs/guide.html",
                       "text/html"},
         ResponderCase{"IndexFallback", "kobrel://localhost/docs", "/docs/index.html", "text/html"},
