@@ -158,22 +158,43 @@ export function createIndicatorSeries(settings: IndicatorSeriesSettings): Increm
 }
 
 // ---------------------------------------------------------------------------------------------
-// Series cores: a state that is advanced bar by bar and writes its outputs at each index. The
-// full functions and the incremental forms run the same cores, which is what makes them agree
-// bit for bit.
+// Series cores: a state that is advanced over a run of bars and writes its outputs at each index.
+// The full functions and the incremental forms run the same cores, which is what makes them agree
+// bit for bit. Each core runs its own loop over a range of bars, which keeps the hot loops small
+// and free of a call per bar and core.
 
 interface SeriesCore<State> {
   fresh(): State;
   copy(state: State): State;
-  /** Advances `state` over bars[i] and writes the outputs at i. */
-  step(state: State, bars: readonly IndicatorBar[], i: number): void;
+  /** Advances `state` over bars[from..to-1] and writes the outputs at those indices. */
+  run(state: State, bars: readonly IndicatorBar[], from: number, to: number): void;
   /** Drops outputs from `length` on. */
   truncate(length: number): void;
 }
 
+/**
+ * Sizes an output array for a long run at once. Growing a long array element by element copies it
+ * over and over, which dominates a full computation over hundreds of thousands of bars; every
+ * index up to `length` is written by the run that follows, so no hole is left.
+ */
+function reserve(values: unknown[], from: number, to: number): void {
+  if (to - from > 64 && values.length < to) values.length = to;
+}
+
+/**
+ * `reserve` for an array that holds only numbers. An empty array is first given one fractional
+ * number (overwritten by the run, which starts at index 0), so that it is sized once as an array
+ * of doubles rather than sized for small integers and then copied into doubles at the first
+ * fraction.
+ */
+function reserveNumbers(values: number[], from: number, to: number): void {
+  if (to - from <= 64 || values.length >= to) return;
+  if (values.length === 0 && from === 0) values.push(0.5);
+  values.length = to;
+}
+
 function runFull<State>(core: SeriesCore<State>, bars: readonly IndicatorBar[]): void {
-  const state = core.fresh();
-  for (let i = 0; i < bars.length; i++) core.step(state, bars, i);
+  core.run(core.fresh(), bars, 0, bars.length);
 }
 
 class MovingAverageCore implements SeriesCore<{ sum: number }> {
@@ -196,12 +217,25 @@ class MovingAverageCore implements SeriesCore<{ sum: number }> {
     return { sum: state.sum };
   }
 
-  step(state: { sum: number }, bars: readonly IndicatorBar[], i: number): void {
-    const { period } = this;
-    const byVolume = this.field === 'volume';
-    state.sum += byVolume ? bars[i].volume : bars[i].close;
-    if (i >= period) state.sum -= byVolume ? bars[i - period].volume : bars[i - period].close;
-    this.series[i] = i < period - 1 ? null : state.sum / period;
+  run(state: { sum: number }, bars: readonly IndicatorBar[], from: number, to: number): void {
+    const { period, series } = this;
+    reserve(series, from, to);
+    let sum = state.sum;
+    // One loop per field keeps each loop's reads of the bars simple.
+    if (this.field === 'volume') {
+      for (let i = from; i < to; i++) {
+        sum += bars[i].volume;
+        if (i >= period) sum -= bars[i - period].volume;
+        series[i] = i < period - 1 ? null : sum / period;
+      }
+    } else {
+      for (let i = from; i < to; i++) {
+        sum += bars[i].close;
+        if (i >= period) sum -= bars[i - period].close;
+        series[i] = i < period - 1 ? null : sum / period;
+      }
+    }
+    state.sum = sum;
   }
 
   truncate(length: number): void {
@@ -236,20 +270,34 @@ class MacdCore implements SeriesCore<MacdState> {
     return { ...state };
   }
 
-  step(state: MacdState, bars: readonly IndicatorBar[], i: number): void {
-    const close = bars[i].close;
-    if (i === 0) {
-      state.fast = close;
-      state.slow = close;
-    } else {
-      state.fast = state.fast * (1 - this.fastAlpha) + close * this.fastAlpha;
-      state.slow = state.slow * (1 - this.slowAlpha) + close * this.slowAlpha;
+  run(state: MacdState, bars: readonly IndicatorBar[], from: number, to: number): void {
+    const { fastAlpha, slowAlpha, signalAlpha } = this;
+    const fastKeep = 1 - fastAlpha;
+    const slowKeep = 1 - slowAlpha;
+    const signalKeep = 1 - signalAlpha;
+    const { dif: difs, dea: deas, histogram } = this.series;
+    reserveNumbers(difs, from, to);
+    reserveNumbers(deas, from, to);
+    reserveNumbers(histogram, from, to);
+    let { fast, slow, dea } = state;
+    for (let i = from; i < to; i++) {
+      const close = bars[i].close;
+      if (i === 0) {
+        fast = close;
+        slow = close;
+      } else {
+        fast = fast * fastKeep + close * fastAlpha;
+        slow = slow * slowKeep + close * slowAlpha;
+      }
+      const dif = fast - slow;
+      dea = i === 0 ? dif : dea * signalKeep + dif * signalAlpha;
+      difs[i] = dif;
+      deas[i] = dea;
+      histogram[i] = (dif - dea) * 2;
     }
-    const dif = state.fast - state.slow;
-    state.dea = i === 0 ? dif : state.dea * (1 - this.signalAlpha) + dif * this.signalAlpha;
-    this.series.dif[i] = dif;
-    this.series.dea[i] = state.dea;
-    this.series.histogram[i] = (dif - state.dea) * 2;
+    state.fast = fast;
+    state.slow = slow;
+    state.dea = dea;
   }
 
   truncate(length: number): void {
@@ -264,8 +312,8 @@ class MacdCore implements SeriesCore<MacdState> {
  * (index, value) pairs, O(1) amortised per bar whatever the window length.
  */
 class WindowExtreme {
-  private indices: number[] = [];
-  private values: number[] = [];
+  private readonly indices: number[] = [];
+  private readonly values: number[] = [];
   private head = 0;
 
   /** `keepMax` true keeps the maximum, false the minimum. */
@@ -287,8 +335,12 @@ class WindowExtreme {
   extremeFrom(start: number): number {
     while (this.head < this.indices.length - 1 && this.indices[this.head] < start) this.head++;
     if (this.head > 1024 && this.head * 2 > this.indices.length) {
-      this.indices = this.indices.slice(this.head);
-      this.values = this.values.slice(this.head);
+      // Compacted in place: fresh arrays every thousand bars add up over a long history.
+      const { indices, values, head } = this;
+      indices.copyWithin(0, head);
+      indices.length -= head;
+      values.copyWithin(0, head);
+      values.length -= head;
       this.head = 0;
     }
     return this.values[this.head];
@@ -296,8 +348,10 @@ class WindowExtreme {
 
   clone(): WindowExtreme {
     const copy = new WindowExtreme(this.keepMax);
-    copy.indices = this.indices.slice(this.head);
-    copy.values = this.values.slice(this.head);
+    for (let n = this.head; n < this.indices.length; n++) {
+      copy.indices.push(this.indices[n]);
+      copy.values.push(this.values[n]);
+    }
     return copy;
   }
 }
@@ -326,21 +380,33 @@ class KdjCore implements SeriesCore<KdjState> {
     return { k: state.k, d: state.d, highs: state.highs.clone(), lows: state.lows.clone() };
   }
 
-  step(state: KdjState, bars: readonly IndicatorBar[], i: number): void {
-    const bar = bars[i];
-    // A fractional window start is cut to its whole part: period 9.5 gives windows of 10 bars.
-    const start = Math.max(0, Math.floor(i - this.period + 1));
-    state.highs.push(i, bar.high);
-    state.lows.push(i, bar.low);
-    const high = state.highs.extremeFrom(start);
-    const low = state.lows.extremeFrom(start);
-    const rsv = high === low ? 50 : ((bar.close - low) / (high - low)) * 100;
-    const { kSmoothing, dSmoothing } = this;
-    state.k = (state.k * (kSmoothing - 1)) / kSmoothing + rsv / kSmoothing;
-    state.d = (state.d * (dSmoothing - 1)) / dSmoothing + state.k / dSmoothing;
-    this.series.k[i] = state.k;
-    this.series.d[i] = state.d;
-    this.series.j[i] = 3 * state.k - 2 * state.d;
+  run(state: KdjState, bars: readonly IndicatorBar[], from: number, to: number): void {
+    const { period, kSmoothing, dSmoothing } = this;
+    const kKeep = kSmoothing - 1;
+    const dKeep = dSmoothing - 1;
+    const { highs, lows } = state;
+    const { k: ks, d: ds, j: js } = this.series;
+    reserveNumbers(ks, from, to);
+    reserveNumbers(ds, from, to);
+    reserveNumbers(js, from, to);
+    let { k, d } = state;
+    for (let i = from; i < to; i++) {
+      // A fractional window start is cut to its whole part: period 9.5 gives windows of 10 bars.
+      const start = Math.max(0, Math.floor(i - period + 1));
+      const bar = bars[i];
+      highs.push(i, bar.high);
+      lows.push(i, bar.low);
+      const high = highs.extremeFrom(start);
+      const low = lows.extremeFrom(start);
+      const rsv = high === low ? 50 : ((bar.close - low) / (high - low)) * 100;
+      k = (k * kKeep) / kSmoothing + rsv / kSmoothing;
+      d = (d * dKeep) / dSmoothing + k / dSmoothing;
+      ks[i] = k;
+      ds[i] = d;
+      js[i] = 3 * k - 2 * d;
+    }
+    state.k = k;
+    state.d = d;
   }
 
   truncate(length: number): void {
@@ -361,8 +427,9 @@ class CompositeCore implements SeriesCore<unknown[]> {
     return this.cores.map((core, n) => core.copy(state[n]));
   }
 
-  step(state: unknown[], bars: readonly IndicatorBar[], i: number): void {
-    for (let n = 0; n < this.cores.length; n++) this.cores[n].step(state[n], bars, i);
+  run(state: unknown[], bars: readonly IndicatorBar[], from: number, to: number): void {
+    // The cores are independent, so each runs over the whole range in turn.
+    for (let n = 0; n < this.cores.length; n++) this.cores[n].run(state[n], bars, from, to);
   }
 
   truncate(length: number): void {
@@ -422,9 +489,10 @@ function incremental<State, Result>(core: SeriesCore<State>, result: () => Resul
       }
       if (keep !== length || bars.length !== length) beforeLast = undefined;
       core.truncate(keep);
-      for (let i = keep; i < bars.length; i++) {
-        if (i === bars.length - 1) beforeLast = core.copy(state);
-        core.step(state, bars, i);
+      if (bars.length > keep) {
+        core.run(state, bars, keep, bars.length - 1);
+        beforeLast = core.copy(state);
+        core.run(state, bars, bars.length - 1, bars.length);
       }
       length = bars.length;
       first = length > 0 ? valuesOf(bars[0]) : undefined;

@@ -2,7 +2,7 @@
 // session's longest history, computed in full and extended by one appended bar.
 import { bench, describe } from 'vitest';
 import type { Bar } from '../api/market-types';
-import { createResampler, type BarPeriod } from './bar-period';
+import { aggregateBars, createResampler, type BarPeriod } from './bar-period';
 import { defaultChartSettings, normalizeChartSettings } from './chart-settings';
 import { createIndicatorSeries } from './indicators';
 import { randomDailyBars } from './testing/random-bars';
@@ -52,5 +52,19 @@ for (const period of ['day', 'week', 'minute5'] as const) {
         warmupTime: 0,
       },
     );
+  });
+}
+
+// Where a full minute computation spends its time: making the bars, and the series over them.
+for (const period of ['minute5', 'minute15'] as const) {
+  describe(`${HISTORY} daily bars at ${period}, full computation by part`, () => {
+    bench('resampling only', () => {
+      createResampler<Bar>(period).update(history);
+    });
+
+    const periodBars = aggregateBars(history, period);
+    bench('indicator series only', () => {
+      createIndicatorSeries(settings).update(periodBars);
+    });
   });
 }
