@@ -9,19 +9,10 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { chromiumArgs } from '../harness.mjs';
 
 const ORIGIN = 'http://kobrel-bench.localhost';
 const STATE_KEY = 'marvane-state-v1';
-const args = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 
 /** Runs inside the page: fills local storage session by session until a save is refused. */
 function fillUntilRefused({ days, stateKey, limit }) {
@@ -107,7 +98,7 @@ const profile = await mkdtemp(join(tmpdir(), 'kobrel-bench-profile-'));
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: process.env.KOBREL_CHROMIUM ?? '/usr/bin/chromium',
   headless: true,
-  args,
+  args: chromiumArgs,
 });
 try {
   const page = await context.newPage();

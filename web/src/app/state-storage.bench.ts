@@ -3,6 +3,7 @@
 
 import { bench, describe } from 'vitest';
 import type { Bar } from '../api/market-types';
+import { defaultIntradayConfig } from '../engine/intraday-config';
 import type { IntradaySession } from '../engine/intraday-types';
 import type { AppState } from './app-state';
 import { createEmptyAppState } from './app-state';
@@ -39,20 +40,7 @@ function intradaySession(id: number, days: number): IntradaySession {
   return {
     id: `bench-${id}`,
     instrumentCode: '600000',
-    config: {
-      instrumentMode: 'random',
-      dateMode: 'random',
-      trainingDays: days,
-      initialCash: 1_000_000,
-      initialPositionValue: 0,
-      allowT0: false,
-      commissionRate: 0.00025,
-      minCommission: 5,
-      stampDutyRate: 0.0005,
-      hideDate: true,
-      hideInstrument: true,
-      positionMode: 'free',
-    },
+    config: { ...defaultIntradayConfig, trainingDays: days },
     minuteBars,
     dailyReferenceBars,
     tradingDates,
