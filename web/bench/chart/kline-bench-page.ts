@@ -16,18 +16,18 @@ const height = 700;
 // The device pixel ratio to draw at (?ratio=2 for a high-density screen).
 const ratio = Number(new URLSearchParams(location.search).get('ratio') ?? '1') || 1;
 
-function canvasContext(canvas: HTMLCanvasElement): CanvasRenderingContext2D {
+function canvasContext(canvas: HTMLCanvasElement, settings?: CanvasRenderingContext2DSettings): CanvasRenderingContext2D {
   canvas.width = width * ratio;
   canvas.height = height * ratio;
   canvas.style.width = `${width}px`;
   canvas.style.height = `${height}px`;
-  const ctx = canvas.getContext('2d');
+  const ctx = canvas.getContext('2d', settings);
   if (ctx === null) throw new Error('no 2D context');
   return ctx;
 }
 
-// As in the chart: an off-screen base layer kept between pointer moves, composed on the visible canvas.
-const base = canvasContext(document.createElement('canvas'));
+// As in the chart: an opaque off-screen base layer kept between pointer moves, composed on the visible canvas.
+const base = canvasContext(document.createElement('canvas'), { alpha: false });
 const overlay = canvasContext(document.getElementById('chart') as HTMLCanvasElement);
 const fonts = chartFonts(1422, navigator.userAgent);
 const settings = {

@@ -76,17 +76,19 @@ window.kline = {
   reports,
   annotations: () => currentAnnotations,
   set: (patch) => setPatch(patch),
-  // The layout the chart uses at its initial view, for turning prices and bars into pixels.
+  // The layout the chart uses at its current zoom (it always follows the latest bar here), for
+  // turning prices and bars into pixels.
   layout: () => {
     const props = currentProps;
     if (props === null) throw new Error('not mounted');
+    const shown = Number(document.querySelector('.chart-shell')?.getAttribute('data-visible-count'));
     return computeLayout({
       width: 967,
       height: 700,
       bars: aggregateBars(props.bars, props.period),
       indicators: props.indicators,
       maximised: null,
-      visibleCount: 115,
+      visibleCount: Number.isFinite(shown) && shown > 0 ? shown : 115,
       rightOffset: 0,
       volumeRatio: 0.13,
     });

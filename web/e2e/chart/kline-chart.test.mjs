@@ -24,7 +24,7 @@ after(async () => {
 
 const shell = () => page.locator('.chart-shell');
 
-/** Screen position (CSS pixels) of a display bar's centre and a price, at the initial view. */
+/** Screen position (CSS pixels) of a display bar's centre and a price, at the current zoom. */
 async function toScreen(displayIndex, price) {
   return page.evaluate(
     ([d, p]) => {
@@ -151,6 +151,11 @@ test('a change of the device pixel ratio resizes the backing store and keeps the
   await page.waitForFunction(() => document.querySelector('canvas.market-canvas')?.width === 1934, null, { timeout: 5_000 });
   assert.equal(await page.evaluate(() => document.querySelector('canvas.market-canvas').height), 1400);
   await waitForFrame();
+  // The 1 px wick covers whole device pixels under its centre; the hollow inside stays clear.
+  const risingWick = await toScreen(297, 12.2);
+  assert.equal(await pixel(risingWick.x, risingWick.y), '#ff2020');
+  const risingInside = await toScreen(297, 11);
+  assert.equal(await pixel(risingInside.x, risingInside.y), '#101418');
   const fallingBody = await toScreen(298, 11);
   assert.equal(await pixel(fallingBody.x + 1, fallingBody.y), '#20ff20');
   await cdp.send('Emulation.clearDeviceMetricsOverride');

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { defaultChartSettings } from '../chart-settings';
 import { computeKdj, computeMacd, movingAverage, volumeMovingAverage } from '../indicators';
 import { defaultThemeSettings } from '../theme-settings';
@@ -11,6 +11,7 @@ import { dayBars, geometryOf } from './testing/chart-fixtures';
 function recordingContext(failOn?: string) {
   const calls: string[] = [];
   const images: unknown[] = [];
+  const filledRects: unknown[][] = [];
   const target: Record<string, unknown> = { canvas: { width: 900, height: 700 } };
   const ctx = new Proxy(target, {
     get(object, key) {
@@ -19,6 +20,7 @@ function recordingContext(failOn?: string) {
       return (...args: unknown[]) => {
         calls.push(key);
         if (key === 'drawImage') images.push(args[0]);
+        if (key === 'fillRect') filledRects.push(args);
         if (key === failOn) throw new Error(`${key} failed`);
         return key === 'measureText' ? { width: String(args[0]).length * 7 } : undefined;
       };
@@ -28,7 +30,7 @@ function recordingContext(failOn?: string) {
       return true;
     },
   });
-  return { ctx: ctx as unknown as CanvasRenderingContext2D, calls, images };
+  return { ctx: ctx as unknown as CanvasRenderingContext2D, calls, images, filledRects };
 }
 
 function frame(count: number): BaseFrame {
@@ -87,12 +89,6 @@ const baseLayer = { name: 'base layer' } as unknown as CanvasImageSource;
 
 const balance = (calls: string[]) => calls.filter((c) => c === 'save').length - calls.filter((c) => c === 'restore').length;
 
-beforeEach(() => {
-  // Node has no Path2D; the candles batch their shapes in it.
-  vi.stubGlobal('Path2D', class { moveTo() {} lineTo() {} rect() {} });
-});
-afterEach(() => vi.unstubAllGlobals());
-
 describe('renderer', () => {
   it('draws nothing without display bars, leaving the canvas as it was', () => {
     const { ctx, calls } = recordingContext();
@@ -109,10 +105,27 @@ describe('renderer', () => {
     expect(balance(calls)).toBe(0);
   });
 
-  it.each(['fillText', 'stroke'])('restores the context even when %s throws', (failOn) => {
+  it('paints the whole backing store opaque first, so the overlay can copy it with source-over', () => {
+    const { ctx, filledRects } = recordingContext();
+    drawBaseFrame(ctx, { ...frame(40), pixelRatio: 1.25 });
+    expect(filledRects[0]).toEqual([0, 0, 900, 700]);
+  });
+
+  it.each(['fillText', 'stroke', 'fillRect', 'strokeRect'])('restores the context even when %s throws', (failOn) => {
     const { ctx, calls } = recordingContext(failOn);
     expect(() => drawBaseFrame(ctx, frame(40))).toThrow();
     expect(balance(calls)).toBe(0);
+  });
+
+  it.each([
+    // A 1 px line at ratio 1 is a hairline, which Skia draws cheaply: stroked.
+    [1, 0],
+    // Wider in device pixels: the averages, volume averages, DIF/DEA and K/D/J come as outlines.
+    [2, 4 + 2 + 2 + 3],
+  ])('at pixel ratio %d fills %d series as outlines', (pixelRatio, fills) => {
+    const { ctx, calls } = recordingContext();
+    drawBaseFrame(ctx, { ...frame(40), pixelRatio });
+    expect(calls.filter((c) => c === 'fill').length).toBe(fills);
   });
 
   it('composes nothing without display bars, so the canvas keeps what it showed', () => {

@@ -8,6 +8,7 @@ import { xOfDisplayIndex, yOfPrice, type ChartGeometry } from './chart-geometry'
 import type { ChartLayout, IndicatorPane } from './chart-layout';
 import type { ChartPosition, ChartTrade, DisplayBar } from './chart-types';
 import { formatPrice } from './format-price';
+import { SeriesRibbon } from './series-ribbon';
 import { displayIndexOfSource } from './source-index-map';
 import { blindAxisLabels } from './time-axis';
 
@@ -57,16 +58,49 @@ function visibleEnd(geometry: ChartGeometry): number {
   return Math.min(geometry.layout.end, geometry.bars.length);
 }
 
+const ribbon = new SeriesRibbon();
+/** The canvas default, which this renderer never changes. */
+const miterLimit = 10;
+
+/**
+ * One line in the current stroke style and width. Lines wider than a device pixel are filled as
+ * their outline polygon, run by run, where that paints exactly what the stroke would (see
+ * `SeriesRibbon`); otherwise, and for the thinner lines that Skia draws as cheap hairlines, the
+ * whole line is stroked.
+ */
 function strokeSeries(
   ctx: CanvasRenderingContext2D,
-  geometry: ChartGeometry,
+  frame: BaseFrame,
   values: readonly (number | null | undefined)[],
   yOf: (value: number) => number,
 ): void {
+  const { geometry } = frame;
   const { layout } = geometry;
+  const end = visibleEnd(geometry);
+  const lineWidth = ctx.lineWidth;
+  ctx.beginPath();
+  let filled = lineWidth * frame.pixelRatio > 1;
+  ribbon.clear();
+  for (let d = layout.start; filled && d <= end; d += 1) {
+    const value = d < end ? values[d] : null;
+    if (value !== null && value !== undefined) {
+      ribbon.push(xOfDisplayIndex(d, layout), yOf(value));
+      continue;
+    }
+    if (!ribbon.build(lineWidth, miterLimit)) filled = false;
+    else ribbon.trace(ctx);
+    ribbon.clear();
+  }
+  if (filled) {
+    const fillStyle = ctx.fillStyle;
+    ctx.fillStyle = ctx.strokeStyle;
+    ctx.fill();
+    ctx.fillStyle = fillStyle;
+    return;
+  }
   ctx.beginPath();
   let drawing = false;
-  for (let d = layout.start; d < visibleEnd(geometry); d += 1) {
+  for (let d = layout.start; d < end; d += 1) {
     const value = values[d];
     if (value === null || value === undefined) {
       drawing = false;
@@ -103,81 +137,139 @@ function drawPriceGrid(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
   }
 }
 
+/**
+ * Per-bar candle geometry in CSS pixels, kept between frames so a redraw allocates nothing. The
+ * passes below read it once per kind of shape.
+ */
+class CandleScratch {
+  capacity = 0;
+  x = new Float64Array(0);
+  top = new Float64Array(0);
+  bodyHeight = new Float64Array(0);
+  high = new Float64Array(0);
+  low = new Float64Array(0);
+  volumeHeight = new Float64Array(0);
+  up = new Uint8Array(0);
+
+  reserve(count: number): void {
+    if (count <= this.capacity) return;
+    const capacity = Math.max(count, this.capacity * 2, 256);
+    this.capacity = capacity;
+    this.x = new Float64Array(capacity);
+    this.top = new Float64Array(capacity);
+    this.bodyHeight = new Float64Array(capacity);
+    this.high = new Float64Array(capacity);
+    this.low = new Float64Array(capacity);
+    this.volumeHeight = new Float64Array(capacity);
+    this.up = new Uint8Array(capacity);
+  }
+}
+
+const candles = new CandleScratch();
+
+/**
+ * Every shape here is an axis-aligned rectangle drawn with its own `fillRect`/`strokeRect`.
+ * Skia's software rasteriser has fast paths for single rectangles, while one big path of many
+ * rectangles or vertical lines goes through the general scan converter, whose cost grows with the
+ * number of shapes sharing each row: at pixel ratio 2 that made the candles several times
+ * dearer. A 1 px wick is the rectangle a butt-capped 1 px stroke covers. Shapes keep the
+ * stacking of the colour passes (all rising wicks, hollow insides, outlines, bodies, then the
+ * falling ones), which matters where bars touch when zoomed far out.
+ */
 function drawCandlesAndVolume(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
   const { geometry, theme, pixelRatio: r } = frame;
   const { layout, bars } = geometry;
+  const start = layout.start;
   const end = visibleEnd(geometry);
+  const count = Math.max(0, end - start);
   const bodyWidth = Math.max(1, 0.64 * layout.candleWidth);
+  const half = bodyWidth / 2;
   const hollow = bodyWidth >= 3;
+  // The outline runs through pixel centres so its 1 px edges stay sharp.
+  const outlineWidth = Math.max(1, Math.round((bodyWidth - 1) * r) / r);
+  const volumeLineWidth = Math.max(1, bodyWidth - 1);
   let maxVolume = 1;
-  for (let d = layout.start; d < end; d += 1) maxVolume = Math.max(maxVolume, (bars[d] as DisplayBar).volume);
+  for (let d = start; d < end; d += 1) maxVolume = Math.max(maxVolume, (bars[d] as DisplayBar).volume);
   const volumeBottom = layout.volumeTop + layout.volumeHeight;
   const showVolume = layout.volumeHeight > 0;
-  // Candles never overlap, so each kind of stroke or fill goes into one path per colour: a few
-  // canvas calls per frame instead of several per bar.
-  const rising = {
-    wicks: new Path2D(),
-    outlines: new Path2D(),
-    insides: new Path2D(),
-    bodies: new Path2D(),
-    volumeLines: new Path2D(),
-    volumeBodies: new Path2D(),
-  };
-  const falling = { wicks: new Path2D(), bodies: new Path2D(), volumeBodies: new Path2D() };
-  for (let d = layout.start; d < end; d += 1) {
+  candles.reserve(count);
+  const { x, top, bodyHeight, high, low, volumeHeight, up } = candles;
+  for (let i = 0; i < count; i += 1) {
+    const d = start + i;
     const bar = bars[d] as DisplayBar;
-    const up = bar.close >= bar.open;
-    const x = xOfDisplayIndex(d, layout);
-    const wickX = crisp(x, r);
     const yOpen = yOfPrice(bar.open, layout);
     const yClose = yOfPrice(bar.close, layout);
-    const top = Math.min(yOpen, yClose);
-    const bodyHeight = Math.max(1, Math.abs(yClose - yOpen));
-    const left = x - bodyWidth / 2;
-    const yHigh = yOfPrice(bar.high, layout);
-    const yLow = yOfPrice(bar.low, layout);
-    const volumeHeight = (bar.volume / maxVolume) * layout.volumeHeight;
-    if (up && hollow) {
-      rising.wicks.moveTo(wickX, yHigh);
-      rising.wicks.lineTo(wickX, top);
-      rising.wicks.moveTo(wickX, top + bodyHeight);
-      rising.wicks.lineTo(wickX, yLow);
-      rising.insides.rect(left + 1, top + 1, bodyWidth - 2, bodyHeight - 2);
-      // The outline runs through pixel centres so its 1 px edges stay sharp.
-      const outlineWidth = Math.max(1, Math.round((bodyWidth - 1) * r) / r);
-      const outlineHeight = Math.max(1, Math.round(bodyHeight * r) / r);
-      rising.outlines.rect(crisp(left, r), crisp(top, r), outlineWidth, outlineHeight);
-      if (showVolume) {
-        rising.volumeLines.rect(crisp(left, r), volumeBottom - volumeHeight, Math.max(1, bodyWidth - 1), volumeHeight);
-      }
+    x[i] = xOfDisplayIndex(d, layout);
+    top[i] = Math.min(yOpen, yClose);
+    bodyHeight[i] = Math.max(1, Math.abs(yClose - yOpen));
+    high[i] = yOfPrice(bar.high, layout);
+    low[i] = yOfPrice(bar.low, layout);
+    volumeHeight[i] = (bar.volume / maxVolume) * layout.volumeHeight;
+    up[i] = bar.close >= bar.open ? 1 : 0;
+  }
+  const wickLeft = (i: number) => crisp(x[i] as number, r) - 0.5;
+  ctx.lineWidth = 1;
+
+  ctx.fillStyle = theme.upColor;
+  for (let i = 0; i < count; i += 1) {
+    if (up[i] !== 1) continue;
+    const t = top[i] as number;
+    if (hollow) {
+      const bottom = t + (bodyHeight[i] as number);
+      ctx.fillRect(wickLeft(i), high[i] as number, 1, t - (high[i] as number));
+      ctx.fillRect(wickLeft(i), bottom, 1, (low[i] as number) - bottom);
     } else {
-      const target = up ? rising : falling;
-      target.wicks.moveTo(wickX, yHigh);
-      target.wicks.lineTo(wickX, yLow);
-      target.bodies.rect(left, top, bodyWidth, bodyHeight);
-      if (showVolume) target.volumeBodies.rect(left, volumeBottom - volumeHeight, bodyWidth, volumeHeight);
+      ctx.fillRect(wickLeft(i), high[i] as number, 1, (low[i] as number) - (high[i] as number));
     }
   }
-  ctx.lineWidth = 1;
-  ctx.strokeStyle = theme.upColor;
-  ctx.stroke(rising.wicks);
-  ctx.fillStyle = theme.chartBackground;
-  ctx.fill(rising.insides);
-  ctx.stroke(rising.outlines);
-  ctx.fillStyle = theme.upColor;
-  ctx.fill(rising.bodies);
-  ctx.strokeStyle = theme.downColor;
-  ctx.stroke(falling.wicks);
+  if (hollow) {
+    ctx.fillStyle = theme.chartBackground;
+    for (let i = 0; i < count; i += 1) {
+      if (up[i] !== 1) continue;
+      ctx.fillRect((x[i] as number) - half + 1, (top[i] as number) + 1, bodyWidth - 2, (bodyHeight[i] as number) - 2);
+    }
+    ctx.strokeStyle = theme.upColor;
+    for (let i = 0; i < count; i += 1) {
+      if (up[i] !== 1) continue;
+      const outlineHeight = Math.max(1, Math.round((bodyHeight[i] as number) * r) / r);
+      ctx.strokeRect(crisp((x[i] as number) - half, r), crisp(top[i] as number, r), outlineWidth, outlineHeight);
+    }
+  } else {
+    ctx.fillStyle = theme.upColor;
+    for (let i = 0; i < count; i += 1) {
+      if (up[i] === 1) ctx.fillRect((x[i] as number) - half, top[i] as number, bodyWidth, bodyHeight[i] as number);
+    }
+  }
   ctx.fillStyle = theme.downColor;
-  ctx.fill(falling.bodies);
+  for (let i = 0; i < count; i += 1) {
+    if (up[i] !== 1) ctx.fillRect(wickLeft(i), high[i] as number, 1, (low[i] as number) - (high[i] as number));
+  }
+  for (let i = 0; i < count; i += 1) {
+    if (up[i] !== 1) ctx.fillRect((x[i] as number) - half, top[i] as number, bodyWidth, bodyHeight[i] as number);
+  }
   if (!showVolume) return;
   ctx.globalAlpha = 0.88;
-  ctx.strokeStyle = theme.volumeUpColor;
-  ctx.stroke(rising.volumeLines);
-  ctx.fillStyle = theme.volumeUpColor;
-  ctx.fill(rising.volumeBodies);
+  if (hollow) {
+    ctx.strokeStyle = theme.volumeUpColor;
+    for (let i = 0; i < count; i += 1) {
+      if (up[i] !== 1) continue;
+      const h = volumeHeight[i] as number;
+      ctx.strokeRect(crisp((x[i] as number) - half, r), volumeBottom - h, volumeLineWidth, h);
+    }
+  } else {
+    ctx.fillStyle = theme.volumeUpColor;
+    for (let i = 0; i < count; i += 1) {
+      if (up[i] !== 1) continue;
+      const h = volumeHeight[i] as number;
+      ctx.fillRect((x[i] as number) - half, volumeBottom - h, bodyWidth, h);
+    }
+  }
   ctx.fillStyle = theme.volumeDownColor;
-  ctx.fill(falling.volumeBodies);
+  for (let i = 0; i < count; i += 1) {
+    if (up[i] === 1) continue;
+    const h = volumeHeight[i] as number;
+    ctx.fillRect((x[i] as number) - half, volumeBottom - h, bodyWidth, h);
+  }
 }
 
 function drawHighLow(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
@@ -235,9 +327,9 @@ function drawVolumeAverages(ctx: CanvasRenderingContext2D, frame: BaseFrame): vo
   const yOf = (v: number) => bottom - (v / maxVolume) * layout.volumeHeight;
   ctx.lineWidth = 1;
   ctx.strokeStyle = theme.volumeMa5Color;
-  strokeSeries(ctx, geometry, series.volumeMa5, yOf);
+  strokeSeries(ctx, frame, series.volumeMa5, yOf);
   ctx.strokeStyle = theme.volumeMa10Color;
-  strokeSeries(ctx, geometry, series.volumeMa10, yOf);
+  strokeSeries(ctx, frame, series.volumeMa10, yOf);
 }
 
 function drawSeparators(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
@@ -256,7 +348,7 @@ function drawMovingAverages(ctx: CanvasRenderingContext2D, frame: BaseFrame): vo
     if (!setting.visible || values === null || values === undefined) return;
     ctx.strokeStyle = setting.color;
     ctx.lineWidth = setting.period === 250 ? 1.3 : 1;
-    strokeSeries(ctx, geometry, values, (v) => yOfPrice(v, geometry.layout));
+    strokeSeries(ctx, frame, values, (v) => yOfPrice(v, geometry.layout));
   });
 }
 
@@ -274,22 +366,22 @@ function drawMacdPane(ctx: CanvasRenderingContext2D, frame: BaseFrame, pane: Ind
   ctx.lineWidth = 1;
   ctx.strokeStyle = theme.gridColor;
   horizontalLine(ctx, zero, layout.plotWidth);
-  for (const positive of [true, false]) {
-    ctx.strokeStyle = positive ? theme.macdUpColor : theme.macdDownColor;
-    ctx.beginPath();
-    for (let d = layout.start; d < end; d += 1) {
-      const value = histogram[d] ?? 0;
-      if (value >= 0 !== positive) continue;
-      const x = Math.round(xOfDisplayIndex(d, layout)) + 0.5;
-      ctx.moveTo(x, zero);
-      ctx.lineTo(x, yOf(value));
-    }
-    ctx.stroke();
+  // Each bar is the 1 px wide rectangle its butt-capped stroke would cover, filled on its own:
+  // see the candles for why that beats one path of many lines.
+  ctx.fillStyle = theme.macdUpColor;
+  for (let d = layout.start; d < end; d += 1) {
+    const value = histogram[d] ?? 0;
+    if (value >= 0) ctx.fillRect(Math.round(xOfDisplayIndex(d, layout)), zero, 1, yOf(value) - zero);
+  }
+  ctx.fillStyle = theme.macdDownColor;
+  for (let d = layout.start; d < end; d += 1) {
+    const value = histogram[d] ?? 0;
+    if (value < 0) ctx.fillRect(Math.round(xOfDisplayIndex(d, layout)), zero, 1, yOf(value) - zero);
   }
   ctx.strokeStyle = theme.macdDifColor;
-  strokeSeries(ctx, geometry, dif, yOf);
+  strokeSeries(ctx, frame, dif, yOf);
   ctx.strokeStyle = theme.macdDeaColor;
-  strokeSeries(ctx, geometry, dea, yOf);
+  strokeSeries(ctx, frame, dea, yOf);
 }
 
 function drawKdjPane(ctx: CanvasRenderingContext2D, frame: BaseFrame, pane: IndicatorPane): void {
@@ -302,11 +394,11 @@ function drawKdjPane(ctx: CanvasRenderingContext2D, frame: BaseFrame, pane: Indi
   ctx.strokeStyle = theme.borderColor;
   horizontalLine(ctx, yOf(50), geometry.layout.plotWidth);
   ctx.strokeStyle = theme.kdjKColor;
-  strokeSeries(ctx, geometry, series.kdj.k, yOf);
+  strokeSeries(ctx, frame, series.kdj.k, yOf);
   ctx.strokeStyle = theme.kdjDColor;
-  strokeSeries(ctx, geometry, series.kdj.d, yOf);
+  strokeSeries(ctx, frame, series.kdj.d, yOf);
   ctx.strokeStyle = theme.kdjJColor;
-  strokeSeries(ctx, geometry, series.kdj.j, yOf);
+  strokeSeries(ctx, frame, series.kdj.j, yOf);
 }
 
 /** Clip to the price pane for the drawings; both canvases use it. */
@@ -410,12 +502,14 @@ function drawBlindAxis(ctx: CanvasRenderingContext2D, frame: MarkerFrame): void 
 export function drawBaseFrame(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
   const { geometry } = frame;
   if (geometry.bars.length === 0) return;
-  const { layout } = geometry;
   const r = frame.pixelRatio;
   withSavedContext(ctx, () => {
-    ctx.setTransform(r, 0, 0, r, 0, 0);
+    // The whole backing store, which at a fractional ratio ends a part of a pixel past the
+    // layout: the overlay copies the base with plain source-over, so every pixel must be opaque.
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.fillStyle = frame.theme.chartBackground;
-    ctx.fillRect(0, 0, layout.width, layout.height);
+    ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+    ctx.setTransform(r, 0, 0, r, 0, 0);
     const steps: Array<(c: CanvasRenderingContext2D, f: BaseFrame) => void> = [
       drawPriceGrid,
       drawCandlesAndVolume,

@@ -149,7 +149,9 @@ export function KLineChart(props: KLineChartProps) {
     const ratio = ratioRef.current;
     if (baseDirtyRef.current) {
       baseDirtyRef.current = false;
-      const baseCtx = baseLayer.getContext('2d');
+      // Opaque: the base fills every pixel with the chart background anyway, and an opaque
+      // source lets the per-frame copy onto the visible canvas skip blending.
+      const baseCtx = baseLayer.getContext('2d', { alpha: false });
       if (baseCtx !== null) {
         drawBaseFrame(baseCtx, {
           geometry: g,

@@ -9,9 +9,10 @@ import type { ZoomBox } from './chart-view';
 import { dateBoxTarget, placeDateBox } from './time-axis';
 
 /**
- * What a pointer move redraws over the kept base layer (a canvas of the visible canvas's
- * backing-store size). The frame keeps its stacking order: a dragged drawing and the zoom box
- * lie over the stored drawings but under the markers, the crosshair over everything.
+ * What a pointer move redraws over the kept base layer (an opaque canvas, `alpha: false`, of
+ * the visible canvas's backing-store size). The frame keeps its stacking order: a dragged
+ * drawing and the zoom box lie over the stored drawings but under the markers, the crosshair
+ * over everything.
  */
 export interface OverlayFrame {
   base: CanvasImageSource;
@@ -80,11 +81,11 @@ export function drawOverlayFrame(ctx: CanvasRenderingContext2D, frame: OverlayFr
   if (frame.geometry.bars.length === 0) return;
   const r = frame.pixelRatio;
   withSavedContext(ctx, () => {
-    // "copy" replaces every pixel, so no clearing pass is needed.
+    // The opaque base replaces every pixel, so no clearing pass is needed; drawn with plain
+    // source-over it is a straight copy, about twice as fast as the "copy" operator in Skia's
+    // software rasteriser.
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalCompositeOperation = 'copy';
     ctx.drawImage(frame.base, 0, 0);
-    ctx.globalCompositeOperation = 'source-over';
     ctx.setTransform(r, 0, 0, r, 0, 0);
     const { working, zoomBox, crosshair } = frame;
     if (working !== null) {
