@@ -3,10 +3,9 @@ import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Bar } from '../../api/market-types';
 import type { Annotation } from '../annotation-types';
-import { defaultChartSettings } from '../chart-settings';
-import { defaultThemeSettings } from '../theme-settings';
 import type { BaseFrame } from './chart-renderer';
 import { KLineChart, type KLineChartProps } from './kline-chart';
+import { chartProps } from './testing/chart-props';
 import type { OverlayFrame } from './overlay-renderer';
 
 const drawn = vi.hoisted(() => ({ base: [] as BaseFrame[], overlay: [] as OverlayFrame[] }));
@@ -28,28 +27,7 @@ function dailyBars(count: number): Bar[] {
 }
 
 function props(overrides: Partial<KLineChartProps> = {}): KLineChartProps {
-  const bars = overrides.bars ?? dailyBars(500);
-  return {
-    bars,
-    currentIndex: bars.length - 1,
-    position: { longQuantity: 0, longAveragePrice: 0, shortQuantity: 0, shortAveragePrice: 0 },
-    trades: [],
-    annotations: [],
-    tool: 'cursor',
-    color: '#f0d34f',
-    hideDate: false,
-    blindStartIndex: 0,
-    period: 'day',
-    indicators: ['MACD'],
-    movingAverages: defaultChartSettings.movingAverages,
-    macdSetting: defaultChartSettings.macd,
-    kdjSetting: defaultChartSettings.kdj,
-    themeSettings: defaultThemeSettings,
-    onAddAnnotation: vi.fn(),
-    onDeleteAnnotation: vi.fn(),
-    onUpdateAnnotation: vi.fn(),
-    ...overrides,
-  };
+  return chartProps(overrides.bars ?? dailyBars(500), overrides);
 }
 
 let frames: Array<FrameRequestCallback | null> = [];

@@ -2,9 +2,8 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Bar } from '../../api/market-types';
-import { defaultChartSettings } from '../chart-settings';
-import { defaultThemeSettings } from '../theme-settings';
 import { KLineChart, type KLineChartProps } from './kline-chart';
+import { chartProps } from './testing/chart-props';
 
 function bars(count: number): Bar[] {
   return Array.from({ length: count }, (_, i) => ({
@@ -18,27 +17,7 @@ function bars(count: number): Bar[] {
 }
 
 function props(overrides: Partial<KLineChartProps> = {}): KLineChartProps {
-  return {
-    bars: bars(300),
-    currentIndex: 299,
-    position: { longQuantity: 0, longAveragePrice: 0, shortQuantity: 0, shortAveragePrice: 0 },
-    trades: [],
-    annotations: [],
-    tool: 'cursor',
-    color: '#f0d34f',
-    hideDate: true,
-    blindStartIndex: 200,
-    period: 'day',
-    indicators: ['MACD'],
-    movingAverages: defaultChartSettings.movingAverages,
-    macdSetting: defaultChartSettings.macd,
-    kdjSetting: defaultChartSettings.kdj,
-    themeSettings: defaultThemeSettings,
-    onAddAnnotation: vi.fn(),
-    onDeleteAnnotation: vi.fn(),
-    onUpdateAnnotation: vi.fn(),
-    ...overrides,
-  };
+  return chartProps(bars(300), { hideDate: true, blindStartIndex: 200, ...overrides });
 }
 
 beforeEach(() => {
