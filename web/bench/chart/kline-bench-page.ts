@@ -1,15 +1,15 @@
 // Runs in Chromium: times the chart's own pipeline (resampling and series, layout, drawing) on
 // real canvases. Every timed step ends with a one-pixel read so the canvas really rasterises.
-import type { Bar } from '../../src/api/market-types';
-import type { BarPeriod } from '../../src/chart/bar-period';
+import type { Bar } from '../../src/market/market-types';
+import type { BarPeriod } from '../../src/market/bar-period';
 import { defaultChartSettings } from '../../src/chart/chart-settings';
-import { defaultThemeSettings } from '../../src/chart/theme-settings';
-import { randomDailyBars } from '../../src/chart/testing/random-bars';
-import { createChartDataSource, createGeometryCache, type ChartData } from '../../src/chart/kline/chart-data';
-import { chartFonts } from '../../src/chart/kline/chart-fonts';
-import { initialInteractionState, movePointer, type InteractionState } from '../../src/chart/kline/chart-interaction';
-import { drawBaseFrame } from '../../src/chart/kline/chart-renderer';
-import { drawOverlayFrame } from '../../src/chart/kline/overlay-renderer';
+import { defaultThemeSettings } from '../../src/theme/theme-settings';
+import { randomDailyBars } from '../../src/testing/random-bars';
+import { createChartDataSource, createGeometryCache, type ChartData } from '../../src/chart/kline/model/chart-data';
+import { chartFonts } from '../../src/chart/kline/render/chart-fonts';
+import { initialInteractionState, movePointer, type InteractionState } from '../../src/chart/kline/model/chart-interaction';
+import { drawBaseFrame } from '../../src/chart/kline/render/chart-renderer';
+import { drawOverlayFrame } from '../../src/chart/kline/render/overlay-renderer';
 
 const width = 967;
 const height = 700;

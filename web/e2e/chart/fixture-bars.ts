@@ -1,4 +1,4 @@
-import type { Bar } from '../../src/api/market-types';
+import type { Bar } from '../../src/market/market-types';
 
 /**
  * 300 daily bars moving gently between 10 and 12, with one tall rising bar (index 297) and one

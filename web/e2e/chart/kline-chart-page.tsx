@@ -2,11 +2,11 @@
 // change its props and to read what it reported.
 import { StrictMode, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import type { Annotation } from '../../src/chart/annotation-types';
+import type { Annotation } from '../../src/engine/annotation';
 import { defaultChartSettings } from '../../src/chart/chart-settings';
-import { defaultThemeSettings } from '../../src/chart/theme-settings';
-import { aggregateBars } from '../../src/chart/bar-period';
-import { computeLayout } from '../../src/chart/kline/chart-layout';
+import { defaultThemeSettings } from '../../src/theme/theme-settings';
+import { aggregateBars } from '../../src/market/bar-period';
+import { computeLayout } from '../../src/chart/kline/model/chart-layout';
 import { KLineChart, type KLineChartProps } from '../../src/chart/kline/kline-chart';
 import { fixtureBars } from './fixture-bars';
 

@@ -5,8 +5,8 @@ import { apiBase } from '../../src/api/api-base';
 import { ApiError } from '../../src/api/api-error';
 import { fetchMe, fetchServiceCapabilities, loginWithPassword, signUpWithPassword } from '../../src/api/service-api';
 import { getToken, loadCachedUser } from '../../src/api/session-store';
-import { getAppVersion } from '../../src/app/app-version';
-import { checkForUpdate } from '../../src/app/update-check';
+import { getAppVersion } from '../../src/host/app-version';
+import { checkForUpdate } from '../../src/update/update-check';
 
 async function probe(): Promise<unknown> {
   const email = new URLSearchParams(location.search).get('email') ?? `probe-${Date.now()}@example.com`;

@@ -1,7 +1,7 @@
 // Test-only page: drives the state store against the browser's real local storage and its quota.
 
-import { createEmptyAppState } from '../../src/app/app-state';
-import { loadState, loadStateWithReport, saveState } from '../../src/app/state-storage';
+import { createEmptyAppState } from '../../src/state/app-state';
+import { loadState, loadStateWithReport, saveState } from '../../src/state/state-storage';
 import { stateBackupStorageKey, stateStorageKey } from '../../src/settings';
 
 async function probe(): Promise<unknown> {

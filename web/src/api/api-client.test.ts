@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { MemoryStorage } from '../app/memory-storage';
+import { MemoryStorage } from '../testing/memory-storage';
 import { ApiError } from './api-error';
 import { apiBase } from './api-base';
 import { apiRequest } from './api-request';

@@ -1,6 +1,6 @@
 import { ApiError, incompleteReplyMessage } from './api-error';
 import { apiRequest } from './api-request';
-import type { Bar, Instrument } from './market-types';
+import type { Bar, Instrument } from '../market/market-types';
 import type { BarRequestPeriod } from './service-types';
 
 export async function fetchInstruments(): Promise<Instrument[]> {

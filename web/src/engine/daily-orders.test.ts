@@ -2,9 +2,9 @@ import { describe, expect, it } from 'vitest';
 import { executeOrder, maxOrderQuantity } from './daily-orders';
 import { advanceBar, finishSession } from './daily-stepping';
 import type { OrderResult, TradeAction, TrainingSession } from './daily-types';
-import { dailyFixture } from './testing/daily-fixtures';
-import { deepFreeze } from './testing/deep-freeze';
-import { fixedEnv } from './testing/fixed-env';
+import { dailyFixture } from '../testing/daily-fixtures';
+import { deepFreeze } from '../testing/deep-freeze';
+import { fixedEnv } from '../testing/fixed-env';
 
 const env = fixedEnv();
 

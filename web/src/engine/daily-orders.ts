@@ -1,6 +1,6 @@
 // Orders of a daily session: they fill at the close of the current bar.
 
-import type { Bar } from '../api/market-types';
+import type { Bar } from '../market/market-types';
 import {
   canAfford,
   cashAfterPaying,

@@ -3,9 +3,9 @@ import { defaultTrainingConfig } from './daily-config';
 import { accountEquity, createTrainingSession, emptyPosition } from './daily-session';
 import type { TrainingConfig } from './daily-types';
 import { newId } from './ids';
-import { bar, dailyBars, flatDailyBars } from './testing/bar-fixtures';
-import { deepFreeze } from './testing/deep-freeze';
-import { FIXED_NOW, fixedEnv } from './testing/fixed-env';
+import { bar, dailyBars, flatDailyBars } from '../testing/bar-fixtures';
+import { deepFreeze } from '../testing/deep-freeze';
+import { FIXED_NOW, fixedEnv } from '../testing/fixed-env';
 
 const config = (overrides: Partial<TrainingConfig> = {}): TrainingConfig => ({
   ...defaultTrainingConfig,

@@ -1,6 +1,6 @@
 // Creation of a double-blind daily session and its equity queries.
 
-import type { Bar } from '../api/market-types';
+import type { Bar } from '../market/market-types';
 import { defaultTrainingConfig } from './daily-config';
 import type { EquityPoint, Position, TrainingConfig, TrainingSession } from './daily-types';
 import { systemEnv, timestamp, type EngineEnv } from './engine-env';

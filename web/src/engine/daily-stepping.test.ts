@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import type { Bar } from '../api/market-types';
+import type { Bar } from '../market/market-types';
 import { executeOrder } from './daily-orders';
 import { advanceBar, finishSession } from './daily-stepping';
 import type { RiskOptions, TradeAction, TrainingConfig, TrainingSession } from './daily-types';
-import { bar, dailyBars } from './testing/bar-fixtures';
-import { dailyFixture } from './testing/daily-fixtures';
-import { fixedEnv } from './testing/fixed-env';
+import { bar, dailyBars } from '../testing/bar-fixtures';
+import { dailyFixture } from '../testing/daily-fixtures';
+import { fixedEnv } from '../testing/fixed-env';
 
 const env = fixedEnv();
 const later = fixedEnv([0.5], Date.UTC(2026, 5, 1));

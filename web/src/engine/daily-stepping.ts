@@ -1,7 +1,7 @@
 // Stepping a daily session one bar forward, with the next-day unlock and the automatic
 // take-profit and stop-loss fills, and finishing it.
 
-import type { Bar } from '../api/market-types';
+import type { Bar } from '../market/market-types';
 import type { TrainingSession } from './daily-types';
 import { executeOrder } from './daily-orders';
 import { equityPoint } from './daily-session';

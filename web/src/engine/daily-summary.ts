@@ -1,4 +1,4 @@
-import type { Bar } from '../api/market-types';
+import type { Bar } from '../market/market-types';
 import type { EquityPoint, TrainingSession, TrainingSummary } from './daily-types';
 import { accountEquity } from './daily-session';
 import { systemEnv, timestamp, type EngineEnv } from './engine-env';

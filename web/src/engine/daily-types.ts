@@ -1,7 +1,7 @@
 // Records of a double-blind training over daily bars. Every index in a session points into the
 // one daily bar series the session was created on, so callers must always hand the same series in.
 
-import type { Annotation } from '../chart/annotation-types';
+import type { Annotation } from './annotation';
 
 export type InstrumentMode = 'random' | 'specified';
 export type DateMode = 'random' | 'specified';

@@ -1,5 +1,5 @@
 import { bench, describe } from 'vitest';
-import type { Bar } from '../api/market-types';
+import type { Bar } from '../market/market-types';
 import { defaultTrainingConfig } from './daily-config';
 import { executeOrder } from './daily-orders';
 import { createTrainingSession } from './daily-session';
@@ -9,7 +9,7 @@ import { defaultIntradayConfig } from './intraday-config';
 import { createIntradaySession } from './intraday-session';
 import { nextMinuteBar } from './intraday-stepping';
 import { findLimitUpEvents } from './limit-up-events';
-import { bar, dailyBars, minuteDay } from './testing/bar-fixtures';
+import { bar, dailyBars, minuteDay } from '../testing/bar-fixtures';
 
 /** A deterministic wandering price path. */
 function closes(count: number, seed = 7): number[] {

@@ -4,9 +4,9 @@ import { continueToNextDay, endTradingDay } from './intraday-days';
 import { executeIntradayOrder } from './intraday-orders';
 import { sellableQuantity } from './intraday-queries';
 import type { IntradaySession } from './intraday-types';
-import { deepFreeze } from './testing/deep-freeze';
-import { fixedEnv } from './testing/fixed-env';
-import { intradayFixture } from './testing/intraday-fixtures';
+import { deepFreeze } from '../testing/deep-freeze';
+import { fixedEnv } from '../testing/fixed-env';
+import { intradayFixture } from '../testing/intraday-fixtures';
 
 const env = fixedEnv();
 

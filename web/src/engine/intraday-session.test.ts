@@ -9,10 +9,10 @@ import {
 } from './intraday-queries';
 import { createIntradaySession, hasRealMinuteBars } from './intraday-session';
 import type { IntradaySession, IntradayTrainingConfig } from './intraday-types';
-import { bar, flatMinuteDay } from './testing/bar-fixtures';
-import { deepFreeze } from './testing/deep-freeze';
-import { FIXED_NOW, fixedEnv } from './testing/fixed-env';
-import { intradayFixture } from './testing/intraday-fixtures';
+import { bar, flatMinuteDay } from '../testing/bar-fixtures';
+import { deepFreeze } from '../testing/deep-freeze';
+import { FIXED_NOW, fixedEnv } from '../testing/fixed-env';
+import { intradayFixture } from '../testing/intraday-fixtures';
 
 const config = (overrides: Partial<IntradayTrainingConfig> = {}): IntradayTrainingConfig => ({
   ...defaultIntradayConfig,

@@ -1,6 +1,6 @@
 // Creation of an intraday (or limit-up) session over real 1-minute bars.
 
-import type { Bar } from '../api/market-types';
+import type { Bar } from '../market/market-types';
 import { BOARD_LOT } from './affordability';
 import { systemEnv, timestamp, type EngineEnv } from './engine-env';
 import { newId } from './ids';

@@ -1,7 +1,7 @@
 // Records of an intraday (or limit-up) training over 1-minute bars. Unlike a daily session, an
 // intraday session carries its own bars, so no operation needs a series handed in.
 
-import type { Bar } from '../api/market-types';
+import type { Bar } from '../market/market-types';
 import type { DateMode, InstrumentMode, Trade } from './daily-types';
 import type { LimitUpPattern } from './limit-up-types';
 

@@ -1,6 +1,6 @@
 // The scan of a daily series for limit-up board events.
 
-import type { Bar } from '../api/market-types';
+import type { Bar } from '../market/market-types';
 import type { LimitUpEvent, LimitUpPattern } from './limit-up-types';
 import { isUsablePrice } from './money';
 import { isAtUpperLimit, limitUpPrice } from './price-limits';

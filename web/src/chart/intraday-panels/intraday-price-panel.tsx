@@ -1,7 +1,7 @@
 import type { MouseEvent } from 'react';
-import type { Bar } from '../../api/market-types';
+import type { Bar } from '../../market/market-types';
 import type { Trade } from '../../engine/daily-types';
-import type { ThemeSettings } from '../theme-settings';
+import type { ThemeSettings } from '../../theme/theme-settings';
 import {
   averagePriceLineColor,
   crosshairFromPointer,

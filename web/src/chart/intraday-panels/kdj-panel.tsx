@@ -1,8 +1,8 @@
 import { useMemo } from 'react';
-import type { Bar } from '../../api/market-types';
+import type { Bar } from '../../market/market-types';
 import type { KdjSetting } from '../chart-settings';
-import { computeKdj } from '../indicators';
-import type { ThemeSettings } from '../theme-settings';
+import { computeKdj } from '../../market/indicators';
+import type { ThemeSettings } from '../../theme/theme-settings';
 import { kdjScale, panelPlotLeft, panelPlotRight, panelPlotWidth, polylinePoints } from './panel-geometry';
 
 export interface KdjPanelProps {

@@ -1,8 +1,8 @@
 import { useMemo } from 'react';
-import type { Bar } from '../../api/market-types';
+import type { Bar } from '../../market/market-types';
 import type { MacdSetting } from '../chart-settings';
-import { computeMacd } from '../indicators';
-import type { ThemeSettings } from '../theme-settings';
+import { computeMacd } from '../../market/indicators';
+import type { ThemeSettings } from '../../theme/theme-settings';
 import {
   macdScale,
   panelAxisTextX,

@@ -1,7 +1,7 @@
 import { useMemo } from 'react';
-import type { Bar } from '../../api/market-types';
-import { volumeMovingAverage, type MovingAverageSeries } from '../indicators';
-import type { ThemeSettings } from '../theme-settings';
+import type { Bar } from '../../market/market-types';
+import { volumeMovingAverage, type MovingAverageSeries } from '../../market/indicators';
+import type { ThemeSettings } from '../../theme/theme-settings';
 import { panelAxisTextX, panelPlotLeft, panelPlotRight, panelPlotWidth, polylinePoints } from './panel-geometry';
 
 export interface VolumePanelProps {

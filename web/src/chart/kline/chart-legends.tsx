@@ -1,8 +1,8 @@
 import type { KdjSetting, MacdSetting, MovingAverageSetting } from '../chart-settings';
-import type { ChartIndicatorValues } from '../indicators';
-import type { ThemeSettings } from '../theme-settings';
-import type { ChartGeometry } from './chart-geometry';
-import { formatPrice } from './format-price';
+import type { ChartIndicatorValues } from '../../market/indicators';
+import type { ThemeSettings } from '../../theme/theme-settings';
+import type { ChartGeometry } from './model/chart-geometry';
+import { formatPrice } from './model/format-price';
 
 function last<T>(values: readonly T[]): T | undefined {
   return values[values.length - 1];

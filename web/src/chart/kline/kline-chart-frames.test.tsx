@@ -1,20 +1,20 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Bar } from '../../api/market-types';
-import type { Annotation } from '../annotation-types';
-import type { BaseFrame } from './chart-renderer';
+import type { Bar } from '../../market/market-types';
+import type { Annotation } from '../../engine/annotation';
+import type { BaseFrame } from './render/chart-renderer';
 import { KLineChart, type KLineChartProps } from './kline-chart';
-import { chartProps } from './testing/chart-props';
-import type { OverlayFrame } from './overlay-renderer';
+import { chartProps } from '../../testing/kline-chart-props';
+import type { OverlayFrame } from './render/overlay-renderer';
 
 const drawn = vi.hoisted(() => ({ base: [] as BaseFrame[], overlay: [] as OverlayFrame[] }));
 
-vi.mock('./chart-renderer', async (importOriginal) => ({
-  ...(await importOriginal<typeof import('./chart-renderer')>()),
+vi.mock('./render/chart-renderer', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('./render/chart-renderer')>()),
   drawBaseFrame: (_ctx: unknown, frame: BaseFrame) => drawn.base.push(frame),
 }));
-vi.mock('./overlay-renderer', () => ({
+vi.mock('./render/overlay-renderer', () => ({
   drawOverlayFrame: (_ctx: unknown, frame: OverlayFrame) => drawn.overlay.push(frame),
 }));
 

@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Bar } from '../../api/market-types';
+import type { Bar } from '../../market/market-types';
 import { KLineChart, type KLineChartProps } from './kline-chart';
-import { chartProps } from './testing/chart-props';
+import { chartProps } from '../../testing/kline-chart-props';
 
 function bars(count: number): Bar[] {
   return Array.from({ length: count }, (_, i) => ({

@@ -1,13 +1,13 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { MouseEvent as ReactMouseEvent, PointerEvent as ReactPointerEvent } from 'react';
-import type { Bar } from '../../api/market-types';
-import type { Annotation, AnnotationPoint, AnnotationType } from '../annotation-types';
-import type { BarPeriod } from '../bar-period';
+import type { Bar } from '../../market/market-types';
+import type { Annotation, AnnotationPoint, AnnotationType } from '../../engine/annotation';
+import type { BarPeriod } from '../../market/bar-period';
 import type { IndicatorName, KdjSetting, MacdSetting, MovingAverageSetting } from '../chart-settings';
-import type { ThemeSettings } from '../theme-settings';
-import { fallbackCanvasHeight, fallbackCanvasWidth } from './chart-constants';
-import { createChartDataSource, createGeometryCache } from './chart-data';
-import { chartFonts } from './chart-fonts';
+import type { ThemeSettings } from '../../theme/theme-settings';
+import { fallbackCanvasHeight, fallbackCanvasWidth } from './model/chart-constants';
+import { createChartDataSource, createGeometryCache } from './model/chart-data';
+import { chartFonts } from './render/chart-fonts';
 import {
   doubleClick,
   initialInteractionState,
@@ -21,12 +21,12 @@ import {
   type ChartReport,
   type InteractionContext,
   type InteractionState,
-} from './chart-interaction';
+} from './model/chart-interaction';
 import { ChartLegends } from './chart-legends';
-import { drawBaseFrame } from './chart-renderer';
-import type { ChartPosition, ChartTool, ChartTrade, ScreenPoint } from './chart-types';
-import { clampViewToBars } from './chart-view';
-import { drawOverlayFrame } from './overlay-renderer';
+import { drawBaseFrame } from './render/chart-renderer';
+import type { ChartPosition, ChartTool, ChartTrade, ScreenPoint } from './model/chart-types';
+import { clampViewToBars } from './model/chart-view';
+import { drawOverlayFrame } from './render/overlay-renderer';
 
 export interface KLineChartProps {
   bars: readonly Bar[];

@@ -1,0 +1,56 @@
+import type { AnnotationPoint } from '../../../engine/annotation';
+import type { ChartLayout, IndicatorPane } from './chart-layout';
+import type { DisplayBar, ScreenPoint } from './chart-types';
+import { displayIndexOfSource, type SourceIndexMap } from './source-index-map';
+
+/** Everything needed to turn data positions into CSS pixels and back for one frame. */
+export interface ChartGeometry {
+  layout: ChartLayout;
+  panes: readonly IndicatorPane[];
+  bars: readonly DisplayBar[];
+  indexMap: SourceIndexMap;
+}
+
+export function xOfDisplayIndex(displayIndex: number, layout: ChartLayout): number {
+  return (displayIndex - layout.start + 0.5) * layout.candleWidth;
+}
+
+export function displayIndexAtX(x: number, layout: ChartLayout, barCount: number): number {
+  const d = Math.floor(x / layout.candleWidth) + layout.start;
+  return Math.max(0, Math.min(barCount - 1, d));
+}
+
+export function yOfPrice(price: number, layout: ChartLayout): number {
+  return ((layout.maxPrice - price) / (layout.maxPrice - layout.minPrice)) * layout.priceHeight;
+}
+
+export function priceAtY(y: number, layout: ChartLayout): number {
+  const clamped = Math.max(0, Math.min(layout.priceHeight, y));
+  return layout.maxPrice - (clamped / layout.priceHeight) * (layout.maxPrice - layout.minPrice);
+}
+
+export function clampToPricePane(p: ScreenPoint, layout: ChartLayout): ScreenPoint {
+  return {
+    x: Math.max(0, Math.min(layout.plotWidth, p.x)),
+    y: Math.max(0, Math.min(layout.priceHeight, p.y)),
+  };
+}
+
+export function isInPricePane(p: ScreenPoint, layout: ChartLayout): boolean {
+  return p.x >= 0 && p.x <= layout.plotWidth && p.y >= 0 && p.y <= layout.priceHeight;
+}
+
+export function screenOfAnnotationPoint(point: AnnotationPoint, geometry: ChartGeometry): ScreenPoint {
+  const d = displayIndexOfSource(geometry.indexMap, point.barIndex);
+  return { x: xOfDisplayIndex(d, geometry.layout), y: yOfPrice(point.price, geometry.layout) };
+}
+
+/**
+ * The stored form of a screen position: the last source bar of the display bar under it (so a
+ * point made on a week bar keeps the week's last day) and the price at its height.
+ */
+export function annotationPointAt(p: ScreenPoint, geometry: ChartGeometry): AnnotationPoint {
+  const n = geometry.bars.length;
+  const bar = n > 0 ? geometry.bars[displayIndexAtX(p.x, geometry.layout, n)] : undefined;
+  return { barIndex: bar?.sourceEndIndex ?? 0, price: priceAtY(p.y, geometry.layout) };
+}

@@ -1,0 +1,182 @@
+import { describe, expect, it } from 'vitest';
+import { defaultChartSettings } from '../../chart-settings';
+import { computeKdj, computeMacd, movingAverage, volumeMovingAverage } from '../../../market/indicators';
+import { defaultThemeSettings } from '../../../theme/theme-settings';
+import { chartFonts } from './chart-fonts';
+import { drawBaseFrame, positionLine, type BaseFrame, type MarkerFrame } from './chart-renderer';
+import { drawOverlayFrame, type OverlayFrame } from './overlay-renderer';
+import { dayBars, geometryOf } from '../../../testing/chart-fixtures';
+
+/** A 2D context that records every call and can be told to fail in one of them. */
+function recordingContext(failOn?: string) {
+  const calls: string[] = [];
+  const images: unknown[] = [];
+  const filledRects: unknown[][] = [];
+  const target: Record<string, unknown> = { canvas: { width: 900, height: 700 } };
+  const ctx = new Proxy(target, {
+    get(object, key) {
+      if (typeof key !== 'string') return undefined;
+      if (key in object) return object[key];
+      return (...args: unknown[]) => {
+        calls.push(key);
+        if (key === 'drawImage') images.push(args[0]);
+        if (key === 'fillRect') filledRects.push(args);
+        if (key === failOn) throw new Error(`${key} failed`);
+        return key === 'measureText' ? { width: String(args[0]).length * 7 } : undefined;
+      };
+    },
+    set(object, key, value) {
+      if (typeof key === 'string') object[key] = value;
+      return true;
+    },
+  });
+  return { ctx: ctx as unknown as CanvasRenderingContext2D, calls, images, filledRects };
+}
+
+function frame(count: number): BaseFrame {
+  const bars = dayBars(count);
+  return {
+    geometry: geometryOf(bars, { indicators: ['MACD', 'KDJ'] }),
+    pixelRatio: 2,
+    series: {
+      movingAverages: defaultChartSettings.movingAverages.map((s) => (s.visible ? movingAverage(bars, s.period) : null)),
+      volumeMa5: volumeMovingAverage(bars, 5),
+      volumeMa10: volumeMovingAverage(bars, 10),
+      macd: computeMacd(bars, 12, 26, 9),
+      kdj: computeKdj(bars, 9, 3, 3),
+    },
+    movingAverages: defaultChartSettings.movingAverages,
+    indicators: ['MACD', 'KDJ'],
+    theme: defaultThemeSettings,
+    fonts: chartFonts(1422, 'X11; Linux'),
+    annotations: [],
+    selectedId: null,
+  };
+}
+
+function markers(base: BaseFrame): MarkerFrame {
+  return {
+    geometry: base.geometry,
+    theme: base.theme,
+    fonts: base.fonts,
+    trades: [{ barIndex: 3, action: 'BUY' }],
+    position: { longQuantity: 100, longAveragePrice: 10.2, shortQuantity: 0, shortAveragePrice: 0 },
+    hideDate: true,
+    blindStartIndex: 5,
+  };
+}
+
+function overlay(count: number, overrides: Partial<OverlayFrame> = {}): OverlayFrame {
+  const base = frame(count);
+  return {
+    base: baseLayer,
+    markers: markers(base),
+    geometry: base.geometry,
+    pixelRatio: base.pixelRatio,
+    theme: base.theme,
+    fonts: base.fonts,
+    indicators: base.indicators,
+    hideDate: false,
+    crosshair: { x: 100, y: 50 },
+    working: null,
+    selectedId: null,
+    zoomBox: null,
+    ...overrides,
+  };
+}
+
+const baseLayer = { name: 'base layer' } as unknown as CanvasImageSource;
+
+const balance = (calls: string[]) => calls.filter((c) => c === 'save').length - calls.filter((c) => c === 'restore').length;
+
+describe('renderer', () => {
+  it('draws nothing without display bars, leaving the canvas as it was', () => {
+    const { ctx, calls } = recordingContext();
+    drawBaseFrame(ctx, frame(0));
+    expect(calls).toEqual([]);
+  });
+
+  it('scales by the pixel ratio and leaves the context as it found it', () => {
+    const { ctx, calls } = recordingContext();
+    drawBaseFrame(ctx, frame(40));
+    expect(calls[0]).toBe('save');
+    expect(calls.at(-1)).toBe('restore');
+    expect(calls).toContain('setTransform');
+    expect(balance(calls)).toBe(0);
+  });
+
+  it('paints the whole backing store opaque first, so the overlay can copy it with source-over', () => {
+    const { ctx, filledRects } = recordingContext();
+    drawBaseFrame(ctx, { ...frame(40), pixelRatio: 1.25 });
+    expect(filledRects[0]).toEqual([0, 0, 900, 700]);
+  });
+
+  it.each(['fillText', 'stroke', 'fillRect', 'strokeRect'])('restores the context even when %s throws', (failOn) => {
+    const { ctx, calls } = recordingContext(failOn);
+    expect(() => drawBaseFrame(ctx, frame(40))).toThrow();
+    expect(balance(calls)).toBe(0);
+  });
+
+  it.each([
+    // A 1 px line at ratio 1 is a hairline, which Skia draws cheaply: stroked.
+    [1, 0],
+    // Wider in device pixels: the averages, volume averages, DIF/DEA and K/D/J come as outlines.
+    [2, 4 + 2 + 2 + 3],
+  ])('at pixel ratio %d fills %d series as outlines', (pixelRatio, fills) => {
+    const { ctx, calls } = recordingContext();
+    drawBaseFrame(ctx, { ...frame(40), pixelRatio });
+    expect(calls.filter((c) => c === 'fill').length).toBe(fills);
+  });
+
+  it('composes nothing without display bars, so the canvas keeps what it showed', () => {
+    const { ctx, calls } = recordingContext();
+    drawOverlayFrame(ctx, overlay(0));
+    expect(calls).toEqual([]);
+  });
+
+  it('keeps the markers out of the base layer', () => {
+    const { ctx, calls } = recordingContext();
+    drawBaseFrame(ctx, frame(40));
+    // The trade triangle and the flag would add closePath, the blind labels more texts than the
+    // grid's seven, the high, the low and the listing mark.
+    expect(calls.filter((c) => c === 'closePath')).toEqual([]);
+    expect(calls.filter((c) => c === 'fillText').length).toBe(7 + 3);
+  });
+
+  it('composes a dragged drawing and the zoom box over the stored drawings but under the markers', () => {
+    const { ctx, calls, images } = recordingContext();
+    const working = {
+      id: 'a1',
+      sessionId: 's',
+      type: 'rect' as const,
+      color: '#3366ff',
+      points: [
+        { barIndex: 10, price: 10 },
+        { barIndex: 20, price: 10.5 },
+      ],
+      createdAt: '',
+    };
+    drawOverlayFrame(ctx, overlay(40, { working, zoomBox: { x1: 1, y1: 1, x2: 60, y2: 40 }, markers: { ...markers(frame(40)), hideDate: false } }));
+    const order = calls.filter((c) => ['drawImage', 'strokeRect', 'closePath', 'measureText', 'stroke'].includes(c));
+    // base layer, the drawing, the zoom box, the flag, the trade marker, the position line, the
+    // date box, the crosshair
+    expect(order).toEqual(['drawImage', 'strokeRect', 'strokeRect', 'stroke', 'closePath', 'closePath', 'stroke', 'measureText', 'strokeRect', 'stroke']);
+    expect(images).toEqual([baseLayer]);
+    expect(balance(calls)).toBe(0);
+  });
+});
+
+describe('position line', () => {
+  const scale = { minPrice: 9, maxPrice: 11 };
+  it.each([
+    ['long only', { longQuantity: 100, longAveragePrice: 10, shortQuantity: 0, shortAveragePrice: 0 }, { price: 10, color: '#ffb35d' }],
+    ['short only', { longQuantity: 0, longAveragePrice: 0, shortQuantity: 200, shortAveragePrice: 10.5 }, { price: 10.5, color: '#60e3bd' }],
+    ['long and short: the long line only', { longQuantity: 100, longAveragePrice: 9.5, shortQuantity: 200, shortAveragePrice: 10.5 }, { price: 9.5, color: '#ffb35d' }],
+    ['on the scale’s edge', { longQuantity: 100, longAveragePrice: 11, shortQuantity: 0, shortAveragePrice: 0 }, { price: 11, color: '#ffb35d' }],
+    ['above the scale: no line', { longQuantity: 100, longAveragePrice: 11.01, shortQuantity: 0, shortAveragePrice: 0 }, null],
+    ['long outside, short inside: still no line', { longQuantity: 100, longAveragePrice: 8, shortQuantity: 200, shortAveragePrice: 10 }, null],
+    ['no position', { longQuantity: 0, longAveragePrice: 10, shortQuantity: 0, shortAveragePrice: 10 }, null],
+  ])('%s', (_name, position, expected) => {
+    expect(positionLine(position, scale)).toEqual(expected);
+  });
+});

@@ -1,0 +1,320 @@
+import { describe, expect, it } from 'vitest';
+import type { Bar } from './market-types';
+import {
+  aggregateBars,
+  barPeriods,
+  createResampler,
+  hasIntradayTimestamps,
+  interpolateAnchors,
+  mergeBarsByBucket,
+  periodBucketKey,
+  synthesizeIntradayBars,
+  syntheticSlotTimes,
+  type BarPeriod,
+  type PeriodBar,
+} from './bar-period';
+import { randomDailyBars, randomMinuteBars, seededRandom } from '../testing/random-bars';
+
+function bar(date: string, fields: Partial<Bar> = {}): Bar {
+  return { date, open: 10, high: 11, low: 9, close: 10.5, volume: 100, ...fields };
+}
+
+function deepFreeze<T>(value: T): T {
+  if (typeof value === 'object' && value !== null) {
+    for (const child of Object.values(value)) deepFreeze(child);
+    Object.freeze(value);
+  }
+  return value;
+}
+
+describe('periodBucketKey', () => {
+  it.each<[string, BarPeriod, string]>([
+    // Minute buckets are named by their end: (e − L, e].
+    ['2024-01-02 09:31', 'minute5', '2024-01-02 09:35'],
+    ['2024-01-02 09:35', 'minute5', '2024-01-02 09:35'],
+    ['2024-01-02 09:30', 'minute5', '2024-01-02 09:30'],
+    ['2024-01-02 09:36', 'minute5', '2024-01-02 09:40'],
+    ['2024-01-02T9:31:45', 'minute5', '2024-01-02 09:35'],
+    ['2024-01-02 09:31:59', 'minute1', '2024-01-02 09:31'],
+    ['2024-01-02 10:01', 'minute15', '2024-01-02 10:15'],
+    ['2024-01-02 13:00', 'minute30', '2024-01-02 13:00'],
+    ['2024-01-02 13:01', 'minute30', '2024-01-02 13:30'],
+    ['2024-01-02 09:30', 'minute60', '2024-01-02 10:00'],
+    ['2024-01-02 11:30', 'minute60', '2024-01-02 12:00'],
+    ['2024-01-02 13:01', 'minute60', '2024-01-02 14:00'],
+    ['2024-01-02', 'minute5', '2024-01-02'],
+    ['2024-01-02 9h31', 'minute5', '2024-01-02 9h31'],
+    ['2024-01-02 09:31', 'day', '2024-01-02'],
+    ['2024-01-02', 'day', '2024-01-02'],
+    // Weeks begin on Monday, in UTC.
+    ['2024-01-01', 'week', '2024-01-01'],
+    ['2024-01-05', 'week', '2024-01-01'],
+    ['2024-01-07', 'week', '2024-01-01'],
+    ['2024-01-08', 'week', '2024-01-08'],
+    ['2025-01-01', 'week', '2024-12-30'],
+    ['2024-03-10 14:00', 'week', '2024-03-04'],
+    ['2024-03-15', 'month', '2024-3'],
+    ['2024-12-01', 'month', '2024-12'],
+    ['2024-03-31', 'quarter', '2024-Q1'],
+    ['2024-04-01', 'quarter', '2024-Q2'],
+    ['2024-12-31', 'quarter', '2024-Q4'],
+    ['2024-06-30', 'year', '2024'],
+  ])('%s at %s is %s', (date, period, key) => {
+    expect(periodBucketKey(date, period)).toBe(key);
+  });
+});
+
+describe('hasIntradayTimestamps', () => {
+  it.each<[string[], boolean]>([
+    [[], false],
+    [['2024-01-02', '2024-01-03'], false],
+    [['2024-01-02', '2024-01-03 9:31'], true],
+    [['2024-01-03T09:31:00'], true],
+    [['2024-01-03 0931'], false],
+  ])('%j → %s', (dates, expected) => {
+    expect(hasIntradayTimestamps(dates.map((date) => bar(date)))).toBe(expected);
+  });
+});
+
+describe('mergeBarsByBucket', () => {
+  it('folds a week into one bar dated by its last member', () => {
+    const monday = bar('2024-01-01', { open: 10, high: 11, low: 9.5, close: 10.8, volume: 100, amount: 1000, code: 'A' });
+    const friday = bar('2024-01-05', { open: 10.8, high: 12, low: 9, close: 11.5, volume: 50 });
+    const [week] = mergeBarsByBucket([monday, friday], 'week');
+    expect(week).toEqual({
+      code: 'A',
+      date: '2024-01-05',
+      open: 10,
+      high: 12,
+      low: 9,
+      close: 11.5,
+      volume: 150,
+      amount: 1000,
+      sourceStartIndex: 0,
+      sourceEndIndex: 1,
+    });
+  });
+
+  it.each<[string, string[], BarPeriod, number[][]]>([
+    ['a Friday and the next Monday', ['2024-01-05', '2024-01-08'], 'week', [[0, 0], [1, 1]]],
+    ['a Sunday with the Monday before it', ['2024-01-01', '2024-01-07', '2024-01-08'], 'week', [[0, 1], [2, 2]]],
+    ['March of two years', ['2024-03-01', '2024-03-29', '2025-03-03'], 'month', [[0, 1], [2, 2]]],
+    ['a 09:30 minute alone at 5 minutes', ['2024-01-02 09:30', '2024-01-02 09:31', '2024-01-02 09:35'], 'minute5', [[0, 0], [1, 2]]],
+    ['a 09:30 minute alone at 15 minutes', ['2024-01-02 09:30', '2024-01-02 09:31'], 'minute15', [[0, 0], [1, 1]]],
+    ['a 09:30 minute alone at 30 minutes', ['2024-01-02 09:30', '2024-01-02 10:00'], 'minute30', [[0, 0], [1, 1]]],
+    ['a 09:30 minute joining the hour', ['2024-01-02 09:30', '2024-01-02 09:31', '2024-01-02 10:00'], 'minute60', [[0, 2]]],
+    [
+      'a date without time only with its exact twin',
+      ['2024-01-02', '2024-01-02', '2024-01-02 09:31', '2024-01-02 09:32'],
+      'minute5',
+      [[0, 1], [2, 3]],
+    ],
+    ['every bar at day', ['2024-01-02', '2024-01-03', '2024-01-04'], 'day', [[0, 0], [1, 1], [2, 2]]],
+  ])('%s', (_, dates, period, ranges) => {
+    const merged = mergeBarsByBucket(
+      dates.map((date) => bar(date)),
+      period,
+    );
+    expect(merged.map((b) => [b.sourceStartIndex, b.sourceEndIndex])).toEqual(ranges);
+  });
+
+  it('keeps a missing amount on a single member, and sums amounts with 0 for a missing one', () => {
+    const merged = mergeBarsByBucket(
+      [bar('2024-01-02'), bar('2024-01-08'), bar('2024-01-09', { amount: 7 })],
+      'week',
+    );
+    expect('amount' in merged[0]).toBe(false);
+    expect(merged[1].amount).toBe(7);
+    const both = mergeBarsByBucket([bar('2024-01-08'), bar('2024-01-09')], 'week');
+    expect(both[0].amount).toBe(0);
+  });
+
+  it('carries source ranges through a second merge', () => {
+    const days = ['2024-01-29', '2024-01-30', '2024-02-01', '2024-02-05', '2024-02-06'].map((date) => bar(date));
+    const weeks = mergeBarsByBucket(days, 'week');
+    expect(weeks.map((w) => [w.sourceStartIndex, w.sourceEndIndex])).toEqual([[0, 2], [3, 4]]);
+    const months = mergeBarsByBucket(weeks, 'month');
+    // The week of 29 January is dated 1 February, so it falls into February whole.
+    expect(months.map((m) => [m.date, m.sourceStartIndex, m.sourceEndIndex])).toEqual([['2024-02-06', 0, 4]]);
+  });
+
+  it('does not change its input and keeps extra fields of the first member', () => {
+    const input = deepFreeze([
+      { ...bar('2024-01-01', { code: 'X' }), note: 'first' },
+      { ...bar('2024-01-02', { code: 'Y' }), note: 'second' },
+    ]);
+    const copy = JSON.parse(JSON.stringify(input)) as unknown;
+    const [merged] = mergeBarsByBucket(input, 'week');
+    expect(input).toEqual(copy);
+    expect(merged.note).toBe('first');
+    expect(merged.code).toBe('X');
+    expect(merged).not.toBe(input[0]);
+  });
+
+  it('never lets a parsed "__proto__" field replace the prototype of a copy', () => {
+    const parsed = JSON.parse(
+      '{"date":"2024-01-02","open":1,"high":1,"low":1,"close":1,"volume":1,"__proto__":{"polluted":true}}',
+    ) as Bar;
+    for (const copy of [...mergeBarsByBucket([parsed], 'day'), ...synthesizeIntradayBars([parsed])]) {
+      expect(Object.getPrototypeOf(copy)).toBe(Object.prototype);
+      expect('polluted' in copy).toBe(false);
+    }
+  });
+});
+
+describe('interpolateAnchors', () => {
+  const anchors = [
+    { index: 0, price: 10 },
+    { index: 13, price: 5 },
+    { index: 31, price: 20 },
+    { index: 47, price: 15 },
+  ];
+  it.each([
+    [0, 10],
+    [13, 5],
+    [6.5, 7.5],
+    [22, 12.5],
+    [47, 15],
+    [-1, 10],
+  ])('slot %s → %s', (slot, price) => {
+    expect(interpolateAnchors(anchors, slot)).toBeCloseTo(price, 12);
+  });
+
+  it('answers the price of coinciding anchors', () => {
+    expect(interpolateAnchors([{ index: 5, price: 3 }], 9)).toBe(3);
+  });
+});
+
+describe('synthesizeIntradayBars', () => {
+  const rising = bar('2024-01-02', { open: 10, high: 11, low: 9.5, close: 10.6, volume: 123_457, amount: 1_300_000, code: 'C' });
+  const falling = bar('2024-01-03', { open: 10.6, high: 10.9, low: 10, close: 10.1, volume: 98_765 });
+
+  it('gives 48 bars at the slot times, copying the day', () => {
+    const bars = synthesizeIntradayBars([rising]);
+    expect(bars).toHaveLength(48);
+    expect(syntheticSlotTimes[0]).toBe('09:35:00');
+    expect(syntheticSlotTimes[23]).toBe('11:30:00');
+    expect(syntheticSlotTimes[24]).toBe('13:05:00');
+    expect(syntheticSlotTimes[47]).toBe('15:00:00');
+    expect(bars.map((b) => b.date)).toEqual(syntheticSlotTimes.map((t) => `2024-01-02 ${t}`));
+    expect(bars.every((b) => b.code === 'C' && b.sourceStartIndex === 0 && b.sourceEndIndex === 0)).toBe(true);
+  });
+
+  it.each([
+    ['rising', rising, 13, 31],
+    ['falling', falling, 31, 13],
+  ])('a %s day opens at the open, closes at the close and touches its low and high at the anchors', (_, day, lowSlot, highSlot) => {
+    const bars = synthesizeIntradayBars([day]);
+    expect(bars[0].open).toBe(day.open);
+    expect(bars[47].close).toBe(day.close);
+    expect(bars[lowSlot].low).toBe(day.low);
+    expect(bars[highSlot].high).toBe(day.high);
+    expect(Math.max(...bars.map((b) => b.high))).toBe(day.high);
+    expect(Math.min(...bars.map((b) => b.low))).toBe(day.low);
+    for (const [i, b] of bars.entries()) {
+      for (const price of [b.open, b.high, b.low, b.close]) {
+        expect(price).toBeGreaterThanOrEqual(day.low);
+        expect(price).toBeLessThanOrEqual(day.high);
+      }
+      if (i > 0) expect(b.open).toBe(bars[i - 1].close);
+    }
+    expect(bars.reduce((sum, b) => sum + b.volume, 0)).toBe(day.volume);
+  });
+
+  it('shares the amount by volume and leaves it missing when the day has none', () => {
+    const [first] = synthesizeIntradayBars([rising]);
+    expect(first.amount).toBeCloseTo((1_300_000 * first.volume) / 123_457, 9);
+    expect(synthesizeIntradayBars([falling]).some((b) => 'amount' in b)).toBe(false);
+  });
+
+  it('is flat for a day with high equal to low, and silent for a day without volume', () => {
+    const flat = synthesizeIntradayBars([bar('2024-01-02', { open: 5, high: 5, low: 5, close: 5 })]);
+    expect(flat.every((b) => b.open === 5 && b.high === 5 && b.low === 5 && b.close === 5)).toBe(true);
+    const silent = synthesizeIntradayBars([bar('2024-01-02', { volume: 0, amount: 100 })]);
+    expect(silent.every((b) => b.volume === 0 && b.amount === 0)).toBe(true);
+  });
+
+  it('is deterministic, depends on the position, and never changes a day already shown', () => {
+    expect(synthesizeIntradayBars([rising, falling])).toEqual(synthesizeIntradayBars([rising, falling]));
+    const first = synthesizeIntradayBars([rising]).map((b) => b.close);
+    const second = synthesizeIntradayBars([falling, rising]).slice(48).map((b) => b.close);
+    expect(second).not.toEqual(first);
+    expect(synthesizeIntradayBars([rising, falling]).slice(0, 48)).toEqual(synthesizeIntradayBars([rising]));
+  });
+});
+
+describe('aggregateBars', () => {
+  const days = randomDailyBars(3, 7);
+
+  it('gives nothing for nothing at every period', () => {
+    for (const period of barPeriods) expect(aggregateBars([], period)).toEqual([]);
+  });
+
+  it.each<[BarPeriod, number, string[]]>([
+    ['minute5', 48, syntheticSlotTimes.slice(0, 3)],
+    ['minute1', 48, syntheticSlotTimes.slice(0, 3)],
+    ['minute15', 16, ['09:45:00', '10:00:00', '10:15:00']],
+    ['minute30', 8, ['10:00:00', '10:30:00', '11:00:00', '11:30:00', '13:30:00', '14:00:00', '14:30:00', '15:00:00']],
+    ['minute60', 5, ['10:00:00', '11:00:00', '11:30:00', '14:00:00', '15:00:00']],
+  ])('uses the synthetic path at %s: %i bars a day', (period, perDay, firstTimes) => {
+    const bars = aggregateBars(days, period);
+    expect(bars).toHaveLength(perDay * 3);
+    expect(bars.slice(0, firstTimes.length).map((b) => b.date.slice(11))).toEqual(firstTimes);
+    for (const [i, b] of bars.entries()) {
+      const day = Math.floor(i / perDay);
+      expect([b.sourceStartIndex, b.sourceEndIndex]).toEqual([day, day]);
+    }
+  });
+
+  it('merges bars that carry a time of day instead of synthesising', () => {
+    const minutes = randomMinuteBars(10, 3);
+    expect(aggregateBars(minutes, 'minute5')).toEqual(mergeBarsByBucket(minutes, 'minute5'));
+    expect(aggregateBars(minutes, 'minute5')).toHaveLength(3);
+  });
+
+  it('returns equal lists when called twice', () => {
+    for (const period of barPeriods) expect(aggregateBars(days, period)).toEqual(aggregateBars(days, period));
+  });
+});
+
+describe('createResampler', () => {
+  function held(bars: readonly PeriodBar[]): string {
+    return JSON.stringify(bars);
+  }
+
+  it.each(barPeriods)('equals a full computation at every step over random series (%s)', (period) => {
+    const random = seededRandom(period.length * 31 + 5);
+    // Minute periods over daily bars make 48 bars a day; fewer days keep the quadratic check quick.
+    const daily = randomDailyBars(period.startsWith('minute') ? 30 : 160, 11);
+    const minutes = randomMinuteBars(600, 12);
+    const resampler = createResampler(period);
+    for (const source of [daily, minutes, daily]) {
+      let length = 0;
+      let previous: PeriodBar[] = [];
+      let previousJson = '[]';
+      while (length < source.length) {
+        length = Math.min(source.length, length + 1 + Math.floor(random() * 4));
+        // A fresh array each time, as a screen slicing its revealed bars produces.
+        const input = source.slice(0, length);
+        const result = resampler.update(input);
+        expect(result).toEqual(aggregateBars(input, period));
+        // Bars handed out earlier are never changed by later updates.
+        expect(held(previous)).toBe(previousJson);
+        previous = result.slice();
+        previousJson = held(previous);
+      }
+    }
+    // A quadratic check over thousands of synthetic bars: slow on a busy machine, never wrong.
+  }, 30_000);
+
+  it('recomputes when the list changes before its end, or turns intraday', () => {
+    const resampler = createResampler('minute15');
+    const daily = randomDailyBars(5, 2);
+    resampler.update(daily);
+    const changed = [...daily.slice(0, 4), { ...daily[4], close: daily[4].close + 0.01 }, ...randomDailyBars(1, 4)];
+    expect(resampler.update(changed)).toEqual(aggregateBars(changed, 'minute15'));
+    const mixed = [...changed, ...randomMinuteBars(3, 1)];
+    expect(resampler.update(mixed)).toEqual(aggregateBars(mixed, 'minute15'));
+    expect(resampler.update(daily.slice(0, 2))).toEqual(aggregateBars(daily.slice(0, 2), 'minute15'));
+  });
+});

@@ -1,0 +1,56 @@
+// The one persisted document of the front end. It belongs to the machine, not to the account.
+
+import type { Bar, Instrument } from '../market/market-types';
+import type { ChartSettings } from '../chart/chart-settings';
+import type { ThemeSettings } from '../theme/theme-settings';
+import type { TrainingSession, TrainingSummary } from '../engine/daily-types';
+import type { IntradaySession } from '../engine/intraday-types';
+
+/** The last settings of an intraday or limit-up creation dialog. */
+export interface DialogPreferences {
+  trainingDays?: number;
+  hideDate?: boolean;
+  hideInstrument?: boolean;
+  initialCash?: number;
+}
+
+export interface TrainingPreferences {
+  intraday?: DialogPreferences;
+  limitUp?: DialogPreferences;
+  /** Absent counts as false. */
+  intradayShowKdj?: boolean;
+  limitUpShowKdj?: boolean;
+}
+
+export interface AppState {
+  sessions: TrainingSession[];
+  /** At most one per session. */
+  summaries: TrainingSummary[];
+  intradaySessions: IntradaySession[];
+  importedInstruments: Instrument[];
+  /** Six-digit code → bars ascending by date. */
+  importedBars: Record<string, Bar[]>;
+  chartSettings?: ChartSettings;
+  chartSettingsVersion?: number;
+  themeSettings?: ThemeSettings;
+  themeSettingsVersion?: number;
+  trainingPreferences?: TrainingPreferences;
+  lastSessionId?: string;
+}
+
+/** The layout versions a document is migrated to. */
+export const currentChartSettingsVersion = 2;
+export const currentThemeSettingsVersion = 2;
+
+/** A fresh copy of the document of a machine that has stored nothing. */
+export function createEmptyAppState(): AppState {
+  return { sessions: [], summaries: [], intradaySessions: [], importedInstruments: [], importedBars: {} };
+}
+
+/** The empty document, frozen; take a copy with `createEmptyAppState` to build on it. */
+export const emptyAppState: Readonly<AppState> = freezeEmpty(createEmptyAppState());
+
+function freezeEmpty(state: AppState): Readonly<AppState> {
+  for (const value of Object.values(state)) Object.freeze(value);
+  return Object.freeze(state);
+}

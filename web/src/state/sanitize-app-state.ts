@@ -1,0 +1,240 @@
+// Every stored document is read through here: defaults filled, malformed entries dropped, older
+// layouts migrated. Apart from the chart and colour normalisers, nothing else validates stored data,
+// so whatever passes must be safe for every screen to read.
+
+import type { Bar, Instrument, Market } from '../market/market-types';
+import { defaultThemeSettings, normalizeThemeSettings } from '../theme/theme-settings';
+import { defaultTrainingConfig } from '../engine/daily-config';
+import type {
+  EquityPoint,
+  Position,
+  SessionStatus,
+  Trade,
+  TrainingConfig,
+  TrainingSession,
+  TrainingSummary,
+} from '../engine/daily-types';
+import type { AppState, DialogPreferences, TrainingPreferences } from './app-state';
+import { createEmptyAppState, currentChartSettingsVersion, currentThemeSettingsVersion } from './app-state';
+import { sanitizeIntradaySessions } from './sanitize-intraday-session';
+import { overlayConfig, sanitizeRecordList } from './stored-records';
+import { cleanCode, finiteOr, isRecord, nowIso, toDateText, toNumber, toText } from './value-readers';
+
+const DEFAULT_CASH = defaultTrainingConfig.initialCash;
+
+export function sanitizeAppState(value: unknown): AppState {
+  const stored = isRecord(value) ? value : {};
+  const state: Record<string, unknown> = { ...createEmptyAppState(), ...stored };
+
+  state.importedInstruments = Array.isArray(stored.importedInstruments)
+    ? stored.importedInstruments.flatMap((entry) => sanitizeInstrument(entry) ?? [])
+    : [];
+  state.importedBars = sanitizeImportedBars(stored.importedBars);
+  state.sessions = Array.isArray(stored.sessions)
+    ? stored.sessions.flatMap((entry) => sanitizeSession(entry) ?? [])
+    : [];
+  state.summaries = Array.isArray(stored.summaries)
+    ? stored.summaries.flatMap((entry) => sanitizeSummary(entry) ?? [])
+    : [];
+  state.intradaySessions = sanitizeIntradaySessions(stored.intradaySessions);
+
+  const storedChartVersion = stored.chartSettingsVersion;
+  const hasChartVersion = storedChartVersion !== undefined && storedChartVersion !== null && storedChartVersion !== 0;
+  if (isRecord(stored.chartSettings)) {
+    // Settings stored before they carried a layout version start again from the MACD pane alone.
+    state.chartSettings = hasChartVersion
+      ? { ...stored.chartSettings }
+      : { ...stored.chartSettings, indicators: ['MACD'] };
+  }
+  state.chartSettingsVersion = hasChartVersion
+    ? toNumber(storedChartVersion, currentChartSettingsVersion)
+    : currentChartSettingsVersion;
+
+  state.themeSettings =
+    stored.themeSettingsVersion === currentThemeSettingsVersion
+      ? normalizeThemeSettings(stored.themeSettings)
+      : { ...defaultThemeSettings };
+  state.themeSettingsVersion = currentThemeSettingsVersion;
+
+  const preferences = sanitizePreferences(stored.trainingPreferences);
+  if (preferences) state.trainingPreferences = preferences;
+  else delete state.trainingPreferences;
+
+  if (typeof stored.lastSessionId === 'string' && stored.lastSessionId.trim() !== '') {
+    state.lastSessionId = stored.lastSessionId;
+  } else delete state.lastSessionId;
+
+  return state as unknown as AppState;
+}
+
+/** A stored bar, or none when it lacks a code, a date or one of its five prices and volume. */
+export function sanitizeBar(value: unknown, defaultCode: string): Bar | undefined {
+  if (!isRecord(value)) return undefined;
+  const code = cleanCode(toText(value.code, defaultCode));
+  const date = toText(value.date);
+  const open = toNumber(value.open, Number.NaN);
+  const high = toNumber(value.high, Number.NaN);
+  const low = toNumber(value.low, Number.NaN);
+  const close = toNumber(value.close, Number.NaN);
+  const volume = toNumber(value.volume, Number.NaN);
+  if (code === '' || date === '' || ![open, high, low, close, volume].every(Number.isFinite)) return undefined;
+  const bar: Bar = { code, date, open, high, low, close, volume };
+  if (value.amount !== undefined && value.amount !== null) bar.amount = toNumber(value.amount, 0);
+  return bar;
+}
+
+function sanitizeInstrument(entry: unknown): Instrument | undefined {
+  const stored = isRecord(entry) ? entry : {};
+  const code = cleanCode(toText(stored.code));
+  if (code === '') return undefined;
+  return {
+    code,
+    name: toText(stored.name, `导入股票 ${code}`),
+    market: isMarket(stored.market) ? stored.market : marketOfCode(code),
+    industry: toText(stored.industry, '未分类'),
+    listedDate: toDateText(stored.listedDate),
+    status: stored.status === 'delisted' ? 'delisted' : 'listed',
+  };
+}
+
+function isMarket(value: unknown): value is Market {
+  return value === 'SH' || value === 'SZ' || value === 'BJ';
+}
+
+function marketOfCode(code: string): Market {
+  if (code.startsWith('6')) return 'SH';
+  if (code.startsWith('8') || code.startsWith('4')) return 'BJ';
+  return 'SZ';
+}
+
+function sanitizeImportedBars(value: unknown): Record<string, Bar[]> {
+  const series: Record<string, Bar[]> = {};
+  if (!isRecord(value)) return series;
+  for (const [key, entries] of Object.entries(value)) {
+    if (!Array.isArray(entries)) continue;
+    const bars = entries
+      .flatMap((entry) => sanitizeBar(entry, key) ?? [])
+      .sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+    const first = bars[0];
+    if (!first) continue;
+    series[cleanCode(key) || (first.code ?? '')] = bars;
+  }
+  return series;
+}
+
+function sanitizeSession(entry: unknown): TrainingSession | undefined {
+  const stored = isRecord(entry) ? entry : {};
+  const id = toText(stored.id);
+  const instrumentCode = cleanCode(toText(stored.instrumentCode));
+  if (id === '' || instrumentCode === '') return undefined;
+  const session: TrainingSession = {
+    id,
+    instrumentCode,
+    config: sanitizeDailyConfig(stored.config),
+    startIndex: toNumber(stored.startIndex),
+    currentIndex: toNumber(stored.currentIndex),
+    endIndex: toNumber(stored.endIndex),
+    cash: toNumber(stored.cash, DEFAULT_CASH),
+    position: sanitizePosition(stored.position),
+    trades: sanitizeRecordList<Trade>(stored.trades, TRADE_NUMBERS),
+    annotations: sanitizeAnnotations(stored.annotations),
+    equityCurve: sanitizeRecordList<EquityPoint>(stored.equityCurve, EQUITY_POINT_NUMBERS),
+    status: sessionStatus(stored.status),
+    createdAt: toText(stored.createdAt, nowIso()),
+    updatedAt: toText(stored.updatedAt, nowIso()),
+  };
+  if (typeof stored.historyStartDate === 'string') {
+    session.historyStartDate = toDateText(stored.historyStartDate);
+  }
+  return session;
+}
+
+const TRADE_NUMBERS = ['barIndex', 'price', 'quantity', 'fee', 'realizedPnl'] as const;
+const EQUITY_POINT_NUMBERS = ['barIndex', 'equity', 'returnRate'] as const;
+
+/**
+ * The defaults with the stored keys laid over them. A numeric key that does not hold a finite number
+ * keeps its default, so no NaN reaches the accounting.
+ */
+function sanitizeDailyConfig(value: unknown): TrainingConfig {
+  return overlayConfig(defaultTrainingConfig, value);
+}
+
+function sanitizePosition(value: unknown): Position {
+  const stored = isRecord(value) ? value : {};
+  const position: Position = {
+    longQuantity: toNumber(stored.longQuantity),
+    longAveragePrice: toNumber(stored.longAveragePrice),
+    todayLongQuantity: toNumber(stored.todayLongQuantity),
+    shortQuantity: toNumber(stored.shortQuantity),
+    shortAveragePrice: toNumber(stored.shortAveragePrice),
+  };
+  for (const key of ['longTakeProfitPrice', 'longStopLossPrice', 'shortTakeProfitPrice', 'shortStopLossPrice'] as const) {
+    const price = stored[key];
+    if (price !== undefined && price !== null) position[key] = toNumber(price);
+  }
+  return position;
+}
+
+function sessionStatus(value: unknown): SessionStatus {
+  return value === 'completed' || value === 'paused' ? value : 'active';
+}
+
+/** Drawings whose points are not two finite positions cannot be drawn or moved; they are dropped. */
+function sanitizeAnnotations(value: unknown): TrainingSession['annotations'] {
+  if (!Array.isArray(value)) return [];
+  return value.filter(
+    (entry): entry is TrainingSession['annotations'][number] =>
+      isRecord(entry) &&
+      Array.isArray(entry.points) &&
+      entry.points.length === 2 &&
+      entry.points.every(
+        (point: unknown) =>
+          isRecord(point) && Number.isFinite(point.barIndex) && Number.isFinite(point.price),
+      ),
+  );
+}
+
+function sanitizeSummary(entry: unknown): TrainingSummary | undefined {
+  const stored = isRecord(entry) ? entry : {};
+  const sessionId = toText(stored.sessionId);
+  const instrumentCode = cleanCode(toText(stored.instrumentCode));
+  if (sessionId === '' || instrumentCode === '') return undefined;
+  return {
+    sessionId,
+    instrumentCode,
+    startDate: toDateText(stored.startDate),
+    endDate: toDateText(stored.endDate),
+    initialCash: toNumber(stored.initialCash, DEFAULT_CASH),
+    finalEquity: toNumber(stored.finalEquity, DEFAULT_CASH),
+    returnRate: toNumber(stored.returnRate),
+    maxDrawdown: toNumber(stored.maxDrawdown),
+    winRate: toNumber(stored.winRate),
+    tradeCount: toNumber(stored.tradeCount),
+    completedAt: toText(stored.completedAt, nowIso()),
+  };
+}
+
+/**
+ * The stored preferences object as it is, except that a dialog entry that is not an object is
+ * dropped, and so is a numeric setting in it that is not a finite number: the dialog then starts
+ * from its own default instead of showing NaN.
+ */
+function sanitizePreferences(value: unknown): TrainingPreferences | undefined {
+  if (!isRecord(value)) return undefined;
+  const preferences: Record<string, unknown> = { ...value };
+  for (const key of ['intraday', 'limitUp'] as const) {
+    const dialog = preferences[key];
+    if (dialog === undefined) continue;
+    if (!isRecord(dialog)) {
+      delete preferences[key];
+      continue;
+    }
+    const cleaned: Record<string, unknown> = { ...dialog };
+    for (const field of ['trainingDays', 'initialCash'] as const) {
+      if (field in cleaned && Number.isNaN(finiteOr(cleaned[field], Number.NaN))) delete cleaned[field];
+    }
+    preferences[key] = cleaned as DialogPreferences;
+  }
+  return preferences as TrainingPreferences;
+}
