@@ -4,7 +4,7 @@ import type { Bar } from '../../src/market/market-types';
 import type { BarPeriod } from '../../src/market/bar-period';
 import { defaultChartSettings } from '../../src/chart/chart-settings';
 import { defaultThemeSettings } from '../../src/theme/theme-settings';
-import { randomDailyBars } from '../../src/testing/random-bars';
+import { randomDailyBars } from '../../src/testing/bar-factory';
 import { createChartDataSource, createGeometryCache, type ChartData } from '../../src/chart/kline/model/chart-data';
 import { chartFonts } from '../../src/chart/kline/render/chart-fonts';
 import { initialInteractionState, movePointer, type InteractionState } from '../../src/chart/kline/model/chart-interaction';

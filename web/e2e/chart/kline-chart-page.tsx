@@ -2,7 +2,7 @@
 // change its props and to read what it reported.
 import { StrictMode, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import type { Annotation } from '../../src/engine/annotation';
+import type { ChartAnnotation } from '../../src/chart/kline/model/chart-types';
 import { defaultChartSettings } from '../../src/chart/chart-settings';
 import { defaultThemeSettings } from '../../src/theme/theme-settings';
 import { aggregateBars } from '../../src/market/bar-period';
@@ -16,7 +16,7 @@ declare global {
   interface Window {
     kline: {
       reports: Report[];
-      annotations: () => Annotation[];
+      annotations: () => ChartAnnotation[];
       set: (patch: Partial<KLineChartProps>) => void;
       layout: () => ReturnType<typeof computeLayout>;
     };
@@ -25,13 +25,13 @@ declare global {
 
 const theme = { ...defaultThemeSettings, chartBackground: '#101418', upColor: '#ff2020', downColor: '#20ff20' };
 const reports: Report[] = [];
-let currentAnnotations: Annotation[] = [];
+let currentAnnotations: ChartAnnotation[] = [];
 let currentProps: KLineChartProps | null = null;
 let setPatch: (patch: Partial<KLineChartProps>) => void = () => undefined;
 
 function Page() {
   const [patch, setPatchState] = useState<Partial<KLineChartProps>>({});
-  const [annotations, setAnnotations] = useState<Annotation[]>([]);
+  const [annotations, setAnnotations] = useState<ChartAnnotation[]>([]);
   setPatch = (next) => setPatchState((old) => ({ ...old, ...next }));
   currentAnnotations = annotations;
   const bars = fixtureBars();

@@ -1,4 +1,6 @@
 import { describe, expect, it } from 'vitest';
+import { createIndicatorSeries } from '../market/indicators';
+import { randomDailyBars } from '../testing/bar-factory';
 import { defaultChartSettings, normalizeChartSettings } from './chart-settings';
 
 describe('normalizeChartSettings', () => {
@@ -91,5 +93,14 @@ describe('normalizeChartSettings', () => {
   it('keeps exactly the four fields', () => {
     const settings = normalizeChartSettings({ ...defaultChartSettings, extra: 1, __proto__: { injected: true } });
     expect(Object.keys(settings)).toEqual(['indicators', 'movingAverages', 'macd', 'kdj']);
+  });
+});
+
+describe('defaultChartSettings', () => {
+  it('fits the indicator series, leaving hidden lines uncomputed', () => {
+    const values = createIndicatorSeries(defaultChartSettings).update(randomDailyBars(10, 1));
+    expect(values.movingAverages.map((series) => series !== null)).toEqual(
+      defaultChartSettings.movingAverages.map((entry) => entry.visible),
+    );
   });
 });

@@ -2,27 +2,17 @@
 // the screens' popovers, so anything read back (an old document, a half-typed value) goes through
 // `normalizeChartSettings` before a chart sees it.
 
+import type { KdjParameters, MacdParameters, MovingAverageLine } from '../market/indicators';
+
 export type IndicatorName = 'MACD' | 'KDJ';
 
-export interface MovingAverageSetting {
-  /** Whole number of bars, 1 to 9999. */
-  period: number;
+/** A moving-average line: 1 to 9999 bars; a hidden line is neither drawn nor listed in the legend. */
+export interface MovingAverageSetting extends MovingAverageLine {
   color: string;
-  /** A hidden line is neither drawn nor listed in the legend. */
-  visible: boolean;
 }
 
-export interface MacdSetting {
-  fastPeriod: number;
-  slowPeriod: number;
-  signalPeriod: number;
-}
-
-export interface KdjSetting {
-  period: number;
-  kSmoothing: number;
-  dSmoothing: number;
-}
+export type MacdSetting = MacdParameters;
+export type KdjSetting = KdjParameters;
 
 export interface ChartSettings {
   /** Indicator panes to show, in order; empty shows none. */

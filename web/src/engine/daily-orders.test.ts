@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { executeOrder, maxOrderQuantity } from './daily-orders';
 import { advanceBar, finishSession } from './daily-stepping';
-import type { OrderResult, TradeAction, TrainingSession } from './daily-types';
+import type { TradeAction } from '../market/market-types';
+import type { OrderResult, TrainingSession } from './daily-types';
 import { dailyFixture } from '../testing/daily-fixtures';
 import { deepFreeze } from '../testing/deep-freeze';
 import { fixedEnv } from '../testing/fixed-env';

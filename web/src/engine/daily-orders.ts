@@ -1,6 +1,6 @@
 // Orders of a daily session: they fill at the close of the current bar.
 
-import type { Bar } from '../market/market-types';
+import type { Bar, TradeAction } from '../market/market-types';
 import {
   canAfford,
   cashAfterPaying,
@@ -13,7 +13,6 @@ import type {
   Position,
   RiskOptions,
   Trade,
-  TradeAction,
   TrainingSession,
 } from './daily-types';
 import { equityPoint } from './daily-session';

@@ -3,7 +3,7 @@ import { defaultTrainingConfig } from './daily-config';
 import { accountEquity, createTrainingSession, emptyPosition } from './daily-session';
 import type { TrainingConfig } from './daily-types';
 import { newId } from './ids';
-import { bar, dailyBars, flatDailyBars } from '../testing/bar-fixtures';
+import { bar, dailyBars, flatDailyBars } from '../testing/bar-factory';
 import { deepFreeze } from '../testing/deep-freeze';
 import { FIXED_NOW, fixedEnv } from '../testing/fixed-env';
 

@@ -2,8 +2,9 @@ import { describe, expect, it } from 'vitest';
 import type { Bar } from '../market/market-types';
 import { executeOrder } from './daily-orders';
 import { advanceBar, finishSession } from './daily-stepping';
-import type { RiskOptions, TradeAction, TrainingConfig, TrainingSession } from './daily-types';
-import { bar, dailyBars } from '../testing/bar-fixtures';
+import type { TradeAction } from '../market/market-types';
+import type { RiskOptions, TrainingConfig, TrainingSession } from './daily-types';
+import { bar, dailyBars } from '../testing/bar-factory';
 import { dailyFixture } from '../testing/daily-fixtures';
 import { fixedEnv } from '../testing/fixed-env';
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { EquityPoint, Trade, TradeAction } from './daily-types';
+import type { TradeAction } from '../market/market-types';
+import type { EquityPoint, Trade } from './daily-types';
 import { executeOrder } from './daily-orders';
 import { advanceBar, finishSession } from './daily-stepping';
 import { maxDrawdownPercent, summarizeSession } from './daily-summary';

@@ -1,6 +1,7 @@
 // Records of a double-blind training over daily bars. Every index in a session points into the
 // one daily bar series the session was created on, so callers must always hand the same series in.
 
+import type { TradeAction } from '../market/market-types';
 import type { Annotation } from './annotation';
 
 export type InstrumentMode = 'random' | 'specified';
@@ -49,8 +50,6 @@ export interface Position {
   shortTakeProfitPrice?: number;
   shortStopLossPrice?: number;
 }
-
-export type TradeAction = 'BUY' | 'SELL' | 'SHORT' | 'COVER';
 
 export interface Trade {
   id: string;

@@ -9,7 +9,7 @@ import { defaultIntradayConfig } from './intraday-config';
 import { createIntradaySession } from './intraday-session';
 import { nextMinuteBar } from './intraday-stepping';
 import { findLimitUpEvents } from './limit-up-events';
-import { bar, dailyBars, minuteDay } from '../testing/bar-fixtures';
+import { bar, dailyBars, minuteDay } from '../testing/bar-factory';
 
 /** A deterministic wandering price path. */
 function closes(count: number, seed = 7): number[] {

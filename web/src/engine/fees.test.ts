@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { defaultTrainingConfig } from './daily-config';
-import type { TradeAction } from './daily-types';
+import type { TradeAction } from '../market/market-types';
 import { intradayFee, tradeFee } from './fees';
 import { defaultIntradayConfig } from './intraday-config';
 

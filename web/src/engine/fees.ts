@@ -1,4 +1,5 @@
-import type { TradeAction, TrainingConfig } from './daily-types';
+import type { TradeAction } from '../market/market-types';
+import type { TrainingConfig } from './daily-types';
 import type { IntradayTrainingConfig } from './intraday-types';
 import { roundToCent } from './money';
 

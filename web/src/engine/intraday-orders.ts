@@ -1,7 +1,8 @@
 // Orders of an intraday session: long only, at the close of the current minute.
 
 import { canAfford, cashAfterPaying, isBoardLotQuantity } from './affordability';
-import type { OrderResult, Trade, TradeAction } from './daily-types';
+import type { TradeAction } from '../market/market-types';
+import type { OrderResult, Trade } from './daily-types';
 import { systemEnv, timestamp, type EngineEnv } from './engine-env';
 import { intradayFee } from './fees';
 import { newId } from './ids';

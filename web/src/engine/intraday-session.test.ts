@@ -9,7 +9,7 @@ import {
 } from './intraday-queries';
 import { createIntradaySession, hasRealMinuteBars } from './intraday-session';
 import type { IntradaySession, IntradayTrainingConfig } from './intraday-types';
-import { bar, flatMinuteDay } from '../testing/bar-fixtures';
+import { bar, flatMinuteDay } from '../testing/bar-factory';
 import { deepFreeze } from '../testing/deep-freeze';
 import { FIXED_NOW, fixedEnv } from '../testing/fixed-env';
 import { intradayFixture } from '../testing/intraday-fixtures';

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { Bar } from '../market/market-types';
 import { findLimitUpEvents } from './limit-up-events';
 import type { LimitUpPattern } from './limit-up-types';
-import { bar } from '../testing/bar-fixtures';
+import { bar } from '../testing/bar-factory';
 import { deepFreeze } from '../testing/deep-freeze';
 
 // Main-board code: 10 % limits. Previous close 10.00 → limit 11.00, 11.00 → 12.10, 12.10 → 13.31.

@@ -5,19 +5,15 @@ import {
   barPeriods,
   createResampler,
   hasIntradayTimestamps,
-  interpolateAnchors,
   mergeBarsByBucket,
   periodBucketKey,
-  synthesizeIntradayBars,
-  syntheticSlotTimes,
   type BarPeriod,
   type PeriodBar,
 } from './bar-period';
-import { randomDailyBars, randomMinuteBars, seededRandom } from '../testing/random-bars';
+import { synthesizeIntradayBars, syntheticSlotTimes } from './synthetic-intraday';
+import { randomDailyBars, randomMinuteBars, seededRandom } from '../testing/bar-factory';
+import { candle } from '../testing/bar-factory';
 
-function bar(date: string, fields: Partial<Bar> = {}): Bar {
-  return { date, open: 10, high: 11, low: 9, close: 10.5, volume: 100, ...fields };
-}
 
 function deepFreeze<T>(value: T): T {
   if (typeof value === 'object' && value !== null) {
@@ -72,14 +68,14 @@ describe('hasIntradayTimestamps', () => {
     [['2024-01-03T09:31:00'], true],
     [['2024-01-03 0931'], false],
   ])('%j → %s', (dates, expected) => {
-    expect(hasIntradayTimestamps(dates.map((date) => bar(date)))).toBe(expected);
+    expect(hasIntradayTimestamps(dates.map((date) => candle(date)))).toBe(expected);
   });
 });
 
 describe('mergeBarsByBucket', () => {
   it('folds a week into one bar dated by its last member', () => {
-    const monday = bar('2024-01-01', { open: 10, high: 11, low: 9.5, close: 10.8, volume: 100, amount: 1000, code: 'A' });
-    const friday = bar('2024-01-05', { open: 10.8, high: 12, low: 9, close: 11.5, volume: 50 });
+    const monday = candle('2024-01-01', { open: 10, high: 11, low: 9.5, close: 10.8, volume: 100, amount: 1000, code: 'A' });
+    const friday = candle('2024-01-05', { open: 10.8, high: 12, low: 9, close: 11.5, volume: 50 });
     const [week] = mergeBarsByBucket([monday, friday], 'week');
     expect(week).toEqual({
       code: 'A',
@@ -112,7 +108,7 @@ describe('mergeBarsByBucket', () => {
     ['every bar at day', ['2024-01-02', '2024-01-03', '2024-01-04'], 'day', [[0, 0], [1, 1], [2, 2]]],
   ])('%s', (_, dates, period, ranges) => {
     const merged = mergeBarsByBucket(
-      dates.map((date) => bar(date)),
+      dates.map((date) => candle(date)),
       period,
     );
     expect(merged.map((b) => [b.sourceStartIndex, b.sourceEndIndex])).toEqual(ranges);
@@ -120,17 +116,17 @@ describe('mergeBarsByBucket', () => {
 
   it('keeps a missing amount on a single member, and sums amounts with 0 for a missing one', () => {
     const merged = mergeBarsByBucket(
-      [bar('2024-01-02'), bar('2024-01-08'), bar('2024-01-09', { amount: 7 })],
+      [candle('2024-01-02'), candle('2024-01-08'), candle('2024-01-09', { amount: 7 })],
       'week',
     );
     expect('amount' in merged[0]).toBe(false);
     expect(merged[1].amount).toBe(7);
-    const both = mergeBarsByBucket([bar('2024-01-08'), bar('2024-01-09')], 'week');
+    const both = mergeBarsByBucket([candle('2024-01-08'), candle('2024-01-09')], 'week');
     expect(both[0].amount).toBe(0);
   });
 
   it('carries source ranges through a second merge', () => {
-    const days = ['2024-01-29', '2024-01-30', '2024-02-01', '2024-02-05', '2024-02-06'].map((date) => bar(date));
+    const days = ['2024-01-29', '2024-01-30', '2024-02-01', '2024-02-05', '2024-02-06'].map((date) => candle(date));
     const weeks = mergeBarsByBucket(days, 'week');
     expect(weeks.map((w) => [w.sourceStartIndex, w.sourceEndIndex])).toEqual([[0, 2], [3, 4]]);
     const months = mergeBarsByBucket(weeks, 'month');
@@ -140,8 +136,8 @@ describe('mergeBarsByBucket', () => {
 
   it('does not change its input and keeps extra fields of the first member', () => {
     const input = deepFreeze([
-      { ...bar('2024-01-01', { code: 'X' }), note: 'first' },
-      { ...bar('2024-01-02', { code: 'Y' }), note: 'second' },
+      { ...candle('2024-01-01', { code: 'X' }), note: 'first' },
+      { ...candle('2024-01-02', { code: 'Y' }), note: 'second' },
     ]);
     const copy = JSON.parse(JSON.stringify(input)) as unknown;
     const [merged] = mergeBarsByBucket(input, 'week');
@@ -159,87 +155,6 @@ describe('mergeBarsByBucket', () => {
       expect(Object.getPrototypeOf(copy)).toBe(Object.prototype);
       expect('polluted' in copy).toBe(false);
     }
-  });
-});
-
-describe('interpolateAnchors', () => {
-  const anchors = [
-    { index: 0, price: 10 },
-    { index: 13, price: 5 },
-    { index: 31, price: 20 },
-    { index: 47, price: 15 },
-  ];
-  it.each([
-    [0, 10],
-    [13, 5],
-    [6.5, 7.5],
-    [22, 12.5],
-    [47, 15],
-    [-1, 10],
-  ])('slot %s → %s', (slot, price) => {
-    expect(interpolateAnchors(anchors, slot)).toBeCloseTo(price, 12);
-  });
-
-  it('answers the price of coinciding anchors', () => {
-    expect(interpolateAnchors([{ index: 5, price: 3 }], 9)).toBe(3);
-  });
-});
-
-describe('synthesizeIntradayBars', () => {
-  const rising = bar('2024-01-02', { open: 10, high: 11, low: 9.5, close: 10.6, volume: 123_457, amount: 1_300_000, code: 'C' });
-  const falling = bar('2024-01-03', { open: 10.6, high: 10.9, low: 10, close: 10.1, volume: 98_765 });
-
-  it('gives 48 bars at the slot times, copying the day', () => {
-    const bars = synthesizeIntradayBars([rising]);
-    expect(bars).toHaveLength(48);
-    expect(syntheticSlotTimes[0]).toBe('09:35:00');
-    expect(syntheticSlotTimes[23]).toBe('11:30:00');
-    expect(syntheticSlotTimes[24]).toBe('13:05:00');
-    expect(syntheticSlotTimes[47]).toBe('15:00:00');
-    expect(bars.map((b) => b.date)).toEqual(syntheticSlotTimes.map((t) => `2024-01-02 ${t}`));
-    expect(bars.every((b) => b.code === 'C' && b.sourceStartIndex === 0 && b.sourceEndIndex === 0)).toBe(true);
-  });
-
-  it.each([
-    ['rising', rising, 13, 31],
-    ['falling', falling, 31, 13],
-  ])('a %s day opens at the open, closes at the close and touches its low and high at the anchors', (_, day, lowSlot, highSlot) => {
-    const bars = synthesizeIntradayBars([day]);
-    expect(bars[0].open).toBe(day.open);
-    expect(bars[47].close).toBe(day.close);
-    expect(bars[lowSlot].low).toBe(day.low);
-    expect(bars[highSlot].high).toBe(day.high);
-    expect(Math.max(...bars.map((b) => b.high))).toBe(day.high);
-    expect(Math.min(...bars.map((b) => b.low))).toBe(day.low);
-    for (const [i, b] of bars.entries()) {
-      for (const price of [b.open, b.high, b.low, b.close]) {
-        expect(price).toBeGreaterThanOrEqual(day.low);
-        expect(price).toBeLessThanOrEqual(day.high);
-      }
-      if (i > 0) expect(b.open).toBe(bars[i - 1].close);
-    }
-    expect(bars.reduce((sum, b) => sum + b.volume, 0)).toBe(day.volume);
-  });
-
-  it('shares the amount by volume and leaves it missing when the day has none', () => {
-    const [first] = synthesizeIntradayBars([rising]);
-    expect(first.amount).toBeCloseTo((1_300_000 * first.volume) / 123_457, 9);
-    expect(synthesizeIntradayBars([falling]).some((b) => 'amount' in b)).toBe(false);
-  });
-
-  it('is flat for a day with high equal to low, and silent for a day without volume', () => {
-    const flat = synthesizeIntradayBars([bar('2024-01-02', { open: 5, high: 5, low: 5, close: 5 })]);
-    expect(flat.every((b) => b.open === 5 && b.high === 5 && b.low === 5 && b.close === 5)).toBe(true);
-    const silent = synthesizeIntradayBars([bar('2024-01-02', { volume: 0, amount: 100 })]);
-    expect(silent.every((b) => b.volume === 0 && b.amount === 0)).toBe(true);
-  });
-
-  it('is deterministic, depends on the position, and never changes a day already shown', () => {
-    expect(synthesizeIntradayBars([rising, falling])).toEqual(synthesizeIntradayBars([rising, falling]));
-    const first = synthesizeIntradayBars([rising]).map((b) => b.close);
-    const second = synthesizeIntradayBars([falling, rising]).slice(48).map((b) => b.close);
-    expect(second).not.toEqual(first);
-    expect(synthesizeIntradayBars([rising, falling]).slice(0, 48)).toEqual(synthesizeIntradayBars([rising]));
   });
 });
 

@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Bar } from './market-types';
 import { createResampler, type BarPeriod } from './bar-period';
-import { defaultChartSettings } from '../chart/chart-settings';
 import {
   computeKdj,
   computeMacd,
@@ -15,7 +14,7 @@ import {
   type IndicatorBar,
   type IndicatorSeriesSettings,
 } from './indicators';
-import { randomDailyBars, seededRandom } from '../testing/random-bars';
+import { randomDailyBars, seededRandom } from '../testing/bar-factory';
 
 function closes(values: number[]): IndicatorBar[] {
   return values.map((close) => ({ high: close + 1, low: close - 1, close, volume: close * 10 }));
@@ -153,10 +152,10 @@ describe('movingAverage', () => {
 describe('incremental series', () => {
   const settings: IndicatorSeriesSettings = {
     movingAverages: [
-      { period: 5, color: '#fff', visible: true },
-      { period: 3.6, color: '#fff', visible: true },
-      { period: 60, color: '#fff', visible: false },
-      { period: 250, color: '#fff', visible: true },
+      { period: 5, visible: true },
+      { period: 3.6, visible: true },
+      { period: 60, visible: false },
+      { period: 250, visible: true },
     ],
     macd: { fastPeriod: 12, slowPeriod: 26, signalPeriod: 9 },
     kdj: { period: 9.5, kSmoothing: 2.5, dSmoothing: 3 },
@@ -201,12 +200,5 @@ describe('incremental series', () => {
       expect(kdj.update(list)).toEqual(computeKdj(list));
       expect(average.update(list)).toEqual(volumeMovingAverage(list, 5));
     }
-  });
-
-  it('fits the default chart settings, leaving hidden lines uncomputed', () => {
-    const values = createIndicatorSeries(defaultChartSettings).update(randomDailyBars(10, 1));
-    expect(values.movingAverages.map((series) => series !== null)).toEqual(
-      defaultChartSettings.movingAverages.map((entry) => entry.visible),
-    );
   });
 });

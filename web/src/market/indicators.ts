@@ -23,7 +23,6 @@
  * `createKdjSeries` follow the same rules.
  */
 import type { Bar } from './market-types';
-import type { KdjSetting, MacdSetting, MovingAverageSetting } from '../chart/chart-settings';
 
 /** The fields the indicators read. */
 export type IndicatorBar = Pick<Bar, 'high' | 'low' | 'close' | 'volume'>;
@@ -117,10 +116,29 @@ export function createKdjSeries(period = 9, kSmoothing = 3, dSmoothing = 3): Inc
   return incremental(core, () => core.series);
 }
 
+export interface MovingAverageLine {
+  /** Whole number of bars. */
+  period: number;
+  /** A hidden line is not computed. */
+  visible: boolean;
+}
+
+export interface MacdParameters {
+  fastPeriod: number;
+  slowPeriod: number;
+  signalPeriod: number;
+}
+
+export interface KdjParameters {
+  period: number;
+  kSmoothing: number;
+  dSmoothing: number;
+}
+
 export interface IndicatorSeriesSettings {
-  movingAverages: readonly MovingAverageSetting[];
-  macd: MacdSetting;
-  kdj: KdjSetting;
+  movingAverages: readonly MovingAverageLine[];
+  macd: MacdParameters;
+  kdj: KdjParameters;
 }
 
 /** Everything a K-line chart draws besides the candles and volume bars. */

@@ -6,16 +6,13 @@ import type { Bar } from './market-types';
 import {
   aggregateBars,
   createResampler,
-  interpolateAnchors,
   mergeBarsByBucket,
-  synthesizeIntradayBars,
-  syntheticSlotTimes,
-  type AnchorPoint,
   type BarPeriod,
   type PeriodBar,
 } from './bar-period';
+import { interpolateAnchors, synthesizeIntradayBars, syntheticSlotTimes, type AnchorPoint } from './synthetic-intraday';
 import { createIndicatorSeries, movingAverage, volumeMovingAverage, type IndicatorBar } from './indicators';
-import { randomDailyBars, seededRandom } from '../testing/random-bars';
+import { randomDailyBars, seededRandom } from '../testing/bar-factory';
 
 /** Differences between two values, compared by Object.is and by key order; empty when identical. */
 function differences(left: unknown, right: unknown, path = '', found: string[] = []): string[] {

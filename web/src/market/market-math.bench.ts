@@ -3,13 +3,17 @@
 import { bench, describe } from 'vitest';
 import type { Bar } from './market-types';
 import { aggregateBars, createResampler, type BarPeriod } from './bar-period';
-import { defaultChartSettings, normalizeChartSettings } from '../chart/chart-settings';
-import { createIndicatorSeries } from './indicators';
-import { randomDailyBars } from '../testing/random-bars';
+import { createIndicatorSeries, type IndicatorSeriesSettings } from './indicators';
+import { randomDailyBars } from '../testing/bar-factory';
 
 const HISTORY = 8_300;
 const SPARE = 1_100;
-const settings = normalizeChartSettings({ ...defaultChartSettings, indicators: ['MACD', 'KDJ'] });
+// The charts' default lines (30, 120 and 250 hidden) with MACD and KDJ.
+const settings: IndicatorSeriesSettings = {
+  movingAverages: [5, 10, 20, 30, 60, 120, 250].map((period) => ({ period, visible: ![30, 120, 250].includes(period) })),
+  macd: { fastPeriod: 12, slowPeriod: 26, signalPeriod: 9 },
+  kdj: { period: 9, kSmoothing: 3, dSmoothing: 3 },
+};
 const source = randomDailyBars(HISTORY + SPARE, 1);
 const history = source.slice(0, HISTORY);
 

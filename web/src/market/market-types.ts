@@ -28,3 +28,6 @@ export interface Bar {
   volume: number;
   amount?: number;
 }
+
+/** Which way an order goes: buy or sell a long position, open or cover a short one. */
+export type TradeAction = 'BUY' | 'SELL' | 'SHORT' | 'COVER';

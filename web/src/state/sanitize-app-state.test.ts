@@ -5,8 +5,8 @@ import type { TrainingSession } from '../engine/daily-types';
 import type { IntradaySession } from '../engine/intraday-types';
 import { emptyAppState } from './app-state';
 import { sanitizeAppState, sanitizeBar } from './sanitize-app-state';
+import { bar } from '../testing/bar-factory';
 
-const bar = (date: string, close = 10) => ({ date, open: close, high: close, low: close, close, volume: 100 });
 
 const storedSession = (fields: Record<string, unknown> = {}) => ({
   id: 's1',
@@ -318,7 +318,7 @@ describe('sanitizeAppState: intraday sessions', () => {
     expect(session?.currentBarIndex).toBe(1);
     expect(session?.longQuantity).toBe(0);
     expect(session?.config.commissionRate).toBe(0.00025);
-    expect(session?.minuteBars.map((entry) => [entry.close, entry.volume])).toEqual([[10, 100], [10, 0]]);
+    expect(session?.minuteBars.map((entry) => [entry.close, entry.volume])).toEqual([[10, 1000], [10, 0]]);
     expect(session?.daySummaries[0]?.endEquity).toBe(0);
   });
 });

@@ -1,10 +1,10 @@
 import type { ChartGeometry } from '../chart/kline/model/chart-geometry';
 import { computeLayout, indicatorPanes, type LayoutInput } from '../chart/kline/model/chart-layout';
-import type { DisplayBar } from '../chart/kline/model/chart-types';
+import type { PeriodBar } from '../market/bar-period';
 import { buildSourceIndexMap } from '../chart/kline/model/source-index-map';
 
 /** One display bar per source bar, each closing `i` cents above 10 (rising by default). */
-export function dayBars(count: number, options: { falling?: boolean } = {}): DisplayBar[] {
+export function dayBars(count: number, options: { falling?: boolean } = {}): PeriodBar[] {
   return Array.from({ length: count }, (_, i) => {
     const base = 10 + i * 0.01;
     const open = options.falling === true ? base + 0.05 : base;
@@ -23,10 +23,10 @@ export function dayBars(count: number, options: { falling?: boolean } = {}): Dis
 }
 
 /** Display bars made of consecutive source ranges of the given sizes (weeks of 5 days and so on). */
-export function groupedBars(sizes: readonly number[]): DisplayBar[] {
+export function groupedBars(sizes: readonly number[]): PeriodBar[] {
   let next = 0;
   return sizes.map((size, d) => {
-    const bar: DisplayBar = {
+    const bar: PeriodBar = {
       date: `2024-02-${String((d % 28) + 1).padStart(2, '0')}`,
       open: 10,
       high: 11,
@@ -42,7 +42,7 @@ export function groupedBars(sizes: readonly number[]): DisplayBar[] {
 }
 
 export function geometryOf(
-  bars: readonly DisplayBar[],
+  bars: readonly PeriodBar[],
   overrides: Partial<Omit<LayoutInput, 'bars'>> = {},
 ): ChartGeometry {
   const input: LayoutInput = {

@@ -2,7 +2,7 @@ import type { Bar } from '../market/market-types';
 import { defaultTrainingConfig } from '../engine/daily-config';
 import { createTrainingSession } from '../engine/daily-session';
 import type { TrainingConfig, TrainingSession } from '../engine/daily-types';
-import { dailyBars } from './bar-fixtures';
+import { dailyBars } from './bar-factory';
 import { fixedEnv } from './fixed-env';
 
 export interface DailyFixture {

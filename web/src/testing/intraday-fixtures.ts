@@ -2,7 +2,7 @@ import type { Bar } from '../market/market-types';
 import { defaultIntradayConfig } from '../engine/intraday-config';
 import { createIntradaySession } from '../engine/intraday-session';
 import type { IntradaySession, IntradayTrainingConfig } from '../engine/intraday-types';
-import { minuteDay } from './bar-fixtures';
+import { minuteDay } from './bar-factory';
 import { fixedEnv } from './fixed-env';
 
 export const TRAINING_DAYS = ['2024-03-04', '2024-03-05', '2024-03-06', '2024-03-07', '2024-03-08'];

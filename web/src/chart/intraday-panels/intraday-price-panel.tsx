@@ -1,6 +1,6 @@
 import type { MouseEvent } from 'react';
 import type { Bar } from '../../market/market-types';
-import type { Trade } from '../../engine/daily-types';
+import type { TradeAction } from '../../market/market-types';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import {
   averagePriceLineColor,
@@ -23,6 +23,13 @@ import {
   type CrosshairPosition,
 } from './panel-geometry';
 
+/** What the price panel reads of a trade: its minute, its price and which way it went. */
+export interface PanelTrade {
+  date: string;
+  price: number;
+  action: TradeAction;
+}
+
 export interface IntradayPricePanelProps {
   /** The revealed 1-minute bars of the day, at least one. */
   revealed: readonly Bar[];
@@ -33,7 +40,7 @@ export interface IntradayPricePanelProps {
   upperLimitPrice: number;
   /** One average price per revealed bar. */
   averages: readonly number[];
-  trades: readonly Pick<Trade, 'date' | 'price' | 'action'>[];
+  trades: readonly PanelTrade[];
   theme: ThemeSettings;
   crosshairEnabled: boolean;
   crosshair?: CrosshairPosition | null;

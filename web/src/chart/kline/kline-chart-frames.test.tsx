@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Bar } from '../../market/market-types';
-import type { Annotation } from '../../engine/annotation';
+import type { ChartAnnotation } from './model/chart-types';
 import type { BaseFrame } from './render/chart-renderer';
 import { KLineChart, type KLineChartProps } from './kline-chart';
 import { chartProps } from '../../testing/kline-chart-props';
@@ -94,7 +94,7 @@ describe('KLineChart frames', () => {
   it('a new trade or position redraws the markers over the kept base layer', () => {
     // Same bars and drawings; a fresh but equal indicator list, as a caller may hand.
     const bars = dailyBars(500);
-    const annotations: Annotation[] = [];
+    const annotations: ChartAnnotation[] = [];
     const { rerender } = render(<KLineChart {...props({ bars, annotations, indicators: ['MACD'] })} />);
     flushFrames();
     const trades = [{ barIndex: 490, action: 'BUY' as const }];

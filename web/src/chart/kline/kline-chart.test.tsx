@@ -79,14 +79,12 @@ describe('KLineChart', () => {
     const onDeleteAnnotation = vi.fn();
     const annotation = {
       id: 'a1',
-      sessionId: 's',
       type: 'rect' as const,
       color: '#00ff00',
       points: [
         { barIndex: 250, price: 30 },
         { barIndex: 280, price: 36 },
       ],
-      createdAt: '',
     };
     const { container } = render(
       <>

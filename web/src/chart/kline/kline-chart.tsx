@@ -1,7 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { MouseEvent as ReactMouseEvent, PointerEvent as ReactPointerEvent } from 'react';
 import type { Bar } from '../../market/market-types';
-import type { Annotation, AnnotationPoint, AnnotationType } from '../../engine/annotation';
 import type { BarPeriod } from '../../market/bar-period';
 import type { IndicatorName, KdjSetting, MacdSetting, MovingAverageSetting } from '../chart-settings';
 import type { ThemeSettings } from '../../theme/theme-settings';
@@ -24,7 +23,7 @@ import {
 } from './model/chart-interaction';
 import { ChartLegends } from './chart-legends';
 import { drawBaseFrame } from './render/chart-renderer';
-import type { ChartPosition, ChartTool, ChartTrade, ScreenPoint } from './model/chart-types';
+import type { ChartAnnotation, ChartAnnotationPoint, ChartAnnotationType, ChartPosition, ChartTool, ChartTrade, ScreenPoint } from './model/chart-types';
 import { clampViewToBars } from './model/chart-view';
 import { drawOverlayFrame } from './render/overlay-renderer';
 
@@ -33,7 +32,7 @@ export interface KLineChartProps {
   currentIndex: number;
   position: ChartPosition;
   trades: readonly ChartTrade[];
-  annotations: readonly Annotation[];
+  annotations: readonly ChartAnnotation[];
   tool: ChartTool;
   color: string;
   hideDate: boolean;
@@ -44,9 +43,9 @@ export interface KLineChartProps {
   macdSetting: MacdSetting;
   kdjSetting: KdjSetting;
   themeSettings: ThemeSettings;
-  onAddAnnotation: (type: AnnotationType, points: [AnnotationPoint, AnnotationPoint]) => void;
+  onAddAnnotation: (type: ChartAnnotationType, points: [ChartAnnotationPoint, ChartAnnotationPoint]) => void;
   onDeleteAnnotation: (id: string) => void;
-  onUpdateAnnotation: (annotation: Annotation) => void;
+  onUpdateAnnotation: (annotation: ChartAnnotation) => void;
 }
 
 interface CanvasSize {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Annotation, AnnotationType } from '../../../engine/annotation';
+import type { ChartAnnotation, ChartAnnotationType } from './chart-types';
 import { distanceToSegment, findDragTarget, rayEnd } from './annotation-geometry';
 import { priceAtY, xOfDisplayIndex } from './chart-geometry';
 import { dayBars, geometryOf } from '../../../testing/chart-fixtures';
@@ -9,17 +9,15 @@ const geometry = geometryOf(dayBars(100));
 const { layout } = geometry;
 
 /** A drawing through two screen positions (bar centres), stored in data space. */
-function drawing(id: string, type: AnnotationType, a: [number, number], b: [number, number]): Annotation {
+function drawing(id: string, type: ChartAnnotationType, a: [number, number], b: [number, number]): ChartAnnotation {
   return {
     id,
-    sessionId: 's1',
     type,
     color: '#f0d34f',
     points: [
       { barIndex: a[0], price: priceAtY(a[1], layout) },
       { barIndex: b[0], price: priceAtY(b[1], layout) },
     ],
-    createdAt: '2024-01-01T00:00:00.000Z',
   };
 }
 const x = (d: number) => xOfDisplayIndex(d, layout);

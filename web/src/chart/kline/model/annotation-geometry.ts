@@ -1,8 +1,7 @@
-import type { Annotation } from '../../../engine/annotation';
 import { lineHitTolerance, pointHitTolerance, rectHitTolerance } from './chart-constants';
 import { screenOfAnnotationPoint, type ChartGeometry } from './chart-geometry';
 import type { ChartLayout } from './chart-layout';
-import type { ScreenPoint } from './chart-types';
+import type { ChartAnnotation, ScreenPoint } from './chart-types';
 
 /** Where a ray from `a` through `b` leaves the price pane (at `b` when it never gets past `b`). */
 export function rayEnd(a: ScreenPoint, b: ScreenPoint, layout: ChartLayout): ScreenPoint {
@@ -31,19 +30,19 @@ export function distanceToSegment(p: ScreenPoint, a: ScreenPoint, b: ScreenPoint
 }
 
 /** The screen points a drawing is drawn through: a ray's second point is its end at the pane edge. */
-export function drawnPath(screen: readonly ScreenPoint[], type: Annotation['type'], layout: ChartLayout): ScreenPoint[] {
+export function drawnPath(screen: readonly ScreenPoint[], type: ChartAnnotation['type'], layout: ChartLayout): ScreenPoint[] {
   const [a, b] = screen;
   if (type === 'polyline' && a !== undefined && b !== undefined) return [a, rayEnd(a, b, layout)];
   return [...screen];
 }
 
 export interface DragTarget {
-  annotation: Annotation;
+  annotation: ChartAnnotation;
   /** Index of the grabbed point, or null when the whole drawing was grabbed. */
   pointIndex: number | null;
 }
 
-function hitsBody(p: ScreenPoint, annotation: Annotation, screen: ScreenPoint[], layout: ChartLayout): boolean {
+function hitsBody(p: ScreenPoint, annotation: ChartAnnotation, screen: ScreenPoint[], layout: ChartLayout): boolean {
   if (screen.length < 2) return false;
   if (annotation.type === 'rect') {
     const [a, b] = screen as [ScreenPoint, ScreenPoint];
@@ -66,11 +65,11 @@ function hitsBody(p: ScreenPoint, annotation: Annotation, screen: ScreenPoint[],
 /** The drawing under `p`, topmost (latest in the list) first; a point handle beats the body. */
 export function findDragTarget(
   p: ScreenPoint,
-  annotations: readonly Annotation[],
+  annotations: readonly ChartAnnotation[],
   geometry: ChartGeometry,
 ): DragTarget | null {
   for (let k = annotations.length - 1; k >= 0; k -= 1) {
-    const annotation = annotations[k] as Annotation;
+    const annotation = annotations[k] as ChartAnnotation;
     const screen = annotation.points.map((point) => screenOfAnnotationPoint(point, geometry));
     const pointIndex = screen.findIndex(
       (s) => Math.hypot(s.x - p.x, s.y - p.y) <= pointHitTolerance,

@@ -1,7 +1,7 @@
 import { bench, describe } from 'vitest';
 import type { BarPeriod } from '../../../market/bar-period';
 import { defaultChartSettings } from '../../chart-settings';
-import { randomDailyBars } from '../../../testing/random-bars';
+import { randomDailyBars } from '../../../testing/bar-factory';
 import { createChartDataSource, createGeometryCache } from './chart-data';
 import { initialInteractionState, movePointer } from './chart-interaction';
 

@@ -7,13 +7,13 @@ import {
   xOfDisplayIndex,
   yOfPrice,
 } from './chart-geometry';
-import type { DisplayBar } from './chart-types';
+import type { PeriodBar } from '../../../market/bar-period';
 import { buildSourceIndexMap, displayIndexOfSource, extendSourceIndexMap } from './source-index-map';
 import { dayBars, geometryOf, groupedBars } from '../../../testing/chart-fixtures';
 
-function slotBars(days: number): DisplayBar[] {
+function slotBars(days: number): PeriodBar[] {
   return Array.from({ length: days * 48 }, (_, k) => ({
-    ...(dayBars(1)[0] as DisplayBar),
+    ...(dayBars(1)[0] as PeriodBar),
     sourceStartIndex: Math.floor(k / 48),
     sourceEndIndex: Math.floor(k / 48),
   }));

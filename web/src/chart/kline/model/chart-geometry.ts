@@ -1,13 +1,13 @@
-import type { AnnotationPoint } from '../../../engine/annotation';
 import type { ChartLayout, IndicatorPane } from './chart-layout';
-import type { DisplayBar, ScreenPoint } from './chart-types';
+import type { PeriodBar } from '../../../market/bar-period';
+import type { ChartAnnotationPoint, ScreenPoint } from './chart-types';
 import { displayIndexOfSource, type SourceIndexMap } from './source-index-map';
 
 /** Everything needed to turn data positions into CSS pixels and back for one frame. */
 export interface ChartGeometry {
   layout: ChartLayout;
   panes: readonly IndicatorPane[];
-  bars: readonly DisplayBar[];
+  bars: readonly PeriodBar[];
   indexMap: SourceIndexMap;
 }
 
@@ -40,7 +40,7 @@ export function isInPricePane(p: ScreenPoint, layout: ChartLayout): boolean {
   return p.x >= 0 && p.x <= layout.plotWidth && p.y >= 0 && p.y <= layout.priceHeight;
 }
 
-export function screenOfAnnotationPoint(point: AnnotationPoint, geometry: ChartGeometry): ScreenPoint {
+export function screenOfAnnotationPoint(point: ChartAnnotationPoint, geometry: ChartGeometry): ScreenPoint {
   const d = displayIndexOfSource(geometry.indexMap, point.barIndex);
   return { x: xOfDisplayIndex(d, geometry.layout), y: yOfPrice(point.price, geometry.layout) };
 }
@@ -49,7 +49,7 @@ export function screenOfAnnotationPoint(point: AnnotationPoint, geometry: ChartG
  * The stored form of a screen position: the last source bar of the display bar under it (so a
  * point made on a week bar keeps the week's last day) and the price at its height.
  */
-export function annotationPointAt(p: ScreenPoint, geometry: ChartGeometry): AnnotationPoint {
+export function annotationPointAt(p: ScreenPoint, geometry: ChartGeometry): ChartAnnotationPoint {
   const n = geometry.bars.length;
   const bar = n > 0 ? geometry.bars[displayIndexAtX(p.x, geometry.layout, n)] : undefined;
   return { barIndex: bar?.sourceEndIndex ?? 0, price: priceAtY(p.y, geometry.layout) };

@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import type { Annotation } from '../../../engine/annotation';
 import { priceAtY, screenOfAnnotationPoint, xOfDisplayIndex, type ChartGeometry } from './chart-geometry';
 import {
   doubleClick,
@@ -12,26 +11,24 @@ import {
   type InteractionContext,
   type InteractionState,
 } from './chart-interaction';
-import type { ChartTool, ScreenPoint } from './chart-types';
+import type { ChartAnnotation, ChartTool, ScreenPoint } from './chart-types';
 import { dayBars, geometryOf, groupedBars } from '../../../testing/chart-fixtures';
 
 const geometry = geometryOf(dayBars(100));
 const { layout } = geometry;
 const x = (d: number) => xOfDisplayIndex(d, layout);
 
-const rect: Annotation = {
+const rect: ChartAnnotation = {
   id: 'r1',
-  sessionId: 's1',
   type: 'rect',
   color: '#00ff00',
   points: [
     { barIndex: 40, price: priceAtY(100, layout) },
     { barIndex: 60, price: priceAtY(200, layout) },
   ],
-  createdAt: '2024-01-01T00:00:00.000Z',
 };
 
-function context(tool: ChartTool = 'cursor', g: ChartGeometry = geometry, annotations: Annotation[] = [rect]): InteractionContext {
+function context(tool: ChartTool = 'cursor', g: ChartGeometry = geometry, annotations: ChartAnnotation[] = [rect]): InteractionContext {
   return { geometry: g, annotations, tool, color: '#f0d34f' };
 }
 
@@ -51,7 +48,7 @@ describe('drawing tools', () => {
     const pressed = pressPointer(initialInteractionState, { x: x(10), y: 300 }, ctx);
     expect(pressed).not.toBeNull();
     const moving = movePointer(pressed as InteractionState, { x: x(20), y: 250 }, ctx);
-    expect(moving.working).toMatchObject({ id: 'preview', sessionId: '', createdAt: '', type: 'trend', color: '#f0d34f' });
+    expect(moving.working).toMatchObject({ id: 'preview', type: 'trend', color: '#f0d34f' });
     const released = releasePointer(moving, { x: x(20), y: 250 }, ctx);
     expect(released.report).toEqual({
       kind: 'add',

@@ -1,4 +1,3 @@
-import type { Annotation, AnnotationPoint, AnnotationType } from '../../../engine/annotation';
 import {
   initialVisibleCount,
   initialVolumeRatio,
@@ -17,7 +16,7 @@ import {
   type ChartGeometry,
 } from './chart-geometry';
 import { paneAt } from './chart-layout';
-import type { ChartTool, IndicatorWeights, LowerPaneName, ScreenPoint } from './chart-types';
+import type { ChartAnnotation, ChartAnnotationPoint, ChartAnnotationType, ChartTool, IndicatorWeights, LowerPaneName, ScreenPoint } from './chart-types';
 import {
   stepCrosshair,
   viewForZoomBox,
@@ -34,13 +33,13 @@ export type ChartDrag =
   | {
       mode: 'annotationPoint';
       start: ScreenPoint;
-      annotation: Annotation;
+      annotation: ChartAnnotation;
       pointIndex: number;
-      points: readonly AnnotationPoint[];
+      points: readonly ChartAnnotationPoint[];
     }
-  | { mode: 'annotationMove'; start: ScreenPoint; annotation: Annotation; points: readonly AnnotationPoint[] }
+  | { mode: 'annotationMove'; start: ScreenPoint; annotation: ChartAnnotation; points: readonly ChartAnnotationPoint[] }
   | { mode: 'boxZoom'; start: ScreenPoint }
-  | { mode: 'draw'; start: ScreenPoint; tool: AnnotationType; startPoint: AnnotationPoint };
+  | { mode: 'draw'; start: ScreenPoint; tool: ChartAnnotationType; startPoint: ChartAnnotationPoint };
 
 /** The view state of one mounted chart; none of it is stored. */
 export interface InteractionState {
@@ -48,7 +47,7 @@ export interface InteractionState {
   crosshair: ScreenPoint | null;
   selectedId: string | null;
   /** A drawing being reshaped or moved, or the preview of a new one. */
-  working: Annotation | null;
+  working: ChartAnnotation | null;
   zoomBox: ZoomBox | null;
   maximised: LowerPaneName | null;
   volumeRatio: number;
@@ -72,15 +71,15 @@ export const previewAnnotationId = 'preview';
 
 export interface InteractionContext {
   geometry: ChartGeometry;
-  annotations: readonly Annotation[];
+  annotations: readonly ChartAnnotation[];
   tool: ChartTool;
   color: string;
 }
 
 /** What the chart tells its caller; it never stores a drawing itself. */
 export type ChartReport =
-  | { kind: 'add'; type: AnnotationType; points: [AnnotationPoint, AnnotationPoint] }
-  | { kind: 'update'; annotation: Annotation }
+  | { kind: 'add'; type: ChartAnnotationType; points: [ChartAnnotationPoint, ChartAnnotationPoint] }
+  | { kind: 'update'; annotation: ChartAnnotation }
   | { kind: 'delete'; id: string };
 
 export interface Transition {
@@ -88,7 +87,7 @@ export interface Transition {
   report: ChartReport | null;
 }
 
-function pointAtClamped(p: ScreenPoint, geometry: ChartGeometry): AnnotationPoint {
+function pointAtClamped(p: ScreenPoint, geometry: ChartGeometry): ChartAnnotationPoint {
   return annotationPointAt(clampToPricePane(p, geometry.layout), geometry);
 }
 
@@ -177,8 +176,6 @@ export function movePointer(
         ...next,
         working: {
           id: previewAnnotationId,
-          sessionId: '',
-          createdAt: '',
           type: drag.tool,
           color: context.color,
           points: [drag.startPoint, pointAtClamped(p, geometry)],

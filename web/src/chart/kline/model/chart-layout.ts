@@ -1,4 +1,5 @@
-import type { DisplayBar, IndicatorPaneName, IndicatorWeights, LowerPaneName } from './chart-types';
+import type { PeriodBar } from '../../../market/bar-period';
+import type { IndicatorPaneName, IndicatorWeights, LowerPaneName } from './chart-types';
 
 export interface ChartLayout {
   width: number;
@@ -27,7 +28,7 @@ export interface IndicatorPane {
 export interface LayoutInput {
   width: number;
   height: number;
-  bars: readonly DisplayBar[];
+  bars: readonly PeriodBar[];
   indicators: readonly string[];
   maximised: LowerPaneName | null;
   visibleCount: number;

@@ -1,4 +1,4 @@
-import type { Bar } from '../../../market/market-types';
+import type { TradeAction } from '../../../market/market-types';
 
 /** The pointer tool of the chart: the plain cursor or one of the drawing tools. */
 export type ChartTool = 'cursor' | 'trend' | 'polyline' | 'rect';
@@ -9,14 +9,6 @@ export type IndicatorPaneName = 'MACD' | 'KDJ';
 /** A lower pane that a double-click can maximise. */
 export type LowerPaneName = 'volume' | IndicatorPaneName;
 
-/**
- * A bar of the display period: a `Bar` plus the range of caller bars (source indices, inclusive)
- * it was made from. Resampled period bars have this shape.
- */
-export interface DisplayBar extends Bar {
-  sourceStartIndex: number;
-  sourceEndIndex: number;
-}
 
 /** What the chart reads of the caller's open position. */
 export interface ChartPosition {
@@ -26,12 +18,28 @@ export interface ChartPosition {
   shortAveragePrice: number;
 }
 
-export type ChartTradeAction = 'BUY' | 'SELL' | 'SHORT' | 'COVER';
-
 /** What the chart reads of a trade: where (a source index) and which way. */
 export interface ChartTrade {
   barIndex: number;
-  action: ChartTradeAction;
+  action: TradeAction;
+}
+
+/** The drawing tools' shapes: a trend line with an arrowhead, a ray, a rectangle. */
+export type ChartAnnotationType = Exclude<ChartTool, 'cursor'>;
+
+/** A point of a drawing in data space: a source bar index and a price, never pixels. */
+export interface ChartAnnotationPoint {
+  barIndex: number;
+  price: number;
+}
+
+/** What the chart reads of a drawing; the caller's record may carry more. */
+export interface ChartAnnotation {
+  id: string;
+  type: ChartAnnotationType;
+  /** "#" and six hex digits. */
+  color: string;
+  points: readonly ChartAnnotationPoint[];
 }
 
 export interface ScreenPoint {

@@ -1,4 +1,4 @@
-import type { DisplayBar } from './chart-types';
+import type { PeriodBar } from '../../../market/bar-period';
 
 /**
  * Source index → display index, built once per change of the display bars so that placing a
@@ -14,24 +14,24 @@ export interface SourceIndexMap {
 
 const emptyMap: SourceIndexMap = { table: new Int32Array(0), length: 0, firstSourceStart: 0, displayCount: 0 };
 
-function writeRanges(table: Int32Array, bars: readonly DisplayBar[], from: number): void {
+function writeRanges(table: Int32Array, bars: readonly PeriodBar[], from: number): void {
   for (let d = from; d < bars.length; d += 1) {
-    const bar = bars[d] as DisplayBar;
+    const bar = bars[d] as PeriodBar;
     // Later bars overwrite earlier ones: the last display bar that contains an index wins.
     for (let i = Math.max(0, bar.sourceStartIndex); i <= bar.sourceEndIndex; i += 1) table[i] = d;
   }
 }
 
-function sourceLength(bars: readonly DisplayBar[], from: number, atLeast: number): number {
+function sourceLength(bars: readonly PeriodBar[], from: number, atLeast: number): number {
   let length = atLeast;
   for (let d = from; d < bars.length; d += 1) {
-    const end = (bars[d] as DisplayBar).sourceEndIndex + 1;
+    const end = (bars[d] as PeriodBar).sourceEndIndex + 1;
     if (end > length) length = end;
   }
   return length;
 }
 
-export function buildSourceIndexMap(bars: readonly DisplayBar[]): SourceIndexMap {
+export function buildSourceIndexMap(bars: readonly PeriodBar[]): SourceIndexMap {
   const n = bars.length;
   const first = bars[0];
   if (first === undefined) return emptyMap;
@@ -53,7 +53,7 @@ export function buildSourceIndexMap(bars: readonly DisplayBar[]): SourceIndexMap
  */
 export function extendSourceIndexMap(
   previous: SourceIndexMap,
-  bars: readonly DisplayBar[],
+  bars: readonly PeriodBar[],
   unchanged: number,
 ): SourceIndexMap {
   const n = bars.length;

@@ -1,6 +1,7 @@
 import { displayIndexAtX, xOfDisplayIndex } from './chart-geometry';
 import type { ChartLayout } from './chart-layout';
-import type { DisplayBar, ScreenPoint } from './chart-types';
+import type { PeriodBar } from '../../../market/bar-period';
+import type { ScreenPoint } from './chart-types';
 
 export interface AxisLabel {
   x: number;
@@ -12,14 +13,14 @@ export interface AxisLabel {
  * The blind time axis: bars are named only by their place relative to the training start, so no
  * date can leak. A bar reads by its last source bar, so a week reads by its last day.
  */
-export function blindAxisLabel(bar: DisplayBar, blindStartIndex: number): string {
+export function blindAxisLabel(bar: PeriodBar, blindStartIndex: number): string {
   if (bar.sourceEndIndex < blindStartIndex) return '历史';
   return `第${bar.sourceEndIndex - blindStartIndex + 1}根`;
 }
 
 export function blindAxisLabels(
   layout: ChartLayout,
-  bars: readonly DisplayBar[],
+  bars: readonly PeriodBar[],
   blindStartIndex: number,
 ): AxisLabel[] {
   const step = Math.max(1, Math.round(90 / layout.candleWidth));
@@ -31,7 +32,7 @@ export function blindAxisLabels(
     labels.push({
       x: position * layout.candleWidth + 2,
       y: layout.height - 5,
-      text: blindAxisLabel(bars[d] as DisplayBar, blindStartIndex),
+      text: blindAxisLabel(bars[d] as PeriodBar, blindStartIndex),
     });
   }
   return labels;
@@ -52,12 +53,12 @@ export function dateBoxTarget(
   crosshair: ScreenPoint | null,
   hideDate: boolean,
   layout: ChartLayout,
-  bars: readonly DisplayBar[],
+  bars: readonly PeriodBar[],
 ): { text: string; centreX: number } | null {
   if (hideDate || crosshair === null || bars.length === 0) return null;
   if (crosshair.x < 0 || crosshair.x > layout.plotWidth) return null;
   const d = displayIndexAtX(crosshair.x, layout, bars.length);
-  const bar = bars[d] as DisplayBar;
+  const bar = bars[d] as PeriodBar;
   return { text: bar.date.slice(0, 10), centreX: xOfDisplayIndex(d, layout) };
 }
 

@@ -1,7 +1,6 @@
-import type { Annotation } from '../../../engine/annotation';
 import { drawnPath } from '../model/annotation-geometry';
 import { screenOfAnnotationPoint, type ChartGeometry } from '../model/chart-geometry';
-import type { ScreenPoint } from '../model/chart-types';
+import type { ChartAnnotation, ScreenPoint } from '../model/chart-types';
 import { previewAnnotationId } from '../model/chart-interaction';
 
 const arrowSide = 9;
@@ -25,7 +24,7 @@ function drawArrowhead(ctx: CanvasRenderingContext2D, from: ScreenPoint, tip: Sc
  */
 export function paintAnnotation(
   ctx: CanvasRenderingContext2D,
-  annotation: Annotation,
+  annotation: ChartAnnotation,
   geometry: ChartGeometry,
   selected: boolean,
   handleColor: string,

@@ -147,14 +147,12 @@ describe('renderer', () => {
     const { ctx, calls, images } = recordingContext();
     const working = {
       id: 'a1',
-      sessionId: 's',
       type: 'rect' as const,
       color: '#3366ff',
       points: [
         { barIndex: 10, price: 10 },
         { barIndex: 20, price: 10.5 },
       ],
-      createdAt: '',
     };
     drawOverlayFrame(ctx, overlay(40, { working, zoomBox: { x1: 1, y1: 1, x2: 60, y2: 40 }, markers: { ...markers(frame(40)), hideDate: false } }));
     const order = calls.filter((c) => ['drawImage', 'strokeRect', 'closePath', 'measureText', 'stroke'].includes(c));

@@ -1,4 +1,3 @@
-import type { Annotation } from '../../../engine/annotation';
 import type { MovingAverageSetting } from '../../chart-settings';
 import type { ChartIndicatorValues, MovingAverageSeries } from '../../../market/indicators';
 import type { ThemeSettings } from '../../../theme/theme-settings';
@@ -6,7 +5,8 @@ import { paintAnnotation } from './annotation-painter';
 import type { ChartFonts } from './chart-fonts';
 import { xOfDisplayIndex, yOfPrice, type ChartGeometry } from '../model/chart-geometry';
 import type { ChartLayout, IndicatorPane } from '../model/chart-layout';
-import type { ChartPosition, ChartTrade, DisplayBar } from '../model/chart-types';
+import type { PeriodBar } from '../../../market/bar-period';
+import type { ChartAnnotation, ChartPosition, ChartTrade } from '../model/chart-types';
 import { formatPrice } from '../model/format-price';
 import { SeriesRibbon } from './series-ribbon';
 import { displayIndexOfSource } from '../model/source-index-map';
@@ -21,7 +21,7 @@ export interface BaseFrame {
   indicators: readonly string[];
   theme: ThemeSettings;
   fonts: ChartFonts;
-  annotations: readonly Annotation[];
+  annotations: readonly ChartAnnotation[];
   selectedId: string | null;
 }
 
@@ -189,14 +189,14 @@ function drawCandlesAndVolume(ctx: CanvasRenderingContext2D, frame: BaseFrame): 
   const outlineWidth = Math.max(1, Math.round((bodyWidth - 1) * r) / r);
   const volumeLineWidth = Math.max(1, bodyWidth - 1);
   let maxVolume = 1;
-  for (let d = start; d < end; d += 1) maxVolume = Math.max(maxVolume, (bars[d] as DisplayBar).volume);
+  for (let d = start; d < end; d += 1) maxVolume = Math.max(maxVolume, (bars[d] as PeriodBar).volume);
   const volumeBottom = layout.volumeTop + layout.volumeHeight;
   const showVolume = layout.volumeHeight > 0;
   candles.reserve(count);
   const { x, top, bodyHeight, high, low, volumeHeight, up } = candles;
   for (let i = 0; i < count; i += 1) {
     const d = start + i;
-    const bar = bars[d] as DisplayBar;
+    const bar = bars[d] as PeriodBar;
     const yOpen = yOfPrice(bar.open, layout);
     const yClose = yOfPrice(bar.close, layout);
     x[i] = xOfDisplayIndex(d, layout);
@@ -278,12 +278,12 @@ function drawHighLow(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
   let highIndex = layout.start;
   let lowIndex = layout.start;
   for (let d = layout.start; d < end; d += 1) {
-    const bar = bars[d] as DisplayBar;
-    if (bar.high > (bars[highIndex] as DisplayBar).high) highIndex = d;
-    if (bar.low < (bars[lowIndex] as DisplayBar).low) lowIndex = d;
+    const bar = bars[d] as PeriodBar;
+    if (bar.high > (bars[highIndex] as PeriodBar).high) highIndex = d;
+    if (bar.low < (bars[lowIndex] as PeriodBar).low) lowIndex = d;
   }
-  const high = (bars[highIndex] as DisplayBar).high;
-  const low = (bars[lowIndex] as DisplayBar).low;
+  const high = (bars[highIndex] as PeriodBar).high;
+  const low = (bars[lowIndex] as PeriodBar).low;
   ctx.strokeStyle = frame.theme.textColor;
   ctx.fillStyle = frame.theme.textColor;
   ctx.lineWidth = 1;
@@ -310,7 +310,7 @@ function drawListingMark(ctx: CanvasRenderingContext2D, frame: BaseFrame): void 
   // Display bars ascend, so only the first can start at source index 0.
   const listing = bars[0]?.sourceStartIndex === 0 ? 0 : -1;
   if (listing < layout.start || listing >= visibleEnd(frame.geometry)) return;
-  const bar = bars[listing] as DisplayBar;
+  const bar = bars[listing] as PeriodBar;
   ctx.fillStyle = frame.theme.accentColor;
   ctx.font = frame.fonts.boldLabel;
   ctx.textAlign = 'center';
@@ -322,7 +322,7 @@ function drawVolumeAverages(ctx: CanvasRenderingContext2D, frame: BaseFrame): vo
   const { layout, bars } = geometry;
   if (layout.volumeHeight <= 0) return;
   let maxVolume = 1;
-  for (let d = layout.start; d < visibleEnd(geometry); d += 1) maxVolume = Math.max(maxVolume, (bars[d] as DisplayBar).volume);
+  for (let d = layout.start; d < visibleEnd(geometry); d += 1) maxVolume = Math.max(maxVolume, (bars[d] as PeriodBar).volume);
   const bottom = layout.volumeTop + layout.volumeHeight;
   const yOf = (v: number) => bottom - (v / maxVolume) * layout.volumeHeight;
   ctx.lineWidth = 1;
@@ -423,7 +423,7 @@ function drawTrainingStart(ctx: CanvasRenderingContext2D, frame: MarkerFrame): v
   const { geometry } = frame;
   const d = displayIndexOfSource(geometry.indexMap, frame.blindStartIndex);
   if (!isVisible(d, geometry)) return;
-  const bar = geometry.bars[d] as DisplayBar;
+  const bar = geometry.bars[d] as PeriodBar;
   const x = xOfDisplayIndex(d, geometry.layout);
   const yHigh = yOfPrice(bar.high, geometry.layout);
   const top = Math.max(8, yHigh - 25);
@@ -447,7 +447,7 @@ function drawTradeMarkers(ctx: CanvasRenderingContext2D, frame: MarkerFrame): vo
   for (const trade of frame.trades) {
     const d = displayIndexOfSource(geometry.indexMap, trade.barIndex);
     if (!isVisible(d, geometry)) continue;
-    const bar = geometry.bars[d] as DisplayBar;
+    const bar = geometry.bars[d] as PeriodBar;
     const x = xOfDisplayIndex(d, geometry.layout);
     const buying = trade.action === 'BUY' || trade.action === 'COVER';
     const tip = buying ? yOfPrice(bar.low, geometry.layout) + 5 : yOfPrice(bar.high, geometry.layout) - 5;

@@ -1,10 +1,9 @@
-import type { Annotation } from '../../../engine/annotation';
 import type { ThemeSettings } from '../../../theme/theme-settings';
 import { paintAnnotation } from './annotation-painter';
 import type { ChartFonts } from './chart-fonts';
 import type { ChartGeometry } from '../model/chart-geometry';
 import { clipToPricePane, drawMarkers, withSavedContext, type MarkerFrame } from './chart-renderer';
-import type { ScreenPoint } from '../model/chart-types';
+import type { ChartAnnotation, ScreenPoint } from '../model/chart-types';
 import type { ZoomBox } from '../model/chart-view';
 import { dateBoxTarget, placeDateBox } from '../model/time-axis';
 
@@ -24,7 +23,7 @@ export interface OverlayFrame {
   indicators: readonly string[];
   hideDate: boolean;
   crosshair: ScreenPoint | null;
-  working: Annotation | null;
+  working: ChartAnnotation | null;
   selectedId: string | null;
   zoomBox: ZoomBox | null;
 }

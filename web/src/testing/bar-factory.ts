@@ -1,5 +1,47 @@
-// Deterministic random bar series for the property tests and benchmarks.
+// Bars for tests and benchmarks: hand-made series with chosen closes, and deterministic random walks.
 import type { Bar } from '../market/market-types';
+
+export function bar(date: string, close = 10, fields: Partial<Bar> = {}): Bar {
+  return { date, open: close, high: close, low: close, close, volume: 1000, ...fields };
+}
+
+/** A bar with a body and both wicks (open 10, high 11, low 9, close 10.5), for resampling cases. */
+export function candle(date: string, fields: Partial<Bar> = {}): Bar {
+  return { date, open: 10, high: 11, low: 9, close: 10.5, volume: 100, ...fields };
+}
+
+function addDays(day: string, days: number): string {
+  const date = new Date(`${day}T00:00:00Z`);
+  date.setUTCDate(date.getUTCDate() + days);
+  return date.toISOString().slice(0, 10);
+}
+
+/** One daily bar per calendar day from `firstDay`, closing at the given prices. */
+export function dailyBars(closes: readonly number[], firstDay = '2024-01-01'): Bar[] {
+  return closes.map((close, i) => bar(addDays(firstDay, i), close));
+}
+
+/** `count` daily bars from `firstDay` that all close at `close`. */
+export function flatDailyBars(count: number, close = 10, firstDay = '2020-01-01'): Bar[] {
+  return dailyBars(new Array<number>(count).fill(close), firstDay);
+}
+
+function minuteTime(minutesAfterOpen: number): string {
+  const total = 9 * 60 + 30 + minutesAfterOpen;
+  const hh = String(Math.floor(total / 60)).padStart(2, '0');
+  const mm = String(total % 60).padStart(2, '0');
+  return `${hh}:${mm}`;
+}
+
+/** Consecutive 1-minute bars of one day from 09:30, closing at the given prices. */
+export function minuteDay(day: string, closes: readonly number[]): Bar[] {
+  return closes.map((close, i) => bar(`${day} ${minuteTime(i)}`, close));
+}
+
+/** `count` minutes of one day that all close at `close`. */
+export function flatMinuteDay(day: string, count: number, close = 10): Bar[] {
+  return minuteDay(day, new Array<number>(count).fill(close));
+}
 
 /** A small seeded generator (mulberry32), so every run sees the same series. */
 export function seededRandom(seed: number): () => number {
