@@ -7,11 +7,12 @@ import type { BaseFrame } from './render/chart-renderer';
 import { KLineChart, type KLineChartProps } from './kline-chart';
 import { chartProps } from '../../testing/kline-chart-props';
 import type { OverlayFrame } from './render/overlay-renderer';
+import type * as RendererModule from './render/chart-renderer';
 
 const drawn = vi.hoisted(() => ({ base: [] as BaseFrame[], overlay: [] as OverlayFrame[] }));
 
 vi.mock('./render/chart-renderer', async (importOriginal) => ({
-  ...(await importOriginal<typeof import('./render/chart-renderer')>()),
+  ...(await importOriginal<typeof RendererModule>()),
   drawBaseFrame: (_ctx: unknown, frame: BaseFrame) => drawn.base.push(frame),
 }));
 vi.mock('./render/overlay-renderer', () => ({

@@ -123,14 +123,18 @@ export function KLineChart(props: KLineChartProps) {
   const stateRef = useRef<InteractionState>(initialInteractionState);
 
   const [geometryOf] = useState(createGeometryCache);
-  const geometry = () =>
-    geometryOf({
-      data: dataRef.current,
-      width: sizeRef.current.width,
-      height: sizeRef.current.height,
-      indicators: propsRef.current.indicators,
-      state: stateRef.current,
-    });
+  // Reads only refs, so one function serves every render and every handler.
+  const geometry = useCallback(
+    () =>
+      geometryOf({
+        data: dataRef.current,
+        width: sizeRef.current.width,
+        height: sizeRef.current.height,
+        indicators: propsRef.current.indicators,
+        state: stateRef.current,
+      }),
+    [geometryOf],
+  );
 
   const frameRef = useRef<number | null>(null);
   const baseDirtyRef = useRef(true);
@@ -191,7 +195,7 @@ export function KLineChart(props: KLineChartProps) {
         zoomBox: state.zoomBox,
       });
     }
-  }, [baseLayer]);
+  }, [baseLayer, geometry]);
 
   const requestFrame = useCallback(
     (full: boolean) => {
@@ -322,7 +326,7 @@ export function KLineChart(props: KLineChartProps) {
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [apply, report]);
+  }, [apply, report, geometry]);
 
   // React's wheel listener is passive; the page must not scroll while the chart zooms.
   useEffect(() => {
@@ -335,7 +339,7 @@ export function KLineChart(props: KLineChartProps) {
     };
     canvas.addEventListener('wheel', onWheel, { passive: false });
     return () => canvas.removeEventListener('wheel', onWheel);
-  }, [apply]);
+  }, [apply, geometry]);
 
   const pointOf = (event: { clientX: number; clientY: number; currentTarget: Element }): ScreenPoint => {
     const rect = event.currentTarget.getBoundingClientRect();
