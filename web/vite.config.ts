@@ -4,7 +4,7 @@ import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 import type { Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
-import { resolveApiBase } from './build/api-base.ts';
+import { resolveApiBase } from './build/api-base.js';
 
 const apiBase = resolveApiBase(process.env.KOBREL_API_BASE);
 

@@ -1,11 +1,12 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { resolveApiBase } from './build/api-base.js';
 
 // Tests run in node by default; a file that needs the DOM says so with `// @vitest-environment jsdom`.
 export default defineConfig({
   plugins: [react()],
   define: {
-    __KOBREL_API_BASE__: JSON.stringify('http://127.0.0.1:8650'),
+    __KOBREL_API_BASE__: JSON.stringify(resolveApiBase(undefined)),
   },
   test: {
     include: ['src/**/*.test.{ts,tsx}', 'build/**/*.test.ts'],

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { DEFAULT_API_BASE, resolveApiBase } from './api-base';
+import { DEFAULT_API_BASE, resolveApiBase } from './api-base.js';
 
 describe('resolveApiBase', () => {
   it.each([

@@ -1,12 +1,9 @@
 // The front end's settings: every address, storage key and constant that more than one module
 // relies on lives here, so a change is made in one place.
 
-/** The stand-in training service that ships with the program. */
-export const defaultServerAddress = 'http://127.0.0.1:8650';
-
 /**
- * The training service's base address as the build fixed it (`KOBREL_API_BASE`); the build already
- * refuses plain http to anything but loopback.
+ * The training service's base address as the build fixed it (`KOBREL_API_BASE`, else the stand-in
+ * service's address); the build already refuses plain http to anything but loopback.
  */
 export const configuredApiBase: string = __KOBREL_API_BASE__;
 

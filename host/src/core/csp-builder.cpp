@@ -105,22 +105,6 @@ std::string originOf(std::string_view address) {
     return scheme + "://" + host;
 }
 
-std::string serviceOriginForPolicy(std::string_view address) {
-    const std::string origin = originOf(address);
-    if (!origin.starts_with("http://")) return origin;
-    const std::string_view host = std::string_view(origin).substr(7);
-    const std::string_view name =
-        host.starts_with('[') ? host.substr(0, host.find(']') + 1) : host.substr(0, host.find(':'));
-    const bool loopbackV4 = name.starts_with("127.") &&
-                            std::count(name.begin(), name.end(), '.') == 3 &&
-                            std::all_of(name.begin(), name.end(), [](char c) {
-                                return c == '.' || std::isdigit(static_cast<unsigned char>(c)) != 0;
-                            });
-    if (name == "localhost" || name == "[::1]" || loopbackV4) return origin;
-    throw std::invalid_argument("the service address must use https unless it is loopback: " +
-                                std::string(address));
-}
-
 std::string configuredPolicy(std::string_view serviceOrigin) {
     std::string policy =
         "default-src 'self'; "

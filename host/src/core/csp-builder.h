@@ -13,15 +13,12 @@
 
 namespace kobrel {
 
-/// The service base address this executable was built with (KOBREL_API_BASE).
+/// The service base address this executable was built with (KOBREL_API_BASE as the build resolved
+/// it: the build refuses plain http off loopback, so no other address reaches the policy).
 [[nodiscard]] std::string_view configuredServiceBase();
 
 /// "scheme://host[:port]" of an http(s) address. Throws std::invalid_argument for anything else.
 [[nodiscard]] std::string originOf(std::string_view address);
-
-/// The origin of the service address for connect-src. Passwords and the bearer token travel to
-/// it, so plain http is admitted only for loopback; throws std::invalid_argument otherwise.
-[[nodiscard]] std::string serviceOriginForPolicy(std::string_view address);
 
 /// The configured policy text with its nine directives; `serviceOrigin` goes into connect-src.
 [[nodiscard]] std::string configuredPolicy(std::string_view serviceOrigin);

@@ -27,7 +27,7 @@ ShellConfig buildShellConfig() {
     config.version = "0.1.0";
     config.identifier = "com.kobrel.training.client";
     config.windows.push_back(mainWindowSettings());
-    config.security.csp = configuredPolicy(serviceOriginForPolicy(configuredServiceBase()));
+    config.security.csp = configuredPolicy(originOf(configuredServiceBase()));
     config.devUrl = "http://localhost:1420";
     config.frontendDist = "../dist";
     config.bundleIcons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",

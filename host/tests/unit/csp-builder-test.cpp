@@ -61,15 +61,6 @@ TEST(ContentSecurityPolicy, OriginOfAnAddress) {
     }
 }
 
-TEST(ContentSecurityPolicy, PlainHttpServiceOnlyOnLoopback) {
-    EXPECT_EQ(serviceOriginForPolicy("http://127.0.0.1:8650/"), "http://127.0.0.1:8650");
-    EXPECT_EQ(serviceOriginForPolicy("http://localhost:8650"), "http://localhost:8650");
-    EXPECT_EQ(serviceOriginForPolicy("http://[::1]:8650"), "http://[::1]:8650");
-    EXPECT_EQ(serviceOriginForPolicy("https://train.example.com/api"), "https://train.example.com");
-    EXPECT_THROW((void)serviceOriginForPolicy("http://train.example.com"), std::invalid_argument);
-    EXPECT_THROW((void)serviceOriginForPolicy("http://127.example.com"), std::invalid_argument);
-}
-
 TEST(ContentSecurityPolicy, HashesAndNoncesGoIntoTheirOwnDirective) {
     const std::vector<CspHash> hashes = {{CspHashKind::script, "'sha256-script'"},
                                          {CspHashKind::style, "'sha256-style'"}};

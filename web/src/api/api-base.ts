@@ -1,7 +1,7 @@
-import { configuredApiBase, defaultServerAddress } from '../settings';
+import { configuredApiBase } from '../settings';
 
 /** The service's base address in use, without a trailing "/". */
 export function apiBase(configured: string = configuredApiBase): string {
-  const value = configured.trim() === '' ? defaultServerAddress : configured.trim();
+  const value = configured.trim();
   return value.endsWith('/') ? value.slice(0, -1) : value;
 }

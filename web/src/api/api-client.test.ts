@@ -70,13 +70,11 @@ describe('apiBase', () => {
   it.each([
     ['https://train.example.com/', 'https://train.example.com'],
     ['https://train.example.com', 'https://train.example.com'],
-    ['', BASE],
-    ['   ', BASE],
   ])('%j is used as %s', (configured, expected) => {
     expect(apiBase(configured)).toBe(expected);
   });
 
-  it('defaults to the local stand-in service', () => {
+  it('is the address the build resolved', () => {
     expect(apiBase()).toBe(BASE);
   });
 });
