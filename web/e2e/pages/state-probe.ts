@@ -1,11 +1,14 @@
-// Test-only page: drives the state store against the browser's real local storage and its quota.
+// Test-only page: drives the local-storage store (earlier versions' layout and the fallback when
+// the browser database cannot be used) against the browser's real local storage and its quota.
 
 import { createEmptyAppState } from '../../src/state/app-state';
-import { loadState, loadStateWithReport, saveState } from '../../src/state/state-storage';
+import { createLocalStateStore } from '../../src/state/local-state-store';
 import { stateBackupStorageKey, stateStorageKey } from '../../src/settings';
 
 async function probe(): Promise<unknown> {
   localStorage.clear();
+  const store = createLocalStateStore({ storage: () => localStorage });
+  const saveState = (document: Parameters<typeof store.save>[0]) => store.save(document);
   const small = { ...createEmptyAppState(), lastSessionId: 'kept' };
   await saveState(small);
 
@@ -15,10 +18,10 @@ async function probe(): Promise<unknown> {
     () => null,
     (error: unknown) => (error instanceof Error ? { name: error.name, message: error.message } : String(error)),
   );
-  const afterRefusal = (await loadState()).lastSessionId;
+  const afterRefusal = (await createLocalStateStore({ storage: () => localStorage }).load()).state.lastSessionId;
 
   localStorage.setItem(stateStorageKey, '{"sessions":[{"id":');
-  const report = await loadStateWithReport();
+  const report = await createLocalStateStore({ storage: () => localStorage }).load();
   await saveState(report.state);
 
   return {

@@ -1,5 +1,5 @@
-// How long one autosave takes as the document grows: the app root stringifies and writes the whole
-// document after every change, autoplay steps included, so this is paid per step.
+// How long one save takes in the local-storage layout (earlier versions, and the fallback when the
+// browser database cannot be used): it stringifies and writes the whole document every time.
 
 import { bench, describe } from 'vitest';
 import type { Bar } from '../market/market-types';
@@ -8,7 +8,7 @@ import type { IntradaySession } from '../engine/intraday-types';
 import type { AppState } from './app-state';
 import { createEmptyAppState } from './app-state';
 import { MemoryStorage } from '../testing/memory-storage';
-import { createStateStore } from './state-storage';
+import { createLocalStateStore } from './local-state-store';
 
 const MINUTE_TIMES = (() => {
   const times: string[] = ['09:30'];
@@ -72,11 +72,11 @@ function documentOf(megabytes: number): AppState {
   return state;
 }
 
-describe('autosave: JSON.stringify + local storage write of the whole document', () => {
+describe('local-storage layout: JSON.stringify + write of the whole document', () => {
   for (const megabytes of [1, 2, 4]) {
     const document = documentOf(megabytes);
     const storage = new MemoryStorage();
-    const store = createStateStore({ storage: () => storage });
+    const store = createLocalStateStore({ storage: () => storage });
     const size = (JSON.stringify(document).length / 1024 / 1024).toFixed(2);
     bench(`${megabytes} MB document (${size} MB of JSON)`, async () => {
       await store.save(document);

@@ -1,6 +1,8 @@
-// Reads and writes the `AppState` document in local storage. The document in memory is the truth:
-// every save replaces the stored text whole. A stored text that cannot be read is set aside before
-// anything may overwrite it, so a damaged document never silently costs the trainee their records.
+// The document in local storage: where documents of earlier versions were kept, and where the
+// whole document stays when the browser database cannot be used. The document in memory is the
+// truth: every save replaces the stored text whole. A stored text that cannot be read is set aside
+// before anything may overwrite it, so a damaged document never silently costs the trainee their
+// records.
 
 import { stateBackupStorageKey, stateStorageKey } from '../settings';
 import type { AppState } from './app-state';
@@ -27,6 +29,16 @@ export interface StateStore {
   save(document: AppState): Promise<void>;
 }
 
+export interface LocalStateStore extends StateStore {
+  /** Whether a document text is stored (a document of an earlier version, or one this store wrote). */
+  hasDocument(): boolean;
+  /**
+   * Removes the stored text once it lives elsewhere; only after `load` read it (or kept it aside),
+   * so a text that could not be read is never thrown away.
+   */
+  discard(): void;
+}
+
 export class StateNotSavedError extends Error {
   constructor(message: string, options?: { cause?: unknown }) {
     super(message, options);
@@ -38,7 +50,7 @@ const LOAD_WARNING = '读取本地状态失败';
 export const stateNotSavedMessage = '训练记录保存失败：本地存储空间不足';
 export const unreadableNotKeptMessage = '无法备份损坏的本地记录，暂停保存以免覆盖';
 
-export function createStateStore(options: StateStoreOptions): StateStore {
+export function createLocalStateStore(options: StateStoreOptions, refusal = stateNotSavedMessage): LocalStateStore {
   const warn = options.warn ?? ((message, cause) => console.warn(message, cause));
   const now = options.now ?? Date.now;
   /** An unreadable text that could not be set aside yet; no save may overwrite it before it is. */
@@ -64,8 +76,29 @@ export function createStateStore(options: StateStoreOptions): StateStore {
     return key;
   };
 
+  let loaded = false;
+
   return {
+    hasDocument() {
+      try {
+        const text = storage().getItem(stateStorageKey);
+        return text !== null && text !== '';
+      } catch {
+        return false;
+      }
+    },
+
+    discard() {
+      if (!loaded || storedTextUnread || unreadablePending !== undefined) return;
+      try {
+        storage().removeItem(stateStorageKey);
+      } catch {
+        // The copy stays; the next start finds the database first and tries again.
+      }
+    },
+
     async load() {
+      loaded = true;
       let text: string | null;
       try {
         text = storage().getItem(stateStorageKey);
@@ -98,7 +131,7 @@ export function createStateStore(options: StateStoreOptions): StateStore {
       try {
         store = storage();
       } catch (cause) {
-        throw new StateNotSavedError(stateNotSavedMessage, { cause });
+        throw new StateNotSavedError(refusal, { cause });
       }
       if (storedTextUnread) {
         try {
@@ -120,33 +153,8 @@ export function createStateStore(options: StateStoreOptions): StateStore {
       try {
         store.setItem(stateStorageKey, text);
       } catch (cause) {
-        throw new StateNotSavedError(stateNotSavedMessage, { cause });
+        throw new StateNotSavedError(refusal, { cause });
       }
     },
   };
-}
-
-function browserStorage(): Storage | undefined {
-  return globalThis.localStorage ?? undefined;
-}
-
-let defaultStore: StateStore | undefined;
-function store(): StateStore {
-  defaultStore ??= createStateStore({ storage: browserStorage });
-  return defaultStore;
-}
-
-/** The stored document, sanitised; a machine with nothing stored gets the empty document. Never fails. */
-export async function loadState(): Promise<AppState> {
-  return (await store().load()).state;
-}
-
-/** Like `loadState`, and tells whether an unreadable stored document had to be set aside. */
-export function loadStateWithReport(): Promise<LoadedState> {
-  return store().load();
-}
-
-/** Writes the whole document; rejects when it could not be stored. */
-export function saveState(document: AppState): Promise<void> {
-  return store().save(document);
 }

@@ -1,15 +1,15 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { createEmptyAppState } from './app-state';
 import type { AppState } from './app-state';
 import { MemoryStorage } from '../testing/memory-storage';
-import { createStateStore, loadState, saveState } from './state-storage';
+import { createLocalStateStore } from './local-state-store';
 
 const KEY = 'marvane-state-v1';
 const BACKUP = 'marvane-state-v1-unreadable';
 
 function setup(storage: Storage | undefined = new MemoryStorage()) {
   const warn = vi.fn();
-  const store = createStateStore({ storage: () => storage, warn, now: () => 1_700_000_000_000 });
+  const store = createLocalStateStore({ storage: () => storage, warn, now: () => 1_700_000_000_000 });
   return { store, warn, storage };
 }
 
@@ -136,18 +136,7 @@ describe('saving the state', () => {
   });
 
   it('rejects when there is no storage at all', async () => {
-    const store = createStateStore({ storage: () => undefined, warn: vi.fn() });
+    const store = createLocalStateStore({ storage: () => undefined, warn: vi.fn() });
     await expect(store.save(createEmptyAppState())).rejects.toThrow('训练记录保存失败');
-  });
-});
-
-describe('the page-wide loadState and saveState', () => {
-  afterEach(() => vi.unstubAllGlobals());
-
-  it('use local storage', async () => {
-    const storage = new MemoryStorage();
-    vi.stubGlobal('localStorage', storage);
-    await saveState(documentWithSession('s9'));
-    expect((await loadState()).lastSessionId).toBe('s9');
   });
 });

@@ -1,0 +1,142 @@
+// The document in the browser database: a save writes only the records that changed, in one
+// transaction, so a step costs one session record however many sessions are kept, and the store
+// holds far more than local storage. At the first start the document of the earlier layout is
+// moved over from local storage; its copy there is removed only after the move has committed.
+
+import type { AppState } from './app-state';
+import { sanitizeAppState } from './sanitize-app-state';
+import {
+  assembleDocument,
+  planIsEmpty,
+  planSave,
+  recordsAfterLoad,
+  type SavePlan,
+  type SavedRecords,
+  type StoredMeta,
+} from './document-records';
+import { mergeDocuments } from './merge-documents';
+import type { LoadedState, LocalStateStore, StateStore } from './local-state-store';
+import { StateNotSavedError, stateNotSavedMessage } from './local-state-store';
+import {
+  intradayStore,
+  metaKey,
+  metaStore,
+  requestResult,
+  sessionStore,
+  transactionDone,
+} from './state-database';
+import { isRecord } from './value-readers';
+
+interface StoredRecords {
+  meta: StoredMeta | undefined;
+  sessions: Map<string, unknown>;
+  intradaySessions: Map<string, unknown>;
+}
+
+async function readAll(db: IDBDatabase): Promise<StoredRecords> {
+  const transaction = db.transaction([metaStore, sessionStore, intradayStore], 'readonly');
+  const done = transactionDone(transaction);
+  const read = (name: string) => {
+    const store = transaction.objectStore(name);
+    return Promise.all([requestResult(store.getAllKeys()), requestResult(store.getAll())]);
+  };
+  const [meta, sessions, intraday] = await Promise.all([
+    requestResult(transaction.objectStore(metaStore).get(metaKey)),
+    read(sessionStore),
+    read(intradayStore),
+  ]);
+  await done;
+  const toMap = ([keys, values]: [IDBValidKey[], unknown[]]) =>
+    new Map(keys.map((key, index) => [String(key), values[index]]));
+  return { meta: asMeta(meta), sessions: toMap(sessions), intradaySessions: toMap(intraday) };
+}
+
+function asMeta(value: unknown): StoredMeta | undefined {
+  if (!isRecord(value) || !isRecord(value.rest)) return undefined;
+  const keys = (list: unknown) => (Array.isArray(list) ? list.filter((key): key is string => typeof key === 'string') : []);
+  return { rest: value.rest, sessionKeys: keys(value.sessionKeys), intradayKeys: keys(value.intradayKeys) };
+}
+
+function write(db: IDBDatabase, plan: SavePlan): Promise<void> {
+  const transaction = db.transaction([metaStore, sessionStore, intradayStore], 'readwrite');
+  const done = transactionDone(transaction);
+  const sessions = transaction.objectStore(sessionStore);
+  const intraday = transaction.objectStore(intradayStore);
+  for (const [key, session] of plan.putSessions) sessions.put(session, key);
+  for (const key of plan.deleteSessions) sessions.delete(key);
+  for (const [key, session] of plan.putIntraday) intraday.put(session, key);
+  for (const key of plan.deleteIntraday) intraday.delete(key);
+  if (plan.meta !== undefined) transaction.objectStore(metaStore).put(plan.meta, metaKey);
+  return done;
+}
+
+export interface IndexedStateStoreOptions {
+  warn?: (message: string, cause: unknown) => void;
+}
+
+export function createIndexedStateStore(
+  db: IDBDatabase,
+  legacy: LocalStateStore,
+  options: IndexedStateStoreOptions = {},
+): StateStore {
+  const warn = options.warn ?? ((message, cause) => console.warn(message, cause));
+  /** What the database holds; none until it is known (a failed first write leaves it unknown). */
+  let records: SavedRecords | undefined;
+  /** Saves run one after another, each planned against what the one before it wrote. */
+  let tail: Promise<unknown> = Promise.resolve();
+
+  const commit = async (plan: SavePlan): Promise<void> => {
+    if (!planIsEmpty(plan)) await write(db, plan);
+    records = plan.after;
+  };
+
+  const moveFromLocalStorage = async (): Promise<LoadedState> => {
+    const loaded = await legacy.load();
+    try {
+      await commit(planSave(undefined, loaded.state));
+      legacy.discard();
+    } catch (cause) {
+      // The local copy stays where it is; the next save writes the whole document again.
+      warn('本地记录迁移失败', cause);
+    }
+    return loaded;
+  };
+
+  const load = async (): Promise<LoadedState> => {
+    const stored = await readAll(db);
+    if (stored.meta === undefined) return moveFromLocalStorage();
+    const state = sanitizeAppState(assembleDocument(stored.meta, stored.sessions, stored.intradaySessions));
+    records = recordsAfterLoad(state, stored.sessions.keys(), stored.intradaySessions.keys(), stored.meta);
+    if (!legacy.hasDocument()) return { state };
+    // A document in local storage beside the database: a move that was cut short, or records
+    // written there while the database could not be opened. Both are kept.
+    const local = await legacy.load();
+    const merged = mergeDocuments(state, local.state);
+    try {
+      await commit(planSave(records, merged));
+      legacy.discard();
+    } catch (cause) {
+      warn('本地记录迁移失败', cause);
+    }
+    return { state: merged, ...(local.keptAsideAs ? { keptAsideAs: local.keptAsideAs } : {}) };
+  };
+
+  const save = async (document: AppState): Promise<void> => {
+    try {
+      await commit(planSave(records, document));
+    } catch (cause) {
+      throw new StateNotSavedError(stateNotSavedMessage, { cause });
+    }
+  };
+
+  const queued = <T>(task: () => Promise<T>): Promise<T> => {
+    const run = tail.then(task, task);
+    tail = run.catch(() => undefined);
+    return run;
+  };
+
+  return {
+    load: () => queued(load),
+    save: (document) => queued(() => save(document)),
+  };
+}

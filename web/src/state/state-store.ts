@@ -1,0 +1,104 @@
+// Where the document is kept: in the browser database when it opens, else (as in earlier versions)
+// whole in local storage. The choice is made once, at the first load.
+
+import type { AppState } from './app-state';
+import { createIndexedStateStore } from './indexed-state-store';
+import {
+  createLocalStateStore,
+  StateNotSavedError,
+  type LoadedState,
+  type StateStore,
+} from './local-state-store';
+import { deleteStateDatabase, openStateDatabase } from './state-database';
+
+/** The refusal when only local storage is left and it is full. */
+export const localOnlyNotSavedMessage =
+  '训练记录保存失败：本地存储空间不足（本机数据库不可用，记录只能保存在本地存储中）';
+const clearedMessage = '本地记录已清理，不再保存';
+
+export interface StateStoreEnvironment {
+  indexedDB: () => IDBFactory | undefined;
+  localStorage: () => Storage | undefined;
+  warn?: (message: string, cause: unknown) => void;
+  openTimeoutMs?: number;
+}
+
+export interface AppStateStore extends StateStore {
+  /** Removes the database and stops every later save (the error screen's reset reloads next). */
+  clear(): Promise<void>;
+}
+
+export function createAppStateStore(environment: StateStoreEnvironment): AppStateStore {
+  const warn = environment.warn ?? ((message, cause) => console.warn(message, cause));
+  const localOptions = { storage: environment.localStorage, warn };
+  let backend: Promise<StateStore> | undefined;
+  let database: IDBDatabase | undefined;
+  let cleared = false;
+
+  const choose = async (): Promise<StateStore> => {
+    try {
+      database = await openStateDatabase(environment.indexedDB(), environment.openTimeoutMs);
+      return createIndexedStateStore(database, createLocalStateStore(localOptions), { warn });
+    } catch (cause) {
+      warn('本机数据库不可用，记录保存在本地存储中', cause);
+      return createLocalStateStore(localOptions, localOnlyNotSavedMessage);
+    }
+  };
+  const current = () => (backend ??= choose());
+
+  return {
+    async load(): Promise<LoadedState> {
+      const store = await current();
+      try {
+        return await store.load();
+      } catch (cause) {
+        // The database opened but could not be read: keep working from local storage rather than
+        // leave the trainee on the loading screen; a later start joins both copies again.
+        warn('读取本地状态失败', cause);
+        const fallback = createLocalStateStore(localOptions, localOnlyNotSavedMessage);
+        backend = Promise.resolve(fallback);
+        return fallback.load();
+      }
+    },
+    async save(document: AppState): Promise<void> {
+      if (cleared) throw new StateNotSavedError(clearedMessage);
+      const store = await current();
+      if (cleared) throw new StateNotSavedError(clearedMessage);
+      return store.save(document);
+    },
+    async clear(): Promise<void> {
+      cleared = true;
+      database?.close();
+      await deleteStateDatabase(environment.indexedDB());
+    },
+  };
+}
+
+let defaultStore: AppStateStore | undefined;
+function store(): AppStateStore {
+  defaultStore ??= createAppStateStore({
+    indexedDB: () => globalThis.indexedDB ?? undefined,
+    localStorage: () => globalThis.localStorage ?? undefined,
+  });
+  return defaultStore;
+}
+
+/** The stored document, sanitised; a machine with nothing stored gets the empty document. Never fails. */
+export async function loadState(): Promise<AppState> {
+  return (await store().load()).state;
+}
+
+/** Like `loadState`, and tells whether an unreadable stored document had to be set aside. */
+export function loadStateWithReport(): Promise<LoadedState> {
+  return store().load();
+}
+
+/** Writes what changed since the last save; rejects (with the text to show) when it could not. */
+export function saveState(document: AppState): Promise<void> {
+  return store().save(document);
+}
+
+/** Deletes the database and stops saving; local storage is the caller's to clear. */
+export function clearStoredState(): Promise<void> {
+  return store().clear();
+}
