@@ -320,3 +320,19 @@ describe('fetchServiceCapabilities', () => {
     });
   });
 });
+
+describe('fetchMe after the session changed', () => {
+  it.each([
+    ['signed out', () => clearSession()],
+    ['signed in as someone else', () => saveSession('other-token', { name: '别人' })],
+  ])('stores nothing when the user %s while the call was out', async (_name, change) => {
+    saveSession('first-token', { name: '旧' });
+    fetchMock.mockImplementationOnce(async () => {
+      change();
+      return reply(200, { user: { name: '旧的新资料' }, token: 'renewed' });
+    });
+    await fetchMe();
+    expect(getToken()).not.toBe('renewed');
+    expect(loadCachedUser()).not.toEqual({ name: '旧的新资料' });
+  });
+});

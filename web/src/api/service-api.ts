@@ -4,7 +4,7 @@
 import { apiBase } from './api-base';
 import { ApiError, healthFailureMessage, incompleteReplyMessage, sessionNotStoredMessage } from './api-error';
 import { apiRequest } from './api-request';
-import { clearSession, saveCachedUser, saveSession } from './session-store';
+import { clearSession, getToken, saveCachedUser, saveSession } from './session-store';
 import type { Account, FeedbackReport, ReleaseInfo, ServiceCapabilities } from './service-types';
 
 /** What the service can deliver codes by; read without any header or token. */
@@ -41,10 +41,16 @@ export function resetPassword(email: string, code: string, password: string): Pr
   return post('/api/auth/password-reset/verify', { email, code, password });
 }
 
-/** The signed-in account; keeps a renewed token, else refreshes only the cached account. */
+/**
+ * The signed-in account; keeps a renewed token, else refreshes only the cached account. A reply
+ * that arrives after the stored token changed (a sign-out, or a sign-in as someone else) stores
+ * nothing: it speaks for a session that is gone.
+ */
 export async function fetchMe(): Promise<Account> {
+  const sent = getToken();
   const reply = asRecord(await apiRequest('/api/me'));
   const user = accountOf(reply.user);
+  if (getToken() !== sent) return user;
   try {
     if (typeof reply.token === 'string' && reply.token !== '') saveSession(reply.token, user);
     else saveCachedUser(user);

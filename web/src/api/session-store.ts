@@ -33,6 +33,11 @@ export function saveCachedUser(account: Account): void {
   storage()?.setItem(userStorageKey, JSON.stringify(account));
 }
 
+/** Clears the session only while `token` is still the stored one, so a late answer never ends a newer session. */
+export function clearSessionOf(token: string | null): void {
+  if (token !== null && getToken() === token) clearSession();
+}
+
 export function clearSession(): void {
   const store = storage();
   if (!store) return;

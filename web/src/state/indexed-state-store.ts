@@ -17,6 +17,7 @@ import {
 import { mergeDocuments } from './merge-documents';
 import type { LoadedState, LocalStateStore, StateStore } from './local-state-store';
 import { StateNotSavedError, stateNotSavedMessage } from './local-state-store';
+import { stateStorageKey } from '../settings';
 import {
   intradayStore,
   metaKey,
@@ -72,6 +73,8 @@ function write(db: IDBDatabase, plan: SavePlan): Promise<void> {
 
 export interface IndexedStateStoreOptions {
   warn?: (message: string, cause: unknown) => void;
+  /** Where the changes not yet committed are kept as the page goes away. */
+  storage?: () => Storage | undefined;
 }
 
 export function createIndexedStateStore(
@@ -84,10 +87,48 @@ export function createIndexedStateStore(
   let records: SavedRecords | undefined;
   /** Saves run one after another, each planned against what the one before it wrote. */
   let tail: Promise<unknown> = Promise.resolve();
+  /**
+   * Changes kept in local storage as the page went away (in the earlier layout's key, so the next
+   * start joins them with the database); counted, so only a later commit removes them.
+   */
+  let keptVersion = 0;
+  let keptPresent = false;
 
   const commit = async (plan: SavePlan): Promise<void> => {
+    const keptAtStart = keptPresent ? keptVersion : undefined;
     if (!planIsEmpty(plan)) await write(db, plan);
     records = plan.after;
+    if (keptAtStart !== undefined && keptAtStart === keptVersion) {
+      try {
+        options.storage?.()?.removeItem(stateStorageKey);
+        keptPresent = false;
+      } catch {
+        // Left for the next start, which joins it with the database.
+      }
+    }
+  };
+
+  const keepBeforeLeaving = (document: AppState): void => {
+    if (records === undefined) return;
+    const plan = planSave(records, document);
+    if (planIsEmpty(plan)) return;
+    try {
+      const store = options.storage?.();
+      if (store === undefined) return;
+      const existing = store.getItem(stateStorageKey);
+      // A text this store did not write is never overwritten.
+      if (!keptPresent && existing !== null && existing !== '') return;
+      const changed = {
+        ...plan.after.rest,
+        sessions: plan.putSessions.map(([, session]) => session),
+        intradaySessions: plan.putIntraday.map(([, session]) => session),
+      };
+      store.setItem(stateStorageKey, JSON.stringify(changed));
+      keptVersion += 1;
+      keptPresent = true;
+    } catch {
+      // Too large or no storage: the database write in flight is all there is.
+    }
   };
 
   const moveFromLocalStorage = async (): Promise<LoadedState> => {
@@ -138,5 +179,6 @@ export function createIndexedStateStore(
   return {
     load: () => queued(load),
     save: (document) => queued(() => save(document)),
+    keepBeforeLeaving,
   };
 }

@@ -27,6 +27,11 @@ export interface StateStore {
   load(): Promise<LoadedState>;
   /** Rejects when the document could not be written; the previously stored text then stays as it was. */
   save(document: AppState): Promise<void>;
+  /**
+   * Called as the page goes away: keeps, synchronously, whatever a save still in the queue would
+   * have written, in case the page is gone before it commits.
+   */
+  keepBeforeLeaving?(document: AppState): void;
 }
 
 export interface LocalStateStore extends StateStore {

@@ -1,6 +1,8 @@
-// Two copies of the document that may each hold records the other lacks (the database and a copy
-// left in local storage) become one without losing a session: sessions and summaries are joined
-// by id, the more recently updated copy of a session wins, and everything else is the primary's.
+// Two copies of the document that may each hold records the other lacks become one without losing
+// a session: the database's copy and a later one left in local storage (changes written there as
+// the page went away before the database committed them, or a whole document kept there while the
+// database could not be opened). Sessions and summaries are joined by id, the more recently
+// updated copy of a session wins, and the later copy's other fields win.
 
 import type { AppState } from './app-state';
 
@@ -9,37 +11,39 @@ interface Identified {
   updatedAt?: string;
 }
 
-function joinById<T extends Identified>(primary: readonly T[], secondary: readonly T[]): T[] {
-  const joined = [...primary];
+function joinById<T extends Identified>(earlier: readonly T[], later: readonly T[]): T[] {
+  const joined = [...earlier];
   const position = new Map(joined.map((entry, index) => [entry.id, index]));
-  for (const entry of secondary) {
+  for (const entry of later) {
     const at = position.get(entry.id);
     if (at === undefined) {
       position.set(entry.id, joined.length);
       joined.push(entry);
-    } else if ((entry.updatedAt ?? '') > (joined[at].updatedAt ?? '')) {
+    } else if ((entry.updatedAt ?? '') >= (joined[at].updatedAt ?? '')) {
       joined[at] = entry;
     }
   }
   return joined;
 }
 
-export function mergeDocuments(primary: AppState, secondary: AppState): AppState {
-  const summaries = [...primary.summaries];
+/** `later` was written after `earlier`; it may hold only some of the sessions. */
+export function mergeDocuments(earlier: AppState, later: AppState): AppState {
+  const summaries = [...earlier.summaries];
   const bySession = new Map(summaries.map((summary, index) => [summary.sessionId, index]));
-  for (const summary of secondary.summaries) {
+  for (const summary of later.summaries) {
     const at = bySession.get(summary.sessionId);
     if (at === undefined) {
       bySession.set(summary.sessionId, summaries.length);
       summaries.push(summary);
-    } else if (summary.completedAt > summaries[at].completedAt) {
+    } else if (summary.completedAt >= summaries[at].completedAt) {
       summaries[at] = summary;
     }
   }
   return {
-    ...primary,
-    sessions: joinById(primary.sessions, secondary.sessions),
-    intradaySessions: joinById(primary.intradaySessions, secondary.intradaySessions),
+    ...earlier,
+    ...later,
+    sessions: joinById(earlier.sessions, later.sessions),
+    intradaySessions: joinById(earlier.intradaySessions, later.intradaySessions),
     summaries,
   };
 }

@@ -24,6 +24,7 @@ export interface StateStoreEnvironment {
 }
 
 export interface AppStateStore extends StateStore {
+  keepBeforeLeaving(document: AppState): void;
   /** Removes the database and stops every later save (the error screen's reset reloads next). */
   clear(): Promise<void>;
 }
@@ -32,16 +33,23 @@ export function createAppStateStore(environment: StateStoreEnvironment): AppStat
   const warn = environment.warn ?? ((message, cause) => console.warn(message, cause));
   const localOptions = { storage: environment.localStorage, warn };
   let backend: Promise<StateStore> | undefined;
+  /** The backend once chosen, for the synchronous work of a page that is going away. */
+  let chosen: StateStore | undefined;
   let database: IDBDatabase | undefined;
   let cleared = false;
 
   const choose = async (): Promise<StateStore> => {
     try {
       database = await openStateDatabase(environment.indexedDB(), environment.openTimeoutMs);
-      return createIndexedStateStore(database, createLocalStateStore(localOptions), { warn });
+      chosen = createIndexedStateStore(database, createLocalStateStore(localOptions), {
+        warn,
+        storage: environment.localStorage,
+      });
+      return chosen;
     } catch (cause) {
       warn('本机数据库不可用，记录保存在本地存储中', cause);
-      return createLocalStateStore(localOptions, localOnlyNotSavedMessage);
+      chosen = createLocalStateStore(localOptions, localOnlyNotSavedMessage);
+      return chosen;
     }
   };
   const current = () => (backend ??= choose());
@@ -56,6 +64,7 @@ export function createAppStateStore(environment: StateStoreEnvironment): AppStat
         // leave the trainee on the loading screen; a later start joins both copies again.
         warn('读取本地状态失败', cause);
         const fallback = createLocalStateStore(localOptions, localOnlyNotSavedMessage);
+        chosen = fallback;
         backend = Promise.resolve(fallback);
         return fallback.load();
       }
@@ -65,6 +74,9 @@ export function createAppStateStore(environment: StateStoreEnvironment): AppStat
       const store = await current();
       if (cleared) throw new StateNotSavedError(clearedMessage);
       return store.save(document);
+    },
+    keepBeforeLeaving(document: AppState): void {
+      if (!cleared) chosen?.keepBeforeLeaving?.(document);
     },
     async clear(): Promise<void> {
       cleared = true;
@@ -96,6 +108,11 @@ export function loadStateWithReport(): Promise<LoadedState> {
 /** Writes what changed since the last save; rejects (with the text to show) when it could not. */
 export function saveState(document: AppState): Promise<void> {
   return store().save(document);
+}
+
+/** As the page goes away: keeps synchronously what the queued save would write. */
+export function keepStateBeforeLeaving(document: AppState): void {
+  store().keepBeforeLeaving(document);
 }
 
 /** Deletes the database and stops saving; local storage is the caller's to clear. */

@@ -1,0 +1,146 @@
+// The root: it composes the state hooks and shows the one screen the route selects, with the
+// data and callbacks each screen reports through.
+
+import { useCallback, useEffect, useMemo } from 'react';
+import { SignInScreen } from '../auth/sign-in-screen';
+import { Dashboard } from '../dashboard/dashboard-screen';
+import { systemEnv } from '../engine/engine-env';
+import { DailyTrainingScreen } from '../screens/daily/daily-training-screen';
+import { IntradayTrainingScreen } from '../screens/intraday/intraday-training-screen';
+import { UpdateCard } from '../update/update-card';
+import { LoadingScreen } from './loading-screen';
+import { markPlatform } from './platform-mark';
+import { SaveFailureNotice } from './save-failure-notice';
+import { screenInstrument } from './root-data';
+import { screenRoute } from './screen-route';
+import { useAccount } from './use-account';
+import { useAppDocument } from './use-app-document';
+import { useMarket } from './use-market';
+import { usePendingUpdate } from './use-pending-update';
+import { useRootData } from './use-root-data';
+import { useTrainingOperations } from './use-training-operations';
+import { useTrainingSelection } from './use-training-selection';
+import { useTrainingStarters } from './use-training-starters';
+
+export function App() {
+  useEffect(() => markPlatform(), []);
+  const update = usePendingUpdate();
+  const appDocument = useAppDocument();
+  const account = useAccount();
+  const market = useMarket(account.account);
+  const { document } = appDocument;
+  const data = useRootData(document, market.instruments, market.fetchedBars);
+  const selection = useTrainingSelection();
+  const operations = useTrainingOperations(appDocument, selection, data, systemEnv);
+  const starters = useTrainingStarters(appDocument, account, market, data, selection, systemEnv);
+
+  const { signOut: endSession } = account;
+  const { update: select } = selection;
+  const signOut = useCallback(() => {
+    endSession();
+    select({ dailyId: null, intradayId: null, summary: null });
+  }, [endSession, select]);
+
+  const intradaySessions = useMemo(() => document.intradaySessions ?? [], [document.intradaySessions]);
+  const intradaySession = intradaySessions.find((session) => session.id === selection.intradayId);
+  const dailySession = document.sessions.find((session) => session.id === selection.dailyId);
+  const route = screenRoute({
+    mandatoryUpdate: update.pending?.mandatory === true,
+    loaded: appDocument.loaded,
+    accountChecked: account.checked,
+    signedIn: account.account !== null,
+    intradaySession,
+    dailySession,
+    dailyBars: dailySession === undefined ? undefined : data.allBars.get(dailySession.instrumentCode),
+  });
+
+  let screen;
+  switch (route.screen) {
+    case 'update':
+      screen = update.pending && <UpdateCard release={update.pending.release} mandatory />;
+      break;
+    case 'loading':
+      screen = <LoadingScreen />;
+      break;
+    case 'sign-in':
+      screen = <SignInScreen onAuthenticated={account.signIn} />;
+      break;
+    case 'intraday': {
+      const limitUp = route.session.config.trainingKind === 'limit-up';
+      const preferences = document.trainingPreferences;
+      screen = (
+        <IntradayTrainingScreen
+          instrument={screenInstrument(data.instruments, route.session.instrumentCode)}
+          session={route.session}
+          chartSettings={data.chartSettings}
+          themeSettings={data.themeSettings}
+          initialShowKdj={(limitUp ? preferences?.limitUpShowKdj : preferences?.intradayShowKdj) ?? false}
+          onShowKdjChange={operations.setIntradayShowKdj}
+          onBack={operations.leaveIntraday}
+          onNext={operations.nextMinute}
+          onNextDaily={operations.advanceIntradayDaily}
+          onFinishDay={operations.finishIntradayDay}
+          onContinueDay={operations.continueIntradayDay}
+          onTrade={operations.tradeIntraday}
+        />
+      );
+      break;
+    }
+    case 'daily':
+      screen = (
+        <DailyTrainingScreen
+          instrument={screenInstrument(data.instruments, route.session.instrumentCode)}
+          bars={route.bars}
+          session={route.session}
+          summary={selection.summary}
+          chartSettings={data.chartSettings}
+          themeSettings={data.themeSettings}
+          onBack={operations.leaveDaily}
+          onDismissSummary={operations.dismissSummary}
+          onNext={operations.stepDaily}
+          onTrade={operations.placeDailyOrder}
+          onFinish={operations.finishDaily}
+          onChartSettingsChange={operations.setChartSettings}
+          onThemeSettingsChange={operations.setThemeSettings}
+          onUpdateAnnotations={operations.setAnnotations}
+        />
+      );
+      break;
+    case 'dashboard':
+      screen = account.account && (
+        <>
+          <Dashboard
+            instruments={data.instruments}
+            sessions={document.sessions}
+            summaries={document.summaries}
+            intradaySessions={intradaySessions}
+            lastSession={document.sessions.find((session) => session.id === document.lastSessionId)}
+            availableStartDate={data.availableRange.start}
+            availableEndDate={data.availableRange.end}
+            dataStatusLabel={market.dataStatus || '联网行情检查中'}
+            account={account.account}
+            trainingPreferences={document.trainingPreferences}
+            onTrainingPreferencesChange={operations.mergeTrainingPreferences}
+            initialRecordCategory={selection.recordCategory}
+            onLogout={signOut}
+            onStart={starters.startDailyTraining}
+            onStartIntraday={starters.startIntradayTraining}
+            onStartLimitUp={starters.startLimitUpTraining}
+            onResume={starters.resumeDailySession}
+            onResumeIntraday={starters.resumeIntradaySession}
+            onDeleteSession={operations.deleteSession}
+            onDeleteIntradaySession={operations.deleteIntradaySession}
+          />
+          {update.pending && <UpdateCard release={update.pending.release} mandatory={false} onClose={update.close} />}
+        </>
+      );
+      break;
+  }
+
+  return (
+    <>
+      {screen}
+      {appDocument.saveFailure !== null && <SaveFailureNotice message={appDocument.saveFailure} />}
+    </>
+  );
+}

@@ -1,0 +1,88 @@
+// Bringing a stored session back onto the screen.
+
+import { seriesCoversSession } from '../../engine/daily-coverage';
+import type { TrainingSession } from '../../engine/daily-types';
+import { timestamp } from '../../engine/engine-env';
+import { hasRealMinuteBars } from '../../engine/intraday-session';
+import type { IntradaySession } from '../../engine/intraday-types';
+import { dayOfDate, earliestMarketDate, todayUtc } from './calendar-dates';
+import { failure, messageOf, type StartOutcome, type StarterContext } from './starter-context';
+
+export const dailyResumeFailed = '联网行情读取失败';
+export const oldSessionNotCovered = '这条旧训练使用5分钟数据，当前1分钟行情源已无法覆盖其日期，请新建一条分时训练';
+export const upgradeFailed = '旧分时训练升级失败';
+
+/**
+ * The daily series the session needs: the one in memory when it covers the session, else a fresh
+ * fetch, which must cover it too (a later training of the same instrument may have fetched a
+ * shorter range).
+ */
+export async function resumeDaily(session: TrainingSession, context: StarterContext): Promise<StartOutcome<TrainingSession>> {
+  const code = session.instrumentCode;
+  if (seriesCoversSession(context.cachedBars(code), session)) return { ok: true, session };
+  try {
+    const start = session.historyStartDate ? earliestMarketDate : (session.config.startDate ?? '2010-01-01');
+    const end =
+      session.config.dateMode === 'specified' && session.config.endDate ? session.config.endDate : todayUtc(context.env.now());
+    const bars = await context.fetchBars(code, 'day', start, end);
+    context.rememberBars(code, bars);
+    if (!seriesCoversSession(bars, session)) return failure(dailyResumeFailed);
+    return { ok: true, session };
+  } catch (error) {
+    return failure(messageOf(error, dailyResumeFailed));
+  }
+}
+
+/** Sessions of earlier versions carried another position mode; they continue in the only one left. */
+function withFreePositions(session: IntradaySession, now: string): IntradaySession {
+  if (session.config.positionMode === 'free') return session;
+  return {
+    ...session,
+    config: { ...session.config, positionMode: 'free', allowT0: Boolean(session.config.allowT0) },
+    updatedAt: now,
+  };
+}
+
+/**
+ * The session to continue with; `changed` says whether it differs from the stored one (an upgraded
+ * position mode, or 5-minute bars replaced by 1-minute bars of the same days).
+ */
+export async function resumeIntraday(
+  stored: IntradaySession,
+  context: StarterContext,
+): Promise<StartOutcome<IntradaySession> & { changed?: boolean }> {
+  const now = timestamp(context.env);
+  const session = withFreePositions(stored, now);
+  if (hasRealMinuteBars(stored.minuteBars)) return { ok: true, session, changed: session !== stored };
+  try {
+    const dates = session.tradingDates;
+    const wanted = new Set(dates);
+    const fetched = await context.fetchBars(stored.instrumentCode, 'minute1', dates[0] ?? '', dates[dates.length - 1] ?? '');
+    const minuteBars = fetched.filter((bar) => wanted.has(dayOfDate(bar.date)));
+    if (minuteBars.length === 0 || !hasRealMinuteBars(minuteBars)) return failure(oldSessionNotCovered);
+
+    // The position is taken on the current trading day, so the bar index and the day index keep
+    // agreeing even when the stored current bar is missing or lies on another day.
+    const currentDay = dates[session.currentDayIndex] ?? dayOfDate(minuteBars[0].date);
+    const storedBar = stored.minuteBars[stored.currentBarIndex];
+    const firstOfDay = minuteBars.findIndex((bar) => dayOfDate(bar.date) === currentDay);
+    const position =
+      storedBar !== undefined && dayOfDate(storedBar.date) === currentDay
+        ? storedBar.date
+        : (minuteBars[Math.max(0, firstOfDay)]?.date ?? minuteBars[0].date);
+    let currentBarIndex = 0;
+    minuteBars.forEach((bar, index) => {
+      if (bar.date <= position) currentBarIndex = index;
+    });
+    if (firstOfDay >= 0) currentBarIndex = Math.max(currentBarIndex, firstOfDay);
+
+    const byDate = new Map<string, number>();
+    minuteBars.forEach((bar, index) => {
+      if (!byDate.has(bar.date)) byDate.set(bar.date, index);
+    });
+    const trades = session.trades.map((trade) => ({ ...trade, barIndex: byDate.get(trade.date) ?? currentBarIndex }));
+    return { ok: true, session: { ...session, minuteBars, currentBarIndex, trades, updatedAt: now }, changed: true };
+  } catch (error) {
+    return failure(messageOf(error, upgradeFailed));
+  }
+}

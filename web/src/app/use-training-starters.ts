@@ -1,0 +1,107 @@
+// The five handlers that bring a training onto the screen. Each runs its starter with the latest
+// root data, shows a failure in one blocking alert with nothing stored, and on success stores the
+// session and makes it the active one. A start that settles after a sign-out (or a sign-in as
+// someone else) is still stored, but no longer activated.
+
+import { useMemo } from 'react';
+import { fetchBars } from '../api/market-api';
+import type { EngineEnv } from '../engine/engine-env';
+import type { TrainingConfig, TrainingSession } from '../engine/daily-types';
+import type { IntradaySession, IntradayTrainingConfig } from '../engine/intraday-types';
+import { upsertIntradaySession, upsertSession } from '../state/document-operations';
+import { startDaily } from './starters/daily-starter';
+import { startIntraday } from './starters/intraday-starter';
+import { startLimitUp } from './starters/limit-up-starter';
+import { resumeDaily, resumeIntraday } from './starters/resume';
+import type { BarFetcher, StartOutcome, StarterContext } from './starters/starter-context';
+import type { AccountState } from './use-account';
+import type { AppDocument } from './use-app-document';
+import type { MarketState } from './use-market';
+import type { RootData } from './use-root-data';
+import type { TrainingSelection } from './use-training-selection';
+
+export interface TrainingStarters {
+  startDailyTraining: (config: TrainingConfig) => Promise<void>;
+  startIntradayTraining: (config: IntradayTrainingConfig) => Promise<void>;
+  startLimitUpTraining: (config: IntradayTrainingConfig) => Promise<void>;
+  resumeDailySession: (session: TrainingSession) => Promise<void>;
+  resumeIntradaySession: (session: IntradaySession) => void;
+}
+
+export interface StarterServices {
+  fetchBars: BarFetcher;
+  alert: (message: string) => void;
+}
+
+const services: StarterServices = {
+  fetchBars,
+  alert: (message) => window.alert(message),
+};
+
+export function useTrainingStarters(
+  document: AppDocument,
+  account: AccountState,
+  market: MarketState,
+  data: RootData,
+  selection: TrainingSelection,
+  env: EngineEnv,
+  api: StarterServices = services,
+): TrainingStarters {
+  const { change } = document;
+  const { generation } = account;
+  const signedIn = account.account !== null;
+  const { dataStatus, rememberBars } = market;
+  const { latestInstruments, latestBars } = data;
+  const { update } = selection;
+
+  return useMemo(() => {
+    const context = (): StarterContext => ({
+      instruments: latestInstruments(),
+      dataStatus,
+      fetchBars: api.fetchBars,
+      cachedBars: latestBars,
+      rememberBars,
+      env,
+    });
+
+    /** Runs a start; answers the session when it succeeded and the starter's generation still holds. */
+    const run = async <S>(start: (context: StarterContext) => Promise<StartOutcome<S>>, store: (session: S) => void) => {
+      if (!signedIn) return undefined;
+      const started = generation();
+      const outcome = await start(context());
+      if (!outcome.ok) {
+        api.alert(outcome.message);
+        return undefined;
+      }
+      store(outcome.session);
+      return started === generation() ? outcome.session : undefined;
+    };
+
+    const storeDaily = (session: TrainingSession) => change((current) => upsertSession(current, session), 'now');
+    const storeIntraday = (session: IntradaySession) => change((current) => upsertIntradaySession(current, session), 'now');
+    const showDaily = (session: TrainingSession | undefined) => {
+      if (session !== undefined) update({ dailyId: session.id, summary: null });
+    };
+    const showIntraday = (session: IntradaySession | undefined) => {
+      if (session !== undefined) update({ intradayId: session.id, dailyId: null, summary: null });
+    };
+
+    return {
+      startDailyTraining: async (config) => showDaily(await run((c) => startDaily(config, c), storeDaily)),
+      startIntradayTraining: async (config) => showIntraday(await run((c) => startIntraday(config, c), storeIntraday)),
+      startLimitUpTraining: async (config) => showIntraday(await run((c) => startLimitUp(config, c), storeIntraday)),
+      // Resuming stores nothing unless the session had to be upgraded.
+      resumeDailySession: async (session) => showDaily(await run((c) => resumeDaily(session, c), () => undefined)),
+      resumeIntradaySession: (session) => {
+        void run(
+          async (c) => {
+            const outcome = await resumeIntraday(session, c);
+            if (outcome.ok && outcome.changed) storeIntraday(outcome.session);
+            return outcome;
+          },
+          () => undefined,
+        ).then(showIntraday);
+      },
+    };
+  }, [change, generation, signedIn, dataStatus, rememberBars, latestInstruments, latestBars, update, env, api]);
+}

@@ -1,0 +1,2 @@
+/** The kind of training whose records and analytics the dashboard shows. */
+export type RecordCategory = 'blind' | 'intraday' | 'limit-up';
