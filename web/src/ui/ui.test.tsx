@@ -1,0 +1,74 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, renderHook } from '@testing-library/react';
+import { useRef, useState } from 'react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { NumberField } from './number-field';
+import { useOutsidePress } from './use-outside-press';
+import { useToast } from './use-toast';
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe('useToast', () => {
+  it('gives a new message its whole time and never lets the older timer clear it', () => {
+    vi.useFakeTimers();
+    const { result } = renderHook(() => useToast(1800));
+    act(() => result.current.show('第一条'));
+    act(() => vi.advanceTimersByTime(1500));
+    act(() => result.current.show('第二条'));
+    act(() => vi.advanceTimersByTime(1000));
+    expect(result.current.text).toBe('第二条');
+    act(() => vi.advanceTimersByTime(800));
+    expect(result.current.text).toBe('');
+  });
+});
+
+function Popover({ onOutside }: { onOutside: () => void }) {
+  const inside = useRef<HTMLDivElement>(null);
+  const trigger = useRef<HTMLButtonElement>(null);
+  useOutsidePress([inside, trigger], true, onOutside);
+  return (
+    <div>
+      <button ref={trigger}>trigger</button>
+      <div ref={inside}>
+        <span>inside</span>
+      </div>
+      <p>outside</p>
+    </div>
+  );
+}
+
+describe('useOutsidePress', () => {
+  it('answers a press outside the popover and its trigger only, even when something swallows it', () => {
+    const onOutside = vi.fn();
+    const { getByText } = render(<Popover onOutside={onOutside} />);
+    fireEvent.pointerDown(getByText('inside'));
+    fireEvent.pointerDown(getByText('trigger'));
+    expect(onOutside).not.toHaveBeenCalled();
+    const outside = getByText('outside');
+    outside.addEventListener('pointerdown', (event) => event.stopPropagation());
+    fireEvent.pointerDown(outside);
+    expect(onOutside).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('NumberField', () => {
+  function Clamped() {
+    const [value, setValue] = useState(300);
+    return <NumberField aria-label="days" value={value} onValueChange={setValue} normalize={(v) => Math.min(1000, Math.max(20, v))} />;
+  }
+
+  it.each([
+    ['5', '20'],
+    ['', '20'],
+    ['5000', '1000'],
+    ['450', '450'],
+  ])('typing %j shows %j', (typed, shown) => {
+    const { getByLabelText } = render(<Clamped />);
+    const input = getByLabelText('days') as HTMLInputElement;
+    fireEvent.change(input, { target: { value: typed } });
+    expect(input.value).toBe(shown);
+  });
+});
