@@ -10,7 +10,9 @@ import { chromium } from 'playwright-core';
 import { build, preview } from 'vite';
 
 export const webRoot = fileURLToPath(new URL('..', import.meta.url));
-export const previewOrigin = 'http://127.0.0.1:4173';
+/** The preview server's port: scripts/e2e picks a free one (and tells the service to admit it). */
+export const previewPort = Number(process.env.KOBREL_PREVIEW_PORT ?? 4173);
+export const previewOrigin = `http://127.0.0.1:${previewPort}`;
 
 export const chromiumArgs = [
   '--headless',
@@ -61,7 +63,7 @@ export async function servePreview(outDir) {
     configFile: false,
     logLevel: 'warn',
     build: { outDir },
-    preview: { host: '127.0.0.1', port: 4173, strictPort: true },
+    preview: { host: '127.0.0.1', port: previewPort, strictPort: true },
   });
   return { server, close: () => server.close() };
 }
