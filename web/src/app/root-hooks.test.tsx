@@ -1,0 +1,277 @@
+// @vitest-environment jsdom
+import { act, cleanup, renderHook, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ApiError } from '../api/api-error';
+import type { Account } from '../api/service-types';
+import { getToken, loadCachedUser, saveSession } from '../api/session-store';
+import type { Instrument } from '../market/market-types';
+import { createEmptyAppState, type AppState } from '../state/app-state';
+import { StateNotSavedError } from '../state/local-state-store';
+import { upsertSession } from '../state/document-operations';
+import { dailyFixture } from '../testing/daily-fixtures';
+import { fixedEnv } from '../testing/fixed-env';
+import { MemoryStorage } from '../testing/memory-storage';
+import { useAccount } from './use-account';
+import { useAppDocument, type DocumentStorage } from './use-app-document';
+import { heartbeatIntervalMs, useMarket } from './use-market';
+import { useRootData } from './use-root-data';
+import { useTrainingOperations } from './use-training-operations';
+import { useTrainingSelection } from './use-training-selection';
+
+function deferred<T>() {
+  let resolve!: (value: T) => void;
+  let reject!: (error: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+beforeEach(() => {
+  vi.stubGlobal('localStorage', new MemoryStorage());
+});
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+});
+
+describe('the start-up sign-in check', () => {
+  const cached: Account = { name: '缓存' };
+  const fresh: Account = { name: '服务' };
+
+  it('without a stored token chooses the sign-in screen at once and asks nothing', () => {
+    const api = { fetchMe: vi.fn() };
+    const { result } = renderHook(() => useAccount(api));
+    expect(result.current).toMatchObject({ checked: true, account: null });
+    expect(api.fetchMe).not.toHaveBeenCalled();
+  });
+
+  it.each<[string, Account | null, unknown, Account | null, boolean]>([
+    ['a cached account replaced by the answer', cached, fresh, fresh, true],
+    ['a cached account kept when the service cannot be reached', cached, new ApiError('网络连接失败，请检查服务器是否在线'), cached, true],
+    ['a cached account ended by a 401', cached, new ApiError('登录已过期', { status: 401 }), null, false],
+    ['a cached account ended by UNAUTHORIZED', cached, new ApiError('x', { status: 403, code: 'UNAUTHORIZED' }), null, false],
+    ['no cached account and an unreachable service: the sign-in screen, the token kept', null, new ApiError('网络连接失败'), null, true],
+  ])('%s', async (_name, cachedAccount, answer, account, tokenKept) => {
+    if (cachedAccount) saveSession('tok', cachedAccount);
+    else localStorage.setItem('kobrel-token', 'tok');
+    const reply = deferred<Account>();
+    const api = { fetchMe: () => reply.promise };
+    const { result } = renderHook(() => useAccount(api));
+    expect(result.current.checked).toBe(cachedAccount !== null);
+    expect(result.current.account).toEqual(cachedAccount);
+    await act(async () => {
+      if (answer instanceof Error) reply.reject(answer);
+      else reply.resolve(answer as Account);
+    });
+    expect(result.current).toMatchObject({ checked: true, account });
+    expect(getToken() === 'tok').toBe(tokenKept);
+  });
+
+  it('ignores an answer that arrives after a sign-out and a new sign-in', async () => {
+    saveSession('old', cached);
+    const reply = deferred<Account>();
+    const api = { fetchMe: () => reply.promise };
+    const { result } = renderHook(() => useAccount(api));
+    act(() => result.current.signOut());
+    saveSession('new', { name: '新用户' });
+    act(() => result.current.signIn({ name: '新用户' }));
+    await act(async () => reply.reject(new ApiError('登录已过期', { status: 401 })));
+    expect(result.current.account).toEqual({ name: '新用户' });
+    expect(getToken()).toBe('new');
+    expect(loadCachedUser()).toEqual({ name: '新用户' });
+  });
+
+  it('does not sign a signed-out user back in with a late answer', async () => {
+    saveSession('old', cached);
+    const reply = deferred<Account>();
+    const api = { fetchMe: () => reply.promise };
+    const { result } = renderHook(() => useAccount(api));
+    act(() => result.current.signOut());
+    await act(async () => reply.resolve(fresh));
+    expect(result.current.account).toBeNull();
+    expect(getToken()).toBeNull();
+  });
+});
+
+describe('heartbeat and instrument list', () => {
+  const list = (count: number): Instrument[] =>
+    Array.from({ length: count }, (_, index) => ({
+      code: String(600000 + index),
+      name: '股',
+      market: 'SH',
+      industry: '',
+      listedDate: '2000-01-01',
+      status: 'listed',
+    }));
+
+  it('beats at once and every four minutes per account value, stopping the old one', async () => {
+    vi.useFakeTimers();
+    const sendHeartbeat = vi.fn(async () => ({}));
+    const api = { sendHeartbeat, fetchInstruments: async () => [] };
+    const { rerender } = renderHook(({ account }) => useMarket(account, api), { initialProps: { account: { name: 'a' } as Account | null } });
+    expect(sendHeartbeat).toHaveBeenCalledTimes(1);
+    await act(async () => vi.advanceTimersByTimeAsync(heartbeatIntervalMs - 1));
+    expect(sendHeartbeat).toHaveBeenCalledTimes(1);
+    await act(async () => vi.advanceTimersByTimeAsync(1));
+    expect(sendHeartbeat).toHaveBeenCalledTimes(2);
+    rerender({ account: { name: 'a' } });
+    expect(sendHeartbeat).toHaveBeenCalledTimes(3);
+    rerender({ account: null });
+    await act(async () => vi.advanceTimersByTimeAsync(heartbeatIntervalMs * 3));
+    expect(sendHeartbeat).toHaveBeenCalledTimes(3);
+  });
+
+  it('keeps the latest answer of the list: a late failure of an older request never empties it', async () => {
+    const first = deferred<Instrument[]>();
+    const second = deferred<Instrument[]>();
+    const calls = [first, second];
+    const api = { sendHeartbeat: async () => ({}), fetchInstruments: () => (calls.shift() ?? second).promise };
+    const { result, rerender } = renderHook(({ account }) => useMarket(account, api), { initialProps: { account: { name: 'cached' } as Account } });
+    rerender({ account: { name: 'fresh' } });
+    await act(async () => second.resolve(list(3)));
+    await act(async () => first.reject(new ApiError('联网行情服务不可用')));
+    expect(result.current.instruments).toHaveLength(3);
+    expect(result.current.dataStatus).toBe('联网行情 3 只');
+  });
+
+  it.each([
+    ['an empty list', async () => [] as Instrument[], '联网行情暂无股票列表'],
+    ['a failure with its message', async () => Promise.reject(new ApiError('请求失败：502')), '请求失败：502'],
+    ['a failure without one', async () => Promise.reject(new Error('')), '联网行情服务不可用'],
+  ])('states %s', async (_name, fetchInstruments, status) => {
+    const account = { name: 'a' };
+    const api = { sendHeartbeat: async () => ({}), fetchInstruments };
+    const { result } = renderHook(() => useMarket(account, api));
+    await waitFor(() => expect(result.current.dataStatus).toBe(status));
+  });
+});
+
+/** A document store whose saves the test watches and can make fail. */
+function memoryStore(initial: AppState = createEmptyAppState()) {
+  const saved: AppState[] = [];
+  let failing: Error | null = null;
+  const storage: DocumentStorage = {
+    load: async () => initial,
+    save: async (document) => {
+      if (failing) throw failing;
+      saved.push(document);
+    },
+    keepBeforeLeaving: vi.fn(),
+  };
+  return { storage, saved, fail: (error: Error | null) => (failing = error) };
+}
+
+describe('the document and its saves', () => {
+  it('is loaded once, saved back at once, and a failing save shows one notice until a save succeeds', async () => {
+    const store = memoryStore();
+    const { result } = renderHook(() => useAppDocument(store.storage));
+    expect(result.current.loaded).toBe(false);
+    await waitFor(() => expect(result.current.loaded).toBe(true));
+    await waitFor(() => expect(store.saved).toHaveLength(1));
+
+    store.fail(new StateNotSavedError('训练记录保存失败：本地存储空间不足'));
+    act(() => void result.current.change((d) => ({ ...d, lastSessionId: 'a' }), 'now'));
+    await waitFor(() => expect(result.current.saveFailure).toBe('训练记录保存失败：本地存储空间不足'));
+    store.fail(new StateNotSavedError('另一条'));
+    act(() => void result.current.change((d) => ({ ...d, lastSessionId: 'b' }), 'now'));
+    await act(async () => undefined);
+    expect(result.current.saveFailure).toBe('训练记录保存失败：本地存储空间不足');
+
+    store.fail(null);
+    act(() => void result.current.change((d) => ({ ...d, lastSessionId: 'c' }), 'now'));
+    await waitFor(() => expect(result.current.saveFailure).toBeNull());
+    expect(store.saved.at(-1)?.lastSessionId).toBe('c');
+  });
+
+  it('saves nothing for a change that builds no new document', async () => {
+    const store = memoryStore();
+    const { result } = renderHook(() => useAppDocument(store.storage));
+    await waitFor(() => expect(store.saved).toHaveLength(1));
+    let changed = true;
+    act(() => {
+      changed = result.current.change(() => undefined, 'now');
+    });
+    await act(async () => undefined);
+    expect(changed).toBe(false);
+    expect(store.saved).toHaveLength(1);
+  });
+
+  it('keeps what is pending when the page goes away', async () => {
+    const store = memoryStore();
+    const { result } = renderHook(() => useAppDocument(store.storage));
+    await waitFor(() => expect(result.current.loaded).toBe(true));
+    act(() => void result.current.change((d) => ({ ...d, lastSessionId: 'leaving' })));
+    window.dispatchEvent(new Event('pagehide'));
+    expect(store.storage.keepBeforeLeaving).toHaveBeenCalledWith(expect.objectContaining({ lastSessionId: 'leaving' }));
+  });
+});
+
+describe('training operations on the latest document', () => {
+  function setup() {
+    const { bars, session } = dailyFixture([10, 10.5, 11, 11.5, 12]);
+    const store = memoryStore(upsertSession(createEmptyAppState(), session));
+    const env = fixedEnv();
+    const fetched = new Map([[session.instrumentCode, bars]]);
+    const noInstruments: Instrument[] = [];
+    const hook = renderHook(() => {
+      const document = useAppDocument(store.storage);
+      const selection = useTrainingSelection();
+      const data = useRootData(document.document, noInstruments, fetched);
+      const operations = useTrainingOperations(document, selection, data, env);
+      return { document, selection, operations };
+    });
+    return { ...hook, session, store };
+  }
+
+  it('keeps both an autoplay tick and an order made in the same turn', async () => {
+    const { result, session } = setup();
+    await waitFor(() => expect(result.current.document.loaded).toBe(true));
+    act(() => result.current.selection.update({ dailyId: session.id }));
+    const { operations } = result.current;
+    let message = '';
+    act(() => {
+      operations.stepDaily();
+      message = operations.placeDailyOrder({ action: 'BUY', quantity: 100 });
+    });
+    expect(message).toBe('委托已成交');
+    const stored = result.current.document.document.sessions[0];
+    expect(stored.currentIndex).toBe(session.currentIndex + 1);
+    expect(stored.trades).toHaveLength(1);
+  });
+
+  it('leaves the document identical after a refused order', async () => {
+    const { result, session } = setup();
+    await waitFor(() => expect(result.current.document.loaded).toBe(true));
+    act(() => result.current.selection.update({ dailyId: session.id }));
+    const before = result.current.document.document;
+    let message = '';
+    act(() => {
+      message = result.current.operations.placeDailyOrder({ action: 'SELL', quantity: 100 });
+    });
+    expect(message).not.toBe('委托已成交');
+    expect(result.current.document.document).toBe(before);
+  });
+
+  it('deletes the session on screen and clears what showed it', async () => {
+    const { result, session } = setup();
+    await waitFor(() => expect(result.current.document.loaded).toBe(true));
+    act(() => result.current.selection.update({ dailyId: session.id }));
+    act(() => result.current.operations.finishDaily());
+    expect(result.current.selection.summary).not.toBeNull();
+    act(() => result.current.operations.deleteSession(session.id));
+    expect(result.current.selection).toMatchObject({ dailyId: null, summary: null });
+    expect(result.current.document.document.summaries).toEqual([]);
+  });
+
+  it('returns from a training to the records tab of its kind', async () => {
+    const { result, session } = setup();
+    await waitFor(() => expect(result.current.document.loaded).toBe(true));
+    act(() => result.current.selection.update({ dailyId: session.id, recordCategory: 'intraday' }));
+    act(() => result.current.operations.leaveDaily());
+    expect(result.current.selection).toMatchObject({ dailyId: null, recordCategory: 'blind' });
+  });
+});
