@@ -25,7 +25,8 @@ async function databaseReport() {
   try {
     if (!db.objectStoreNames.contains(metaStore)) return { exists: true, empty: true };
     const tx = db.transaction([metaStore, sessionStore, intradayStore], 'readonly');
-    const meta = (await request(tx.objectStore(metaStore).get(metaKey))) as
+    const stored: unknown = await request(tx.objectStore(metaStore).get(metaKey));
+    const meta = (typeof stored === 'string' ? JSON.parse(stored) : stored) as
       | { sessionKeys: string[]; intradayKeys: string[]; rest: Record<string, unknown> }
       | undefined;
     const sessions = (await request(tx.objectStore(sessionStore).getAllKeys())).map(String);
@@ -83,6 +84,31 @@ async function run(): Promise<unknown> {
         sessions: document.sessions.map((session) => session.id),
         intraday: document.intradaySessions.map((session) => session.id),
       };
+    }
+    case 'bench-read': {
+      // A page start's read of the database (the store is created by this first call).
+      const started = performance.now();
+      const document = await loadState();
+      return { milliseconds: performance.now() - started, sessions: document.sessions.length, intraday: document.intradaySessions.length };
+    }
+    case 'bench-step': {
+      let document = await loadState();
+      const times: number[] = [];
+      for (let step = 0; step < Number(params.get('steps') ?? 200); step += 1) {
+        const index = step % document.sessions.length;
+        const session = document.sessions[index];
+        const stepped = { ...session, currentIndex: session.currentIndex + 1, updatedAt: new Date().toISOString() };
+        document = { ...document, sessions: document.sessions.map((entry, at) => (at === index ? stepped : entry)) };
+        const started = performance.now();
+        await saveState(document);
+        times.push(performance.now() - started);
+      }
+      return { times };
+    }
+    case 'bench-migrate': {
+      const started = performance.now();
+      const document = await loadState();
+      return { milliseconds: performance.now() - started, sessions: document.sessions.length, legacyLeft: localStorage.getItem(stateStorageKey) !== null };
     }
     case 'report':
       return { database: await databaseReport(), legacy: localStorage.getItem(stateStorageKey) !== null };

@@ -48,8 +48,26 @@ async function readAll(db: IDBDatabase): Promise<StoredRecords> {
   ]);
   await done;
   const toMap = ([keys, values]: [IDBValidKey[], unknown[]]) =>
-    new Map(keys.map((key, index) => [String(key), values[index]]));
-  return { meta: asMeta(meta), sessions: toMap(sessions), intradaySessions: toMap(intraday) };
+    new Map(keys.map((key, index) => [String(key), fromRecord(values[index])]));
+  return { meta: asMeta(fromRecord(meta)), sessions: toMap(sessions), intradaySessions: toMap(intraday) };
+}
+
+/**
+ * Records hold the JSON text of their value: it is the document's own format, and a browser reads
+ * one long text back far faster than it rebuilds tens of thousands of small objects (bars, equity
+ * points) from their structured clones.
+ */
+function toRecord(value: unknown): string {
+  return JSON.stringify(value);
+}
+
+function fromRecord(record: unknown): unknown {
+  if (typeof record !== 'string') return record;
+  try {
+    return JSON.parse(record);
+  } catch {
+    return undefined;
+  }
 }
 
 function asMeta(value: unknown): StoredMeta | undefined {
@@ -63,11 +81,11 @@ function write(db: IDBDatabase, plan: SavePlan): Promise<void> {
   const done = transactionDone(transaction);
   const sessions = transaction.objectStore(sessionStore);
   const intraday = transaction.objectStore(intradayStore);
-  for (const [key, session] of plan.putSessions) sessions.put(session, key);
+  for (const [key, session] of plan.putSessions) sessions.put(toRecord(session), key);
   for (const key of plan.deleteSessions) sessions.delete(key);
-  for (const [key, session] of plan.putIntraday) intraday.put(session, key);
+  for (const [key, session] of plan.putIntraday) intraday.put(toRecord(session), key);
   for (const key of plan.deleteIntraday) intraday.delete(key);
-  if (plan.meta !== undefined) transaction.objectStore(metaStore).put(plan.meta, metaKey);
+  if (plan.meta !== undefined) transaction.objectStore(metaStore).put(toRecord(plan.meta), metaKey);
   return done;
 }
 
