@@ -1,6 +1,7 @@
 #include "http/route-context.hpp"
 
 #include "core/civil-date.hpp"
+#include "core/log-text.hpp"
 #include "http/api-error.hpp"
 
 namespace kobrel::service {
@@ -28,7 +29,7 @@ httplib::Server::Handler guarded(const RouteContext& context, RouteHandler handl
             sendError(res, error.status(), error.code(), error.what());
         } catch (const std::exception& error) {
             if (context.config.log)
-                context.config.log(std::string("error: ") + req.path + ": " + error.what());
+                context.config.log("error: " + escapedForLog(req.path) + ": " + error.what());
             sendError(res, 500, "INTERNAL_ERROR", "服务内部错误，请稍后重试");
         }
     };

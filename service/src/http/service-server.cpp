@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/civil-date.hpp"
+#include "core/log-text.hpp"
 #include "http/api-error.hpp"
 #include "http/cors-policy.hpp"
 #include "http/route-context.hpp"
@@ -145,14 +146,17 @@ ServiceServer::ServiceServer(ServiceConfig config) {
 
     server.set_exception_handler(
         [&state](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-            if (state.config.log) state.config.log("error: unhandled failure on " + req.path);
+            if (state.config.log)
+                state.config.log("error: unhandled failure on " + escapedForLog(req.path));
             sendError(res, 500, "INTERNAL_ERROR", "服务内部错误，请稍后重试");
         });
 
     if (state.config.logRequests && state.config.log) {
-        // Method, path and status only: bodies, queries and headers may carry secrets.
+        // Method, path and status only: bodies, queries and headers may carry secrets. The method
+        // and the path arrive decoded and are the client's own bytes.
         server.set_logger([&state](const httplib::Request& req, const httplib::Response& res) {
-            state.config.log(req.method + " " + req.path + " " + std::to_string(res.status));
+            state.config.log(escapedForLog(req.method) + " " + escapedForLog(req.path) + " " +
+                             std::to_string(res.status));
         });
     }
 
