@@ -17,6 +17,8 @@ constexpr std::size_t kMaxEmailBytes = 254;
 
 std::string checkedEmail(const JsonBody& body) {
     const std::string email = normalizeEmail(body.requiredText("email", "邮箱"));
+    // Addresses end up in the log and in other people's screens.
+    if (hasControlCharacters(email)) throw ApiError::validation("邮箱地址不能包含控制字符");
     if (!isValidEmail(email)) throw ApiError::validation("请输入有效的邮箱地址");
     if (email.size() > kMaxEmailBytes) throw ApiError::validation("邮箱地址过长");
     return email;
@@ -39,6 +41,7 @@ std::string checkedNewPassword(const JsonBody& body) {
 
 std::string checkedName(const JsonBody& body) {
     const std::string name = trimBlanks(body.optionalText("name", "昵称").value_or(""));
+    if (hasControlCharacters(name)) throw ApiError::validation("昵称不能包含控制字符。");
     if (utf16Length(name) > kMaxNameLength) throw ApiError::validation("昵称不能超过 32 个字符。");
     return name;
 }
