@@ -12,7 +12,9 @@ void sendRawJson(httplib::Response& res, std::string body, int status) {
 }
 
 void sendJson(httplib::Response& res, const nlohmann::json& body, int status) {
-    sendRawJson(res, body.dump(), status);
+    // Requests are checked for UTF-8 before any handler quotes them; should a byte slip past,
+    // it is replaced rather than turning the answer into a failure.
+    sendRawJson(res, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), status);
 }
 
 void sendError(httplib::Response& res, int status, const std::string& code,

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/civil-date.hpp"
+#include "core/input-rules.hpp"
 #include "core/log-text.hpp"
 #include "http/api-error.hpp"
 #include "http/cors-policy.hpp"
@@ -103,6 +104,14 @@ ServiceServer::ServiceServer(ServiceConfig config) {
         if (!origin.empty() && !state.cors.allows(origin)) {
             sendError(res, 403, "FORBIDDEN_ORIGIN", "该来源不允许访问训练服务");
             return httplib::Server::HandlerResponse::Handled;
+        }
+        // Parameters arrive percent-decoded and may be any bytes; handlers quote them in their
+        // messages, and a reply must stay JSON, so only text gets past here.
+        for (const auto& [key, value] : req.params) {
+            if (!isValidUtf8(key) || !isValidUtf8(value)) {
+                sendError(res, 400, "VALIDATION_ERROR", "请求参数必须是有效的 UTF-8 文本");
+                return httplib::Server::HandlerResponse::Handled;
+            }
         }
         if (req.method == "OPTIONS") {
             res.status = 204;
