@@ -5,8 +5,11 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "core/civil-date.hpp"
 #include "core/input-rules.hpp"
@@ -81,6 +84,10 @@ struct ServiceServer::State {
     CorsPolicy cors;
     RouteContext context;
     httplib::Server server;
+
+    std::mutex runMutex;
+    bool running = false;
+    bool stopRequested = false;
 };
 
 ServiceServer::ServiceServer(ServiceConfig config) {
@@ -193,10 +200,33 @@ int ServiceServer::bind() {
     return port;
 }
 
-void ServiceServer::run() { state_->server.listen_after_bind(); }
+void ServiceServer::run() {
+    State& state = *state_;
+    {
+        std::lock_guard lock(state.runMutex);
+        if (state.stopRequested) return;
+        state.running = true;
+    }
+    state.server.listen_after_bind();
+    std::lock_guard lock(state.runMutex);
+    state.running = false;
+}
 
 void ServiceServer::stop() {
-    if (state_) state_->server.stop();
+    if (!state_) return;
+    State& state = *state_;
+    // httplib ignores a stop that comes before its listen loop has started, and the loop would
+    // then serve forever: wait for the loop while run() is on its way into it.
+    for (;;) {
+        {
+            std::lock_guard lock(state.runMutex);
+            state.stopRequested = true;
+            if (!state.running) return;
+            if (state.server.is_running()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    state.server.stop();
 }
 
 }  // namespace kobrel::service
