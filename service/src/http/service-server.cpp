@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "auth/code-key.hpp"
 #include "core/civil-date.hpp"
 #include "core/input-rules.hpp"
 #include "core/log-text.hpp"
@@ -66,7 +67,7 @@ struct ServiceServer::State {
         : config(std::move(configIn)),
           database(privateDatabaseFile(config.dataDir)),
           accounts(database, config.clock),
-          codes(database, config.clock),
+          codes(database, config.clock, loadOrCreateCodeKey(config.dataDir)),
           feedback(database, config.clock),
           outbox(config.devOutbox, config.log),
           hasher(config.hashCost),
