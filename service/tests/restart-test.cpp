@@ -1,4 +1,5 @@
-// What outlives a restart of the service: codes already sent and the key that checks them.
+// What outlives a restart of the service (codes already sent and the key that checks them) and
+// what must not pile up across runs (lapsed sessions).
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "store/sqlite-database.hpp"
 #include "test-server.hpp"
 
 namespace kobrel::service::testing {
@@ -75,6 +77,39 @@ TEST(Restart, TheCodeKeyIsPrivateStableAndNeverLogged) {
     const std::string log = service.logText();
     EXPECT_EQ(log.find(hex(key)), std::string::npos);
     EXPECT_EQ(log.find(key), std::string::npos);
+}
+
+constexpr std::int64_t kDay = 24LL * 3600 * 1000;
+
+std::int64_t sessionsIn(const TestService& service) {
+    SqliteDatabase database(service.dataDir() / "kobrel-service.sqlite3");
+    return database.query("SELECT count(*) FROM sessions").front().integer(0);
+}
+
+TEST(ExpiredSessions, AreRemovedAtStart) {
+    TestService service;
+    service.signUp("old@example.cn");
+    service.signUp("older@example.cn");
+    ASSERT_EQ(sessionsIn(service), 2);
+    service.advanceClock(31 * kDay);
+    service.restart();
+    EXPECT_EQ(sessionsIn(service), 0);
+}
+
+TEST(ExpiredSessions, AreRemovedWhileServingAndLiveOnesStay) {
+    TestService service(TestService::Setup{.sweepInterval = std::chrono::milliseconds(20)});
+    service.signUp("lapsing@example.cn");
+    service.advanceClock(20 * kDay);
+    const std::string live = service.signUp("live@example.cn");
+    service.advanceClock(11 * kDay);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sessionsIn(service) != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(sessionsIn(service), 1);
+    EXPECT_EQ(service.get("/api/me", live).status, 200);
+    EXPECT_NE(service.logTextOnceItHas("removed 1 expired sessions").find("removed 1 expired"),
+              std::string::npos);
 }
 
 }  // namespace

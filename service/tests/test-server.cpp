@@ -42,6 +42,7 @@ void TestService::start() {
     config.devOutbox = setup_.devOutbox;
     config.clock = [this] { return now_.load(); };
     config.hashCost = PasswordHashCost::TestOnlyMinimal;
+    config.sweepInterval = setup_.sweepInterval;
     config.log = [this](const std::string& line) {
         std::lock_guard lock(logMutex_);
         log_.push_back(line);

@@ -40,6 +40,7 @@ class TestService {
         std::shared_ptr<const MarketData> market = {};
         std::vector<std::string> allowedOrigins = {};
         nlohmann::json release = {};
+        std::chrono::milliseconds sweepInterval{10 * 60 * 1000};
     };
 
     TestService() : TestService(Setup{}) {}

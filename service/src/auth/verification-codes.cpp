@@ -74,4 +74,12 @@ CodeCheck VerificationCodes::consume(const std::string& address, CodePurpose pur
     });
 }
 
+void VerificationCodes::removeExpired() {
+    const std::int64_t now = clock_();
+    database_.transaction([&] {
+        database_.execute("DELETE FROM verification_codes WHERE expires_at <= ?", {now});
+        database_.execute("DELETE FROM code_sends WHERE last_sent_at <= ?", {now - kResendMillis});
+    });
+}
+
 }  // namespace kobrel::service

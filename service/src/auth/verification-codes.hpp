@@ -33,6 +33,8 @@ class VerificationCodes {
 
     CodeIssue issue(const std::string& address, CodePurpose purpose);
     CodeCheck consume(const std::string& address, CodePurpose purpose, const std::string& code);
+    // Deletes lapsed codes and send records too old to hold back a resend.
+    void removeExpired();
 
   private:
     SqliteDatabase& database_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +30,9 @@ struct ServiceConfig {
     PasswordHashCost hashCost = PasswordHashCost::Interactive;
     LogSink log;
     bool logRequests = true;
+    // How often lapsed sessions and codes are deleted while serving (they are also deleted at
+    // start).
+    std::chrono::milliseconds sweepInterval{10 * 60 * 1000};
 };
 
 }  // namespace kobrel::service

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -86,7 +87,22 @@ struct ServiceServer::State {
     RouteContext context;
     httplib::Server server;
 
+    // Lapsed sessions and codes would otherwise stay in the database for good: nothing reads
+    // them again. Failures are logged and the next sweep tries again.
+    void sweep() {
+        try {
+            const int sessions = accounts.removeExpiredSessions();
+            codes.removeExpired();
+            if (sessions > 0 && config.log)
+                config.log("removed " + std::to_string(sessions) + " expired sessions");
+        } catch (const std::exception& error) {
+            if (config.log)
+                config.log(std::string("error: sweeping expired records: ") + error.what());
+        }
+    }
+
     std::mutex runMutex;
+    std::condition_variable runChanged;
     bool running = false;
     bool stopRequested = false;
 };
@@ -97,6 +113,7 @@ ServiceServer::ServiceServer(ServiceConfig config) {
     if (config.release.is_null()) throw std::runtime_error("no release record configured");
     state_ = std::make_unique<State>(std::move(config));
     applyServiceSchema(state_->database);
+    state_->sweep();
 
     httplib::Server& server = state_->server;
     State& state = *state_;
@@ -208,9 +225,22 @@ void ServiceServer::run() {
         if (state.stopRequested) return;
         state.running = true;
     }
+    std::thread sweeper([&state] {
+        std::unique_lock lock(state.runMutex);
+        while (!state.runChanged.wait_for(lock, state.config.sweepInterval,
+                                          [&state] { return !state.running; })) {
+            lock.unlock();
+            state.sweep();
+            lock.lock();
+        }
+    });
     state.server.listen_after_bind();
-    std::lock_guard lock(state.runMutex);
-    state.running = false;
+    {
+        std::lock_guard lock(state.runMutex);
+        state.running = false;
+    }
+    state.runChanged.notify_all();
+    sweeper.join();
 }
 
 void ServiceServer::stop() {
