@@ -86,6 +86,17 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& context) {
                     const JsonBody body = JsonBody::parse(req.body);
                     const std::string email = checkedEmail(body);
                     const std::string password = body.requiredText("password", "密码");
+                    // Before the lookup, keyed by the address as typed: unknown and known
+                    // addresses are throttled alike and still take the same time when admitted.
+                    const LoginThrottle::Admission admission =
+                        context.throttle.admit(email, req.remote_addr);
+                    if (!admission.admitted) {
+                        res.set_header("Retry-After", std::to_string(admission.retryAfterSeconds));
+                        throw ApiError(429, "RATE_LIMITED",
+                                       "登录尝试过于频繁，请 " +
+                                           std::to_string(admission.retryAfterSeconds) +
+                                           " 秒后再试。");
+                    }
                     const std::optional<Account> account = context.accounts.findByEmail(email);
                     const std::optional<std::string> hash =
                         account ? context.accounts.passwordHashOf(account->id) : std::nullopt;
@@ -95,6 +106,7 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& context) {
                     }
                     if (!context.hasher.verify(*hash, password))
                         throw ApiError(401, "INVALID_CREDENTIALS", "邮箱或密码错误。");
+                    context.throttle.succeeded(email, req.remote_addr);
                     sendJson(res, signedIn(context, *account));
                 }));
 

@@ -8,6 +8,7 @@
 
 #include "auth/account-store.hpp"
 #include "auth/code-outbox.hpp"
+#include "auth/login-throttle.hpp"
 #include "auth/password-hash.hpp"
 #include "auth/verification-codes.hpp"
 #include "http/cors-policy.hpp"
@@ -24,6 +25,7 @@ struct RouteContext {
     FeedbackStore& feedback;
     CodeOutbox& outbox;
     const PasswordHasher& hasher;
+    LoginThrottle& throttle;
     std::string instrumentsJson;  // the list never changes while the service runs
 };
 

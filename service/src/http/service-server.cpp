@@ -73,8 +73,9 @@ struct ServiceServer::State {
           outbox(config.devOutbox, config.log),
           hasher(config.hashCost),
           cors(config.allowedOrigins),
-          context{
-              config, accounts, codes, feedback, outbox, hasher, instrumentsJson(*config.market)} {}
+          throttle(config.clock),
+          context{config, accounts, codes,    feedback,
+                  outbox, hasher,   throttle, instrumentsJson(*config.market)} {}
 
     ServiceConfig config;
     SqliteDatabase database;
@@ -84,6 +85,7 @@ struct ServiceServer::State {
     CodeOutbox outbox;
     PasswordHasher hasher;
     CorsPolicy cors;
+    LoginThrottle throttle;
     RouteContext context;
     httplib::Server server;
 
