@@ -43,6 +43,7 @@ void TestService::start() {
     config.clock = [this] { return now_.load(); };
     config.hashCost = PasswordHashCost::TestOnlyMinimal;
     config.sweepInterval = setup_.sweepInterval;
+    config.connections = setup_.connections;
     config.log = [this](const std::string& line) {
         std::lock_guard lock(logMutex_);
         log_.push_back(line);

@@ -41,6 +41,7 @@ class TestService {
         std::vector<std::string> allowedOrigins = {};
         nlohmann::json release = {};
         std::chrono::milliseconds sweepInterval{10 * 60 * 1000};
+        ConnectionLimits connections = {};
     };
 
     TestService() : TestService(Setup{}) {}

@@ -10,6 +10,7 @@
 
 #include "auth/password-hash.hpp"
 #include "core/clock.hpp"
+#include "http/connection-server.hpp"
 #include "market/market-data.hpp"
 
 namespace kobrel::service {
@@ -33,6 +34,7 @@ struct ServiceConfig {
     // How often lapsed sessions and codes are deleted while serving (they are also deleted at
     // start).
     std::chrono::milliseconds sweepInterval{10 * 60 * 1000};
+    ConnectionLimits connections;
 };
 
 }  // namespace kobrel::service

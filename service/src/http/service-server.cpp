@@ -75,7 +75,8 @@ struct ServiceServer::State {
           cors(config.allowedOrigins),
           throttle(config.clock),
           context{config, accounts, codes,    feedback,
-                  outbox, hasher,   throttle, instrumentsJson(*config.market)} {}
+                  outbox, hasher,   throttle, instrumentsJson(*config.market)},
+          server(config.connections) {}
 
     ServiceConfig config;
     SqliteDatabase database;
@@ -87,7 +88,7 @@ struct ServiceServer::State {
     CorsPolicy cors;
     LoginThrottle throttle;
     RouteContext context;
-    httplib::Server server;
+    ConnectionServer server;
 
     // Lapsed sessions and codes would otherwise stay in the database for good: nothing reads
     // them again. Failures are logged and the next sweep tries again.
@@ -117,7 +118,7 @@ ServiceServer::ServiceServer(ServiceConfig config) {
     applyServiceSchema(state_->database);
     state_->sweep();
 
-    httplib::Server& server = state_->server;
+    ConnectionServer& server = state_->server;
     State& state = *state_;
     server.set_payload_max_length(kMaxBodyBytes);
     // Headers and body go out as separate writes; without this, Nagle's algorithm and delayed
@@ -130,6 +131,14 @@ ServiceServer::ServiceServer(ServiceConfig config) {
         const std::string origin = req.get_header_value("Origin");
         if (!origin.empty() && !state.cors.allows(origin)) {
             sendError(res, 403, "FORBIDDEN_ORIGIN", "该来源不允许访问训练服务");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // Refused before a byte of the body is read, and the unread body ends the connection:
+        // httplib would otherwise read (and drop) all of it first.
+        if (req.has_header("Content-Length") &&
+            req.get_header_value<std::uint64_t>("Content-Length") > kMaxBodyBytes) {
+            ConnectionServer::closeAfterReply();
+            sendError(res, 413, "VALIDATION_ERROR", "请求内容过大");
             return httplib::Server::HandlerResponse::Handled;
         }
         // Parameters arrive percent-decoded and may be any bytes; handlers quote them in their
@@ -161,11 +170,15 @@ ServiceServer::ServiceServer(ServiceConfig config) {
         }
         res.set_header("Cache-Control", "no-store");
         res.set_header("X-Content-Type-Options", "nosniff");
+        if (ConnectionServer::closingAfterReply()) res.set_header("Connection", "close");
     });
 
     server.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
             if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            // httplib's own refusals other than an unknown path: the request could not be read
+            // as a whole, and what is left of it must not be taken for the next one.
+            if (res.status != 404) ConnectionServer::closeAfterReply();
             switch (res.status) {
                 case 404:
                     sendError(res, 404, "NOT_FOUND", "接口不存在");
@@ -205,14 +218,8 @@ ServiceServer::ServiceServer(ServiceConfig config) {
 ServiceServer::~ServiceServer() { stop(); }
 
 int ServiceServer::bind() {
-    httplib::Server& server = state_->server;
     const std::string& host = state_->config.host;
-    int port = state_->config.port;
-    if (port == 0) {
-        port = server.bind_to_any_port(host);
-    } else if (!server.bind_to_port(host, port)) {
-        port = -1;
-    }
+    const int port = state_->server.bindAndListen(host, state_->config.port);
     if (port <= 0) {
         throw std::runtime_error("cannot listen on " + host + ":" +
                                  std::to_string(state_->config.port));
