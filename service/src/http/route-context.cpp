@@ -3,6 +3,7 @@
 #include "core/civil-date.hpp"
 #include "core/log-text.hpp"
 #include "http/api-error.hpp"
+#include "http/connection-server.hpp"
 
 namespace kobrel::service {
 
@@ -34,6 +35,36 @@ httplib::Server::Handler guarded(const RouteContext& context, RouteHandler handl
                 context.config.log("error: " + escapedForLog(req.path) + ": " + error.what());
             sendError(res, 500, "INTERNAL_ERROR", "服务内部错误，请稍后重试");
         }
+    };
+}
+
+httplib::Server::HandlerWithContentReader guardedWithBody(const RouteContext& context,
+                                                          BodyRouteHandler handler) {
+    return [&context, handler = std::move(handler)](const httplib::Request& req,
+                                                    httplib::Response& res,
+                                                    const httplib::ContentReader& read) {
+        std::string body;
+        bool tooLarge = false;
+        const bool complete = read([&](const char* data, std::size_t size) {
+            if (size > kMaxBodyBytes - body.size()) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, size);
+            return true;
+        });
+        if (!complete) {
+            ConnectionServer::closeAfterReply();
+            if (tooLarge || ConnectionServer::requestTooLarge()) {
+                sendError(res, 413, "VALIDATION_ERROR", "请求内容过大");
+            } else {
+                sendError(res, 400, "VALIDATION_ERROR", "请求内容不完整");
+            }
+            return;
+        }
+        guarded(context, [&](const httplib::Request& request, httplib::Response& response) {
+            handler(request, body, response);
+        })(req, res);
     };
 }
 

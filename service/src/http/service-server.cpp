@@ -9,7 +9,9 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "auth/code-key.hpp"
@@ -24,8 +26,6 @@
 namespace kobrel::service {
 
 namespace {
-
-constexpr std::size_t kMaxBodyBytes = 256 * 1024;
 
 std::filesystem::path preparedDataDir(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
@@ -59,6 +59,45 @@ std::string instrumentsJson(const MarketData& market) {
                                        {"status", instrument.delisted ? "delisted" : "listed"}});
     }
     return nlohmann::json{{"items", items}}.dump();
+}
+
+bool sameLetters(std::string_view a, std::string_view b) { return asciiLower(a) == asciiLower(b); }
+
+bool announcesBody(const httplib::Request& req) {
+    return req.has_header("Transfer-Encoding") ||
+           (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0");
+}
+
+struct BodyRefusal {
+    int status;
+    const char* message;
+};
+
+// Bodies the routes never take, or whose framing httplib would read unbounded, past the limit
+// or ambiguously (a request with both a length and chunks can be read two ways).
+std::optional<BodyRefusal> refusedBody(const httplib::Request& req) {
+    const bool chunked = req.has_header("Transfer-Encoding");
+    if (chunked && (req.get_header_value_count("Transfer-Encoding") != 1 ||
+                    !sameLetters(req.get_header_value("Transfer-Encoding"), "chunked") ||
+                    req.has_header("Content-Length"))) {
+        return BodyRefusal{400, "请求内容的分块方式无效"};
+    }
+    if (req.has_header("Content-Length")) {
+        const std::string length = req.get_header_value("Content-Length");
+        if (req.get_header_value_count("Content-Length") != 1 || length.empty() ||
+            length.size() > 12 || length.find_first_not_of("0123456789") != std::string::npos) {
+            return BodyRefusal{400, "请求内容的长度无效"};
+        }
+        if (std::stoull(length) > kMaxBodyBytes) return BodyRefusal{413, "请求内容过大"};
+    }
+    // httplib would inflate a compressed body before any limit applies, and parse multipart
+    // forms into memory; the API takes neither.
+    if (req.has_header("Content-Encoding") &&
+        !sameLetters(req.get_header_value("Content-Encoding"), "identity")) {
+        return BodyRefusal{415, "不支持压缩的请求内容"};
+    }
+    if (req.is_multipart_form_data()) return BodyRefusal{415, "请求内容必须是 JSON"};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -133,12 +172,18 @@ ServiceServer::ServiceServer(ServiceConfig config) {
             sendError(res, 403, "FORBIDDEN_ORIGIN", "该来源不允许访问训练服务");
             return httplib::Server::HandlerResponse::Handled;
         }
-        // Refused before a byte of the body is read, and the unread body ends the connection:
-        // httplib would otherwise read (and drop) all of it first.
-        if (req.has_header("Content-Length") &&
-            req.get_header_value<std::uint64_t>("Content-Length") > kMaxBodyBytes) {
+        if (const std::optional<BodyRefusal> refusal = refusedBody(req)) {
+            // Refused before a byte of the body is read; the unread rest ends the connection.
             ConnectionServer::closeAfterReply();
-            sendError(res, 413, "VALIDATION_ERROR", "请求内容过大");
+            sendError(res, refusal->status, "VALIDATION_ERROR", refusal->message);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // Only POST routes read bodies. httplib reads the body of any other method into memory
+        // before it finds no route; here it is not read, and the connection ends after the answer.
+        if (announcesBody(req) && req.method != "POST") ConnectionServer::closeAfterReply();
+        if (req.method != "GET" && req.method != "HEAD" && req.method != "POST" &&
+            req.method != "OPTIONS") {
+            sendError(res, 404, "NOT_FOUND", "接口不存在");
             return httplib::Server::HandlerResponse::Handled;
         }
         // Parameters arrive percent-decoded and may be any bytes; handlers quote them in their
@@ -213,6 +258,14 @@ ServiceServer::ServiceServer(ServiceConfig config) {
     registerAuthRoutes(server, state.context);
     registerAccountRoutes(server, state.context);
     registerMarketRoutes(server, state.context);
+    // Last, so that it matches only what no route did: a POST elsewhere is refused without its
+    // body being read (httplib would read it whole before finding no route).
+    server.Post(".*", httplib::Server::HandlerWithContentReader([](const httplib::Request& req,
+                                                                   httplib::Response& res,
+                                                                   const httplib::ContentReader&) {
+                    if (announcesBody(req)) ConnectionServer::closeAfterReply();
+                    sendError(res, 404, "NOT_FOUND", "接口不存在");
+                }));
 }
 
 ServiceServer::~ServiceServer() { stop(); }
