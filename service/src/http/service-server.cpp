@@ -5,6 +5,7 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "auth/code-key.hpp"
 #include "core/civil-date.hpp"
@@ -100,6 +102,25 @@ std::optional<BodyRefusal> refusedBody(const httplib::Request& req) {
     return std::nullopt;
 }
 
+// The Host values that name the bound socket on this machine: a page that reached the service
+// through a name of its own (DNS rebinding) sends that name instead. [::1] counts only where a
+// socket listens on it, and every loopback name needs the port.
+std::vector<std::string> loopbackHostsOf(const std::string& boundHost, int port) {
+    const std::string host = asciiLower(boundHost);
+    std::vector<std::string> names = {"localhost"};
+    if (host == "localhost" || host == "0.0.0.0" || host == "::" || host.starts_with("127."))
+        names.push_back("127.0.0.1");
+    if (host == "localhost" || host == "::" || host == "::1") names.push_back("[::1]");
+    if (host != "localhost" && host != "0.0.0.0" && host != "::")
+        names.push_back(host.find(':') != std::string::npos ? "[" + host + "]" : host);
+    std::vector<std::string> hosts;
+    for (const std::string& name : names) {
+        hosts.push_back(name + ":" + std::to_string(port));
+        if (port == 80) hosts.push_back(name);
+    }
+    return hosts;
+}
+
 }  // namespace
 
 struct ServiceServer::State {
@@ -143,6 +164,9 @@ struct ServiceServer::State {
         }
     }
 
+    // Set once bound; empty (and unchecked) without the development outbox.
+    std::vector<std::string> allowedHosts;
+
     std::mutex runMutex;
     std::condition_variable runChanged;
     bool running = false;
@@ -167,6 +191,18 @@ ServiceServer::ServiceServer(ServiceConfig config) {
     // Preflight, and refusal of pages from origins that are not ours: a page elsewhere must not
     // be able to send codes or create accounts through the user's browser.
     server.set_pre_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
+        // With the development outbox, codes can be read over HTTP: a page whose own name
+        // resolves to this machine must not reach them (nor anything else) through the user's
+        // browser, so only the loopback names of the bound socket are answered.
+        if (!state.allowedHosts.empty()) {
+            const std::string host = asciiLower(req.get_header_value("Host"));
+            if (req.get_header_value_count("Host") != 1 ||
+                std::find(state.allowedHosts.begin(), state.allowedHosts.end(), host) ==
+                    state.allowedHosts.end()) {
+                sendError(res, 421, "MISDIRECTED_REQUEST", "请通过本机地址访问训练服务");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
         const std::string origin = req.get_header_value("Origin");
         if (!origin.empty() && !state.cors.allows(origin)) {
             sendError(res, 403, "FORBIDDEN_ORIGIN", "该来源不允许访问训练服务");
@@ -277,6 +313,7 @@ int ServiceServer::bind() {
         throw std::runtime_error("cannot listen on " + host + ":" +
                                  std::to_string(state_->config.port));
     }
+    if (state_->config.devOutbox) state_->allowedHosts = loopbackHostsOf(host, port);
     return port;
 }
 
