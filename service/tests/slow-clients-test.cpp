@@ -83,6 +83,19 @@ TEST_F(ShortTimeouts, KeepAliveStillServesRequestsInARow) {
     }
 }
 
+TEST(OversizedBodies, AClientThatAsksFirstIsToldNotToSend) {
+    TestService service;
+    RawConnection connection(service.port());
+    ASSERT_TRUE(connection.send(rawRequest("POST", "/api/feedback", service.port(),
+                                           "Content-Type: application/json\r\n"
+                                           "Expect: 100-continue\r\n"
+                                           "Content-Length: 300000000\r\n")));
+    const auto reply = connection.readReply(seconds(20));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 413);
+    EXPECT_EQ(reply->json()["code"], "VALIDATION_ERROR");
+}
+
 TEST(OversizedBodies, AContentLengthOverTheLimitIsRefusedBeforeTheBodyIsSent) {
     // A long read timeout: an answer that waited for the body would not come within the bound.
     ConnectionLimits limits;

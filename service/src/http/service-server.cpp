@@ -242,6 +242,17 @@ ServiceServer::ServiceServer(ServiceConfig config) {
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
+    // httplib answers "100 Continue" before any routing: a body that will be refused is refused
+    // here instead, so that the client never starts sending it.
+    server.set_expect_100_continue_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (const std::optional<BodyRefusal> refusal = refusedBody(req)) {
+            ConnectionServer::closeAfterReply();
+            sendError(res, refusal->status, "VALIDATION_ERROR", refusal->message);
+            return refusal->status;
+        }
+        return 100;
+    });
+
     // Runs for every answer, errors and refusals of the server itself included.
     server.set_post_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
         const std::string origin = req.get_header_value("Origin");
