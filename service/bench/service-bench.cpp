@@ -1,13 +1,22 @@
 // Time to answer the market endpoints' two heavy requests: 8,000 daily bars and one month of
-// 1-minute bars, over loopback HTTP against an in-process service, and the generation alone.
+// 1-minute bars, over loopback HTTP against an in-process service, and the generation alone; and
+// requests per second and p99 latency of 50 busy clients while 64 idle connections are open.
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "auth/password-hash.hpp"
 #include "http/cors-policy.hpp"
@@ -38,6 +47,9 @@ class BenchService {
         config.allowedOrigins = CorsPolicy::defaultOrigins();
         config.release = defaultReleaseRecord();
         config.hashCost = PasswordHashCost::TestOnlyMinimal;
+        // Idle connections stay open for the whole of a run instead of being dropped after the
+        // usual few seconds: the harder case for the busy clients beside them.
+        config.connections.idleTimeout = std::chrono::seconds(120);
         server_ = std::make_unique<ServiceServer>(std::move(config));
         port = server_->bind();
         thread_ = std::thread([this] { server_->run(); });
@@ -109,6 +121,83 @@ void BM_HttpOneMonthOfMinuteBars(benchmark::State& state) {
                      "&period=minute1&start=2026-03-01&end=2026-03-31&adjust=forward");
 }
 BENCHMARK(BM_HttpOneMonthOfMinuteBars)->Unit(benchmark::kMillisecond);
+
+// A connection that says nothing, or only the start of a request head.
+class IdleSocket {
+  public:
+    IdleSocket(int port, bool halfHead) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            halfHead) {
+            const char head[] = "GET /api/health HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+            (void)!::send(fd_, head, sizeof head - 1, MSG_NOSIGNAL);
+        }
+    }
+    ~IdleSocket() { ::close(fd_); }
+    IdleSocket(const IdleSocket&) = delete;
+    IdleSocket& operator=(const IdleSocket&) = delete;
+
+  private:
+    int fd_;
+};
+
+// 50 clients, each on its own keep-alive connection, ask for their account 40 times as fast as
+// answers come, while 64 connections sit idle (8 of them with half a request head).
+void BM_BusyClientsBesideIdleConnections(benchmark::State& state) {
+    constexpr int kClients = 50;
+    constexpr int kRequestsPerClient = 40;
+    const int port = service().port;
+    const httplib::Headers headers = {{"Authorization", "Bearer " + service().token}};
+    std::vector<double> latencies;
+    double seconds = 0;
+    std::size_t failures = 0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<IdleSocket>> idle;
+        for (int i = 0; i < 64; ++i) idle.push_back(std::make_unique<IdleSocket>(port, i < 8));
+        std::vector<std::vector<double>> perClient(kClients);
+        std::atomic<std::size_t> failed{0};
+        const auto started = std::chrono::steady_clock::now();
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back([&, c] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_keep_alive(true);
+                client.set_read_timeout(60);
+                for (int r = 0; r < kRequestsPerClient; ++r) {
+                    const auto sent = std::chrono::steady_clock::now();
+                    const auto reply = client.Get("/api/me", headers);
+                    if (!reply || reply->status != 200) ++failed;
+                    perClient[c].push_back(std::chrono::duration<double, std::milli>(
+                                               std::chrono::steady_clock::now() - sent)
+                                               .count());
+                }
+            });
+        }
+        for (std::thread& client : clients) client.join();
+        seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        failures += failed;
+        for (const auto& one : perClient) latencies.insert(latencies.end(), one.begin(), one.end());
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const auto percentile = [&](double p) {
+        return latencies.empty()
+                   ? 0.0
+                   : latencies[std::min(latencies.size() - 1,
+                                        static_cast<std::size_t>(p * latencies.size()))];
+    };
+    state.counters["requests_per_second"] = static_cast<double>(latencies.size()) / seconds;
+    state.counters["p50_ms"] = percentile(0.50);
+    state.counters["p99_ms"] = percentile(0.99);
+    state.counters["failed"] = static_cast<double>(failures);
+}
+BENCHMARK(BM_BusyClientsBesideIdleConnections)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_GenerateFullDailyHistory(benchmark::State& state) {
     const auto universe = syntheticUniverse(20260105);

@@ -318,6 +318,37 @@ TEST(Outbox, DoesNotExistWithoutTheOption) {
     EXPECT_EQ(service.logText().find("password-reset code"), std::string::npos);
 }
 
+struct CapabilityCase {
+    bool sms;
+    bool devOutbox;
+    json capabilities;
+};
+
+void PrintTo(const CapabilityCase& c, std::ostream* os) { *os << c.capabilities.dump(); }
+
+class Health : public ::testing::TestWithParam<CapabilityCase> {};
+
+// A code that goes nowhere is no way to sign in or reset a password: health offers only what
+// reaches someone.
+TEST_P(Health, ReportsOnlyCodesThatAreDelivered) {
+    const CapabilityCase& c = GetParam();
+    TestService service(TestService::Setup{.sms = c.sms, .devOutbox = c.devOutbox});
+    const Reply health = service.get("/api/health");
+    ASSERT_EQ(health.status, 200);
+    EXPECT_EQ(health.body["capabilities"], c.capabilities);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Health,
+    ::testing::Values(CapabilityCase{false, false, json{{"email", false}, {"sms", false}}},
+                      CapabilityCase{true, false, json{{"email", false}, {"sms", false}}},
+                      CapabilityCase{false, true, json{{"email", true}, {"sms", false}}},
+                      CapabilityCase{true, true, json{{"email", true}, {"sms", true}}}),
+    [](const auto& info) {
+        return std::string(info.param.sms ? "sms" : "no_sms") +
+               (info.param.devOutbox ? "_outbox" : "_no_outbox");
+    });
+
 TEST(Secrets, NeverReachTheLog) {
     TestService service(TestService::Setup{.devOutbox = false});
     const std::string token = service.signUp("secret@example.cn", "hunter-22");

@@ -44,5 +44,22 @@ TEST(DayText, ParsesOnlyRealDays) {
     EXPECT_EQ(isoTimestamp(0), "1970-01-01T00:00:00.000Z");
 }
 
+TEST(TextRules, Utf8MustBeWellFormed) {
+    for (const char* good : {"", "day", "反馈", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"})
+        EXPECT_TRUE(isValidUtf8(good)) << good;
+    for (const char* bad : {"\xFF", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                            "\xE4\xB8", "\x80", "ok\xC3"}) {
+        EXPECT_FALSE(isValidUtf8(bad)) << bad;
+    }
+}
+
+TEST(TextRules, ControlCharactersAreC0DeleteAndC1) {
+    EXPECT_TRUE(hasControlCharacters(std::string("a\0b", 3)));
+    for (const char* bad : {"\x1b[2J", "\x07", "a\tb", "\x7f", "\xC2\x85", "\xC2\x9F"})
+        EXPECT_TRUE(hasControlCharacters(bad)) << bad;
+    for (const char* good : {"小王", "a b", "\xC2\xA0", "\xC2\xB7", "trader@example.cn"})
+        EXPECT_FALSE(hasControlCharacters(good)) << good;
+}
+
 }  // namespace
 }  // namespace kobrel::service

@@ -148,6 +148,8 @@ TEST_P(BarQueries, AreRefusedClearly) {
     const Reply reply = bars(GetParam().query);
     EXPECT_EQ(reply.status, GetParam().status) << reply.body.dump();
     EXPECT_EQ(reply.body["code"], GetParam().code);
+    // A JSON object came back, so the message is text; it echoes nothing that is not.
+    ASSERT_TRUE(reply.body["error"].is_string()) << reply.body.dump();
     EXPECT_FALSE(reply.body["error"].get<std::string>().empty());
 }
 
@@ -167,7 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadQuery{"adjust_unknown", "code=600001&period=day&adjust=backward", 400,
                  "VALIDATION_ERROR"},
         BadQuery{"unknown_code", "code=999999&period=day&start=2020-01-01&end=2020-02-01", 404,
-                 "NOT_FOUND"}),
+                 "NOT_FOUND"},
+        // Bytes that are not UTF-8 text: a lone byte, an overlong "/", a surrogate, a cut-off
+        // character, and a key rather than a value.
+        BadQuery{"period_lone_byte", "code=600001&period=%FF", 400, "VALIDATION_ERROR"},
+        BadQuery{"period_overlong_slash", "code=600001&period=%C0%AF", 400, "VALIDATION_ERROR"},
+        BadQuery{"start_surrogate", "code=600001&period=day&start=%ED%A0%80", 400,
+                 "VALIDATION_ERROR"},
+        BadQuery{"code_cut_off", "code=%E4%B8&period=day", 400, "VALIDATION_ERROR"},
+        BadQuery{"key_not_text", "code=600001&period=day&%FE=1", 400, "VALIDATION_ERROR"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(FixtureMarketEndpoints, ServeTheFixtureSeries) {

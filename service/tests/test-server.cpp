@@ -22,23 +22,28 @@ std::string Reply::header(const std::string& name) const {
     return found == headers.end() ? std::string() : found->second;
 }
 
-TestService::TestService(Setup setup) {
+TestService::TestService(Setup setup) : setup_(std::move(setup)) {
     std::random_device device;
     dataDir_ = std::filesystem::temp_directory_path() /
                ("kobrel-service-test-" + std::to_string(device()) + std::to_string(device()));
+    start();
+}
 
+void TestService::start() {
     ServiceConfig config;
     config.host = "127.0.0.1";
     config.port = 0;
     config.dataDir = dataDir_;
-    config.market = setup.market ? setup.market : sharedSyntheticMarket();
+    config.market = setup_.market ? setup_.market : sharedSyntheticMarket();
     config.allowedOrigins =
-        setup.allowedOrigins.empty() ? CorsPolicy::defaultOrigins() : setup.allowedOrigins;
-    config.release = setup.release.is_null() ? defaultReleaseRecord() : setup.release;
-    config.sms = setup.sms;
-    config.devOutbox = setup.devOutbox;
+        setup_.allowedOrigins.empty() ? CorsPolicy::defaultOrigins() : setup_.allowedOrigins;
+    config.release = setup_.release.is_null() ? defaultReleaseRecord() : setup_.release;
+    config.sms = setup_.sms;
+    config.devOutbox = setup_.devOutbox;
     config.clock = [this] { return now_.load(); };
     config.hashCost = PasswordHashCost::TestOnlyMinimal;
+    config.sweepInterval = setup_.sweepInterval;
+    config.connections = setup_.connections;
     config.log = [this](const std::string& line) {
         std::lock_guard lock(logMutex_);
         log_.push_back(line);
@@ -52,11 +57,20 @@ TestService::TestService(Setup setup) {
     client_->set_read_timeout(10);
 }
 
-TestService::~TestService() {
+void TestService::stopServer() {
     client_.reset();
     server_->stop();
     thread_.join();
     server_.reset();
+}
+
+void TestService::restart() {
+    stopServer();
+    start();
+}
+
+TestService::~TestService() {
+    stopServer();
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
 }

@@ -40,6 +40,8 @@ class TestService {
         std::shared_ptr<const MarketData> market = {};
         std::vector<std::string> allowedOrigins = {};
         nlohmann::json release = {};
+        std::chrono::milliseconds sweepInterval{10 * 60 * 1000};
+        ConnectionLimits connections = {};
     };
 
     TestService() : TestService(Setup{}) {}
@@ -58,14 +60,23 @@ class TestService {
     // The newest code the outbox holds for an address.
     std::string latestCode(const std::string& to);
 
+    // Stops the server and starts a new one on the same data folder and clock (on a new port),
+    // as a restart of the program would.
+    void restart();
+
     void advanceClock(std::int64_t millis) { now_ += millis; }
     std::string logText();
     // The log once it holds `line`: the server writes its request line after the answer has left,
     // so a test that reads the log right after a reply can race the writer.
     std::string logTextOnceItHas(const std::string& line);
     int port() const { return port_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
 
   private:
+    void start();
+    void stopServer();
+
+    Setup setup_;
     std::filesystem::path dataDir_;
     std::atomic<std::int64_t> now_{1'765'800'000'000};
     std::mutex logMutex_;

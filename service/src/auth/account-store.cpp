@@ -81,6 +81,10 @@ void AccountStore::revokeAllTokens(std::int64_t accountId) {
     database_.execute("DELETE FROM sessions WHERE user_id = ?", {accountId});
 }
 
+int AccountStore::removeExpiredSessions() {
+    return database_.execute("DELETE FROM sessions WHERE expires_at <= ?", {clock_()});
+}
+
 void AccountStore::markSeen(std::int64_t accountId) {
     database_.execute("UPDATE users SET last_seen_at = ? WHERE id = ?", {clock_(), accountId});
 }

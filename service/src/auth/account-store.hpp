@@ -45,6 +45,8 @@ class AccountStore {
     // The account of a valid, unexpired token.
     std::optional<Account> accountForToken(const std::string& token);
     void revokeAllTokens(std::int64_t accountId);
+    // Deletes the sessions whose tokens have lapsed; answers how many.
+    int removeExpiredSessions();
     void markSeen(std::int64_t accountId);
 
   private:

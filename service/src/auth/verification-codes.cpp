@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <stdexcept>
+
 #include "auth/secure-random.hpp"
 
 namespace kobrel::service {
@@ -10,8 +12,10 @@ const char* purposeName(CodePurpose purpose) {
     return purpose == CodePurpose::SmsLogin ? "sms-login" : "password-reset";
 }
 
-VerificationCodes::VerificationCodes(SqliteDatabase& database, Clock clock)
-    : database_(database), clock_(std::move(clock)), digestKey_(randomDigestKey()) {}
+VerificationCodes::VerificationCodes(SqliteDatabase& database, Clock clock, std::string digestKey)
+    : database_(database), clock_(std::move(clock)), digestKey_(std::move(digestKey)) {
+    if (digestKey_.empty()) throw std::invalid_argument("verification codes need a digest key");
+}
 
 CodeIssue VerificationCodes::issue(const std::string& address, CodePurpose purpose) {
     const std::int64_t now = clock_();
@@ -67,6 +71,14 @@ CodeCheck VerificationCodes::consume(const std::string& address, CodePurpose pur
             "UPDATE verification_codes SET failed_attempts = ?, spent = ? WHERE id = ?",
             {failures, static_cast<std::int64_t>(failures >= kMaxFailedAttempts ? 1 : 0), id});
         return CodeCheck::Rejected;
+    });
+}
+
+void VerificationCodes::removeExpired() {
+    const std::int64_t now = clock_();
+    database_.transaction([&] {
+        database_.execute("DELETE FROM verification_codes WHERE expires_at <= ?", {now});
+        database_.execute("DELETE FROM code_sends WHERE last_sent_at <= ?", {now - kResendMillis});
     });
 }
 

@@ -25,4 +25,12 @@ bool isValidPhone(std::string_view phone);
 bool isSixDigitCode(std::string_view code);
 bool isInstrumentCode(std::string_view code);
 
+// Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or values past
+// U+10FFFF. Text that fails this cannot go into a JSON reply.
+bool isValidUtf8(std::string_view text);
+
+// C0 controls (NUL, BEL, ESC, the line breaks…), DEL and the C1 controls U+0080–U+009F: nothing a
+// person types into an address or a name, and everything that can steer a terminal or a log.
+bool hasControlCharacters(std::string_view utf8);
+
 }  // namespace kobrel::service

@@ -35,18 +35,20 @@ void registerAccountRoutes(httplib::Server& server, RouteContext& context) {
 
     server.Post(
         "/api/telemetry/heartbeat",
-        guarded(context, [&context](const httplib::Request& req, httplib::Response& res) {
+        guardedWithBody(context, [&context](const httplib::Request& req, const std::string& content,
+                                            httplib::Response& res) {
             const Account account = requireAccount(context, req);
-            (void)JsonBody::parse(req.body, true);
+            (void)JsonBody::parse(content, true);
             context.accounts.markSeen(account.id);
             sendJson(res, json{{"ok", true}, {"serverTime", isoTimestamp(context.config.clock())}});
         }));
 
     server.Post(
         "/api/feedback",
-        guarded(context, [&context](const httplib::Request& req, httplib::Response& res) {
+        guardedWithBody(context, [&context](const httplib::Request& req, const std::string& content,
+                                            httplib::Response& res) {
             const Account account = requireAccount(context, req);
-            const JsonBody body = JsonBody::parse(req.body);
+            const JsonBody body = JsonBody::parse(content);
             FeedbackEntry entry;
             entry.accountId = account.id;
             entry.category = body.optionalText("category", "反馈类型").value_or("");

@@ -17,6 +17,8 @@ constexpr std::size_t kMaxEmailBytes = 254;
 
 std::string checkedEmail(const JsonBody& body) {
     const std::string email = normalizeEmail(body.requiredText("email", "邮箱"));
+    // Addresses end up in the log and in other people's screens.
+    if (hasControlCharacters(email)) throw ApiError::validation("邮箱地址不能包含控制字符");
     if (!isValidEmail(email)) throw ApiError::validation("请输入有效的邮箱地址");
     if (email.size() > kMaxEmailBytes) throw ApiError::validation("邮箱地址过长");
     return email;
@@ -39,6 +41,7 @@ std::string checkedNewPassword(const JsonBody& body) {
 
 std::string checkedName(const JsonBody& body) {
     const std::string name = trimBlanks(body.optionalText("name", "昵称").value_or(""));
+    if (hasControlCharacters(name)) throw ApiError::validation("昵称不能包含控制字符。");
     if (utf16Length(name) > kMaxNameLength) throw ApiError::validation("昵称不能超过 32 个字符。");
     return name;
 }
@@ -78,26 +81,40 @@ ApiError invalidCode() { return ApiError(400, "INVALID_CODE", "验证码错误�
 }  // namespace
 
 void registerAuthRoutes(httplib::Server& server, RouteContext& context) {
-    server.Post("/api/auth/login",
-                guarded(context, [&context](const httplib::Request& req, httplib::Response& res) {
-                    const JsonBody body = JsonBody::parse(req.body);
-                    const std::string email = checkedEmail(body);
-                    const std::string password = body.requiredText("password", "密码");
-                    const std::optional<Account> account = context.accounts.findByEmail(email);
-                    const std::optional<std::string> hash =
-                        account ? context.accounts.passwordHashOf(account->id) : std::nullopt;
-                    if (!hash) {
-                        context.hasher.verifyDummy(password);
-                        throw ApiError(401, "INVALID_CREDENTIALS", "邮箱或密码错误。");
-                    }
-                    if (!context.hasher.verify(*hash, password))
-                        throw ApiError(401, "INVALID_CREDENTIALS", "邮箱或密码错误。");
-                    sendJson(res, signedIn(context, *account));
-                }));
+    server.Post(
+        "/api/auth/login",
+        guardedWithBody(context, [&context](const httplib::Request& req, const std::string& content,
+                                            httplib::Response& res) {
+            const JsonBody body = JsonBody::parse(content);
+            const std::string email = checkedEmail(body);
+            const std::string password = body.requiredText("password", "密码");
+            // Before the lookup, keyed by the address as typed: unknown and known
+            // addresses are throttled alike and still take the same time when admitted.
+            const LoginThrottle::Admission admission =
+                context.throttle.admit(email, req.remote_addr);
+            if (!admission.admitted) {
+                res.set_header("Retry-After", std::to_string(admission.retryAfterSeconds));
+                throw ApiError(429, "RATE_LIMITED",
+                               "登录尝试过于频繁，请 " +
+                                   std::to_string(admission.retryAfterSeconds) + " 秒后再试。");
+            }
+            const std::optional<Account> account = context.accounts.findByEmail(email);
+            const std::optional<std::string> hash =
+                account ? context.accounts.passwordHashOf(account->id) : std::nullopt;
+            if (!hash) {
+                context.hasher.verifyDummy(password);
+                throw ApiError(401, "INVALID_CREDENTIALS", "邮箱或密码错误。");
+            }
+            if (!context.hasher.verify(*hash, password))
+                throw ApiError(401, "INVALID_CREDENTIALS", "邮箱或密码错误。");
+            context.throttle.succeeded(email, req.remote_addr);
+            sendJson(res, signedIn(context, *account));
+        }));
 
-    server.Post("/api/auth/signup",
-                guarded(context, [&context](const httplib::Request& req, httplib::Response& res) {
-                    const JsonBody body = JsonBody::parse(req.body);
+    server.Post("/api/auth/signup", guardedWithBody(context, [&context](const httplib::Request&,
+                                                                        const std::string& content,
+                                                                        httplib::Response& res) {
+                    const JsonBody body = JsonBody::parse(content);
                     const std::string email = checkedEmail(body);
                     const std::string password = checkedNewPassword(body);
                     const std::string name = checkedName(body);
@@ -111,19 +128,22 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& context) {
                     sendJson(res, signedIn(context, *account));
                 }));
 
-    server.Post("/api/auth/sms/send",
-                guarded(context, [&context](const httplib::Request& req, httplib::Response& res) {
-                    requireSms(context);
-                    const JsonBody body = JsonBody::parse(req.body);
-                    sendCode(context, checkedPhone(body), CodePurpose::SmsLogin);
-                    sendJson(res, codeSentReply());
-                }));
+    server.Post(
+        "/api/auth/sms/send",
+        guardedWithBody(context, [&context](const httplib::Request&, const std::string& content,
+                                            httplib::Response& res) {
+            requireSms(context);
+            const JsonBody body = JsonBody::parse(content);
+            sendCode(context, checkedPhone(body), CodePurpose::SmsLogin);
+            sendJson(res, codeSentReply());
+        }));
 
     server.Post(
         "/api/auth/sms/login",
-        guarded(context, [&context](const httplib::Request& req, httplib::Response& res) {
+        guardedWithBody(context, [&context](const httplib::Request&, const std::string& content,
+                                            httplib::Response& res) {
             requireSms(context);
-            const JsonBody body = JsonBody::parse(req.body);
+            const JsonBody body = JsonBody::parse(content);
             const std::string phone = checkedPhone(body);
             const std::string code = body.requiredText("code", "短信验证码");
             if (!isSixDigitCode(code)) throw ApiError::validation("请输入6位短信验证码。");
@@ -133,36 +153,39 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& context) {
             sendJson(res, signedIn(context, context.accounts.findOrCreateWithPhone(phone, name)));
         }));
 
-    server.Post("/api/auth/password-reset/send",
-                guarded(context, [&context](const httplib::Request& req, httplib::Response& res) {
-                    const JsonBody body = JsonBody::parse(req.body);
-                    const std::string email = checkedEmail(body);
-                    if (!context.accounts.findByEmail(email)) {
-                        throw ApiError::notFound("该邮箱尚未注册。");
-                    }
-                    sendCode(context, email, CodePurpose::PasswordReset);
-                    sendJson(res, codeSentReply());
-                }));
+    server.Post(
+        "/api/auth/password-reset/send",
+        guardedWithBody(context, [&context](const httplib::Request&, const std::string& content,
+                                            httplib::Response& res) {
+            const JsonBody body = JsonBody::parse(content);
+            const std::string email = checkedEmail(body);
+            if (!context.accounts.findByEmail(email)) {
+                throw ApiError::notFound("该邮箱尚未注册。");
+            }
+            sendCode(context, email, CodePurpose::PasswordReset);
+            sendJson(res, codeSentReply());
+        }));
 
-    server.Post("/api/auth/password-reset/verify",
-                guarded(context, [&context](const httplib::Request& req, httplib::Response& res) {
-                    const JsonBody body = JsonBody::parse(req.body);
-                    const std::string email = checkedEmail(body);
-                    const std::string code = trimBlanks(body.requiredText("code", "邮箱验证码"));
-                    if (!isSixDigitCode(code))
-                        throw ApiError::validation("请输入 6 位邮箱验证码。");
-                    const std::string password = checkedNewPassword(body);
-                    const std::optional<Account> account = context.accounts.findByEmail(email);
-                    if (!account) throw ApiError::notFound("该邮箱尚未注册。");
-                    if (context.codes.consume(email, CodePurpose::PasswordReset, code) !=
-                        CodeCheck::Accepted) {
-                        throw invalidCode();
-                    }
-                    context.accounts.setPasswordHash(account->id, context.hasher.hash(password));
-                    // Whoever held the old password loses the sessions it opened.
-                    context.accounts.revokeAllTokens(account->id);
-                    sendJson(res, json{{"ok", true}});
-                }));
+    server.Post(
+        "/api/auth/password-reset/verify",
+        guardedWithBody(context, [&context](const httplib::Request&, const std::string& content,
+                                            httplib::Response& res) {
+            const JsonBody body = JsonBody::parse(content);
+            const std::string email = checkedEmail(body);
+            const std::string code = trimBlanks(body.requiredText("code", "邮箱验证码"));
+            if (!isSixDigitCode(code)) throw ApiError::validation("请输入 6 位邮箱验证码。");
+            const std::string password = checkedNewPassword(body);
+            const std::optional<Account> account = context.accounts.findByEmail(email);
+            if (!account) throw ApiError::notFound("该邮箱尚未注册。");
+            if (context.codes.consume(email, CodePurpose::PasswordReset, code) !=
+                CodeCheck::Accepted) {
+                throw invalidCode();
+            }
+            context.accounts.setPasswordHash(account->id, context.hasher.hash(password));
+            // Whoever held the old password loses the sessions it opened.
+            context.accounts.revokeAllTokens(account->id);
+            sendJson(res, json{{"ok", true}});
+        }));
 }
 
 }  // namespace kobrel::service

@@ -42,7 +42,11 @@ void registerMarketRoutes(httplib::Server& server, RouteContext& context) {
                    } else if (periodText.empty()) {
                        throw ApiError::validation("请指定周期（day 或 minute1）");
                    } else if (periodText != "day") {
-                       throw ApiError::validation("不支持的周期：" + periodText +
+                       // Quoted back only when it is short, plain text.
+                       const bool quotable =
+                           utf16Length(periodText) <= 16 && !hasControlCharacters(periodText);
+                       throw ApiError::validation((quotable ? "不支持的周期：" + periodText
+                                                            : std::string("不支持的周期")) +
                                                   "（可选 day 或 minute1）");
                    }
                    const DayNumber start = dayParameter(req, "start", "开始日期", kNoStart);

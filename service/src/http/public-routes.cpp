@@ -23,13 +23,17 @@ std::string page(const char* title, const char* body) {
 }  // namespace
 
 void registerPublicRoutes(httplib::Server& server, RouteContext& context) {
-    server.Get("/api/health",
-               guarded(context, [&context](const httplib::Request&, httplib::Response& res) {
-                   sendJson(res,
-                            json{{"status", "ok"},
-                                 {"version", "0.1.0"},
-                                 {"capabilities", {{"email", true}, {"sms", context.config.sms}}}});
-               }));
+    // Codes reach nobody without the development outbox (there is no mail or SMS gateway), so
+    // only with it are e-mail codes (password reset) and SMS sign-in really on offer.
+    server.Get(
+        "/api/health",
+        guarded(context, [&context](const httplib::Request&, httplib::Response& res) {
+            const bool delivered = context.outbox.enabled();
+            sendJson(res, json{{"status", "ok"},
+                               {"version", "0.1.0"},
+                               {"capabilities",
+                                {{"email", delivered}, {"sms", delivered && context.config.sms}}}});
+        }));
 
     server.Get("/api/downloads/latest",
                guarded(context, [&context](const httplib::Request&, httplib::Response& res) {

@@ -1,7 +1,9 @@
 #include "http/route-context.hpp"
 
 #include "core/civil-date.hpp"
+#include "core/log-text.hpp"
 #include "http/api-error.hpp"
+#include "http/connection-server.hpp"
 
 namespace kobrel::service {
 
@@ -11,7 +13,9 @@ void sendRawJson(httplib::Response& res, std::string body, int status) {
 }
 
 void sendJson(httplib::Response& res, const nlohmann::json& body, int status) {
-    sendRawJson(res, body.dump(), status);
+    // Requests are checked for UTF-8 before any handler quotes them; should a byte slip past,
+    // it is replaced rather than turning the answer into a failure.
+    sendRawJson(res, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), status);
 }
 
 void sendError(httplib::Response& res, int status, const std::string& code,
@@ -28,9 +32,39 @@ httplib::Server::Handler guarded(const RouteContext& context, RouteHandler handl
             sendError(res, error.status(), error.code(), error.what());
         } catch (const std::exception& error) {
             if (context.config.log)
-                context.config.log(std::string("error: ") + req.path + ": " + error.what());
+                context.config.log("error: " + escapedForLog(req.path) + ": " + error.what());
             sendError(res, 500, "INTERNAL_ERROR", "服务内部错误，请稍后重试");
         }
+    };
+}
+
+httplib::Server::HandlerWithContentReader guardedWithBody(const RouteContext& context,
+                                                          BodyRouteHandler handler) {
+    return [&context, handler = std::move(handler)](const httplib::Request& req,
+                                                    httplib::Response& res,
+                                                    const httplib::ContentReader& read) {
+        std::string body;
+        bool tooLarge = false;
+        const bool complete = read([&](const char* data, std::size_t size) {
+            if (size > kMaxBodyBytes - body.size()) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, size);
+            return true;
+        });
+        if (!complete) {
+            ConnectionServer::closeAfterReply();
+            if (tooLarge || ConnectionServer::requestTooLarge()) {
+                sendError(res, 413, "VALIDATION_ERROR", "请求内容过大");
+            } else {
+                sendError(res, 400, "VALIDATION_ERROR", "请求内容不完整");
+            }
+            return;
+        }
+        guarded(context, [&](const httplib::Request& request, httplib::Response& response) {
+            handler(request, body, response);
+        })(req, res);
     };
 }
 

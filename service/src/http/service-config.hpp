@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "auth/password-hash.hpp"
 #include "core/clock.hpp"
+#include "http/connection-server.hpp"
 #include "market/market-data.hpp"
 
 namespace kobrel::service {
@@ -29,6 +31,10 @@ struct ServiceConfig {
     PasswordHashCost hashCost = PasswordHashCost::Interactive;
     LogSink log;
     bool logRequests = true;
+    // How often lapsed sessions and codes are deleted while serving (they are also deleted at
+    // start).
+    std::chrono::milliseconds sweepInterval{10 * 60 * 1000};
+    ConnectionLimits connections;
 };
 
 }  // namespace kobrel::service

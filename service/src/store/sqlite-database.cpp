@@ -73,6 +73,13 @@ std::int64_t SqliteDatabase::lastInsertId() {
     return sqlite3_last_insert_rowid(db_);
 }
 
+void SqliteDatabase::rollbackAfterFailure() noexcept {
+    // Some errors (a full disk, an I/O error, OR ROLLBACK, RAISE(ROLLBACK)) end the transaction
+    // inside SQLite; a ROLLBACK then would only fail with "no transaction is active".
+    if (sqlite3_get_autocommit(db_)) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 std::vector<SqlRow> SqliteDatabase::runLocked(std::string_view sql,
                                               const std::vector<SqlValue>& parameters,
                                               int* changes) {

@@ -59,12 +59,15 @@ class SqliteDatabase {
                 return result;
             }
         } catch (...) {
-            runLocked("ROLLBACK", {});
+            rollbackAfterFailure();
             throw;
         }
     }
 
   private:
+    // Ends a failed transaction if SQLite has not already done so. The failure that got here is
+    // the one worth reporting, so a failing ROLLBACK never replaces it.
+    void rollbackAfterFailure() noexcept;
     std::vector<SqlRow> runLocked(std::string_view sql, const std::vector<SqlValue>& parameters,
                                   int* changes = nullptr);
 
