@@ -17,6 +17,9 @@ import { heartbeatIntervalMs, useMarket } from './use-market';
 import { useRootData } from './use-root-data';
 import { useTrainingOperations } from './use-training-operations';
 import { useTrainingSelection } from './use-training-selection';
+import { useTrainingStarters } from './use-training-starters';
+import { defaultTrainingConfig } from '../engine/daily-config';
+import { flatDailyBars } from '../testing/bar-factory';
 
 function deferred<T>() {
   let resolve!: (value: T) => void;
@@ -273,5 +276,43 @@ describe('training operations on the latest document', () => {
     act(() => result.current.selection.update({ dailyId: session.id, recordCategory: 'intraday' }));
     act(() => result.current.operations.leaveDaily());
     expect(result.current.selection).toMatchObject({ dailyId: null, recordCategory: 'blind' });
+  });
+});
+
+describe('a start that settles after a sign-out', () => {
+  it('is stored but not activated', async () => {
+    saveSession('tok', { name: '小明' });
+    const store = memoryStore();
+    const reply = deferred<ReturnType<typeof flatDailyBars>>();
+    const alert = vi.fn();
+    const api = { fetchBars: () => reply.promise, alert };
+    const accountApi = { fetchMe: () => new Promise<Account>(() => undefined) };
+    const instruments: Instrument[] = [{ code: '600000', name: '浦发银行', market: 'SH', industry: '银行', listedDate: '1999-11-10', status: 'listed' }];
+    const marketApi = { sendHeartbeat: async () => ({}), fetchInstruments: async () => instruments };
+    const env = fixedEnv();
+    const { result } = renderHook(() => {
+      const document = useAppDocument(store.storage);
+      const account = useAccount(accountApi);
+      const market = useMarket(account.account, marketApi);
+      const data = useRootData(document.document, market.instruments, market.fetchedBars);
+      const selection = useTrainingSelection();
+      const starters = useTrainingStarters(document, account, market, data, selection, env, api);
+      return { document, account, selection, starters };
+    });
+    await waitFor(() => expect(result.current.document.loaded && result.current.account.account !== null).toBe(true));
+    await waitFor(() => expect(result.current.starters).toBeDefined());
+
+    let started: Promise<void> = Promise.resolve();
+    act(() => {
+      started = result.current.starters.startDailyTraining({ ...defaultTrainingConfig, historyDays: 20, trainingDays: 10 });
+    });
+    act(() => result.current.account.signOut());
+    await act(async () => {
+      reply.resolve(flatDailyBars(100));
+      await started;
+    });
+    expect(result.current.document.document.sessions).toHaveLength(1);
+    expect(result.current.selection.dailyId).toBeNull();
+    expect(alert).not.toHaveBeenCalled();
   });
 });
