@@ -1,7 +1,7 @@
 """The sign-in screen through the real host: a password remembered with "记住密码" goes into the
 system's credential store, comes back into the field after a restart of the program, and never
-lands in local storage; a clear-text password left by an earlier version is moved out of local
-storage into the credential store.
+lands in local storage; signing in with the box cleared deletes it; a clear-text password left by
+an earlier version is moved out of local storage into the credential store.
 
 The embedded front end talks to the service address it was built with (a loopback port). The test
 runs in a network namespace of its own, so its stand-in service can take that port without
@@ -179,13 +179,18 @@ def journey(driver, session, options, service):
                        check=True)
         driver.wait_for_script("return window.innerWidth === 1024", what="the smaller window")
         save_screenshot(session, window["id"], options, "host-sign-in-1024x650.png")
+    # Signing in with the box cleared deletes the entry.
+    driver.click(".auth-remember input")
     driver.click(".auth-gate-submit")
     signed_in(driver)
+    wait_until(lambda: remembered_in_store(driver) is None, what="the entry to be deleted")
+    assert local_storage(driver).get("kobrel-remember-password") == "0"
     end_session_in_page(driver)
 
-    # An earlier version's clear-text password, with the store emptied: moved into the store.
-    assert driver.execute_async(INVOKE, "remembered_password_delete", {})["ok"]
-    driver.execute("localStorage.setItem('kobrel-saved-password', arguments[0])", LEGACY_PASSWORD)
+    # An earlier version's clear-text password, the flag set and nothing in the store: it is moved
+    # into the store.
+    driver.execute("localStorage.setItem('kobrel-remember-password', '1');"
+                   "localStorage.setItem('kobrel-saved-password', arguments[0])", LEGACY_PASSWORD)
     close_like_a_user(driver, session)
     open_page(driver, options)
     wait_for_sign_in(driver)
