@@ -17,13 +17,23 @@ std::string pageEntryScript(std::string_view invocationKey) {
   var post = handler.postMessage.bind(handler);
   var stringify = JSON.stringify;
   var parse = JSON.parse;
+  var toText = String;
   var key = ")JS";
     script += invocationKey;
     script += R"JS(";
+  // The envelope is joined from separately serialised parts: serialising an object that holds the
+  // key would hand that object to any toJSON the page planted on Object.prototype. A string
+  // primitive is serialised without consulting any hook.
+  function envelope(command, args) {
+    var argsText = stringify(args === undefined ? {} : args);
+    if (typeof argsText !== 'string') throw new TypeError('command arguments cannot be sent');
+    return '{"key":' + stringify(key) + ',"command":' + stringify(toText(command)) +
+      ',"args":' + argsText + '}';
+  }
   function invoke(command, args) {
     var message;
     try {
-      message = stringify({ key: key, command: String(command), args: args === undefined ? {} : args });
+      message = envelope(command, args);
     } catch (error) {
       return Promise.reject(error);
     }

@@ -7,6 +7,7 @@ Run one case: page_test.py CASE --host <kobrel-automation> --webdriver <WebKitWe
 import argparse
 import http.server
 import os
+import re
 import subprocess
 import threading
 import time
@@ -112,6 +113,49 @@ setTimeout(() => done({ unanswered: true }), 1500);
     assert unkeyed in ({"unanswered": True}, {"rejected": True}, {"answered": "undefined"}), unkeyed
     # The bridge still serves the page afterwards.
     assert invoke(driver, "plugin:app|version") == {"ok": True, "value": "0.1.0"}
+
+
+def case_invocation_key_out_of_reach(driver, session, options):
+    open_page(driver, options)
+    # Page code plants every hook through which a serialiser could hand it the envelope, then sends
+    # a command: whatever the hooks see, the launch's key must not be among it.
+    outcome = driver.execute_async("""
+const done = arguments[arguments.length - 1];
+const seen = [];
+const note = (value) => {
+  try {
+    seen.push(value !== null && typeof value === 'object'
+      ? Object.keys(value).map((name) => name + '=' + String(value[name])).join('&') : String(value));
+  } catch (error) {
+    seen.push('unreadable: ' + error);
+  }
+};
+const planted = [];
+const plant = (target, name, descriptor) => {
+  planted.push([target, name, Object.getOwnPropertyDescriptor(target, name)]);
+  Object.defineProperty(target, name, { configurable: true, ...descriptor });
+};
+for (const prototype of [Object.prototype, String.prototype, Array.prototype]) {
+  plant(prototype, 'toJSON', { writable: true, value: function () { note(this); return this; } });
+}
+plant(Object.prototype, 'key', { set(value) { note(value); }, get() { return undefined; } });
+const pageStringify = JSON.stringify;
+plant(JSON, 'stringify', { writable: true, value: function (...args) {
+  const text = pageStringify.apply(JSON, args); note(text); return text; } });
+const restore = () => {
+  for (const [target, name, descriptor] of planted.reverse()) {
+    if (descriptor) Object.defineProperty(target, name, descriptor); else delete target[name];
+  }
+};
+window.__KOBREL_HOST__.invoke('plugin:app|version', { probe: ['listed'] }).then(
+  (value) => { restore(); done({ ok: true, value, seen }); },
+  (error) => { restore(); done({ ok: false, error: String(error), seen }); });
+""")
+    leaked = [text for text in outcome["seen"] if re.search(r"[0-9a-f]{64}", text)]
+    assert leaked == [], leaked
+    # The hooks did run (the arguments went through them), and the command was still served.
+    assert outcome["seen"], outcome
+    assert outcome["ok"] and outcome["value"] == "0.1.0", outcome
 
 
 class CountingServer:

@@ -90,6 +90,21 @@ class WebDriver:
     def wait_for_script(self, script, timeout=20, what="the page"):
         return wait_until(lambda: self.execute(script), timeout=timeout, interval=0.1, what=what)
 
+    # elements ------------------------------------------------------------------------------
+
+    ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+
+    def find(self, css):
+        """The first element matching `css`; fails when there is none."""
+        return self._session("POST", "/element", {"using": "css selector", "value": css})[self.ELEMENT]
+
+    def click(self, css):
+        self._session("POST", f"/element/{self.find(css)}/click", {})
+
+    def type_text(self, css, text):
+        """Types `text` into the element as key presses, as a user would."""
+        self._session("POST", f"/element/{self.find(css)}/value", {"text": text})
+
     def close(self):
         try:
             self.end_session()

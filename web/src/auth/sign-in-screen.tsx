@@ -1,48 +1,248 @@
-// Stand-in for the sign-in screen until it is built: e-mail and password, sign-in or sign-up.
-import { useState } from 'react';
-import { loginWithPassword, signUpWithPassword } from '../api/service-api';
+// The gate in front of the product: e-mail and password, SMS code, sign-up and the password reset.
+// The screen keeps only display state; the signed-in account goes to the root.
+
+import { Mail, Smartphone, UserPlus } from 'lucide-react';
+import { useCallback, useRef, useState } from 'react';
+import {
+  fetchServiceCapabilities,
+  loginWithPassword,
+  loginWithSmsCode,
+  resetPassword,
+  sendPasswordResetCode,
+  sendSmsCode,
+  signUpWithPassword,
+} from '../api/service-api';
 import type { Account } from '../api/service-types';
+import { AuthBrand } from './auth-brand';
+import { AuthConsent } from './auth-consent';
+import { AuthField, AuthInput } from './auth-field';
+import { AuthOptionsRow } from './auth-options-row';
+import { AuthResetTitle } from './auth-reset-title';
+import { AuthMethodTabs, AuthModeTabs } from './auth-tabs';
+import { authTexts } from './auth-texts';
+import { codeLength, digitsOnly, phoneLength } from './digit-fields';
+import {
+  browserStorage,
+  hostCredentialStore,
+  openRememberedPassword,
+  readRememberedFields,
+  rememberCredentials,
+  rememberPhone,
+} from './remembered-sign-in';
+import { performSmsSend, performSubmit } from './sign-in-actions';
+import type { AuthService, Remembering } from './sign-in-actions';
+import { initialSignInForm, restartReset, switchMode } from './sign-in-form';
+import type { AuthMethod, AuthMode, SignInForm } from './sign-in-form';
+import { optionsRow, phoneTab, submitLabel, visibleFields } from './sign-in-view';
+import type { OptionsLink } from './sign-in-view';
+import { SmsCodeRow } from './sms-code-row';
+import { planSmsSend, planSubmit } from './submit-plan';
+import { useCountdown } from './use-countdown';
+import { useRememberedPassword } from './use-remembered-password';
+import { useSmsAvailability } from './use-sms-availability';
 
 export interface SignInScreenProps {
   onAuthenticated: (account: Account) => void;
 }
 
+const service: AuthService = {
+  loginWithPassword,
+  signUpWithPassword,
+  sendSmsCode,
+  loginWithSmsCode,
+  sendPasswordResetCode,
+  resetPassword,
+};
+
+const remembering: Remembering = {
+  credentials: (email, password, remember) => void rememberCredentials(email, password, remember),
+  phone: (phone) => rememberPhone(phone),
+};
+
+const openPassword = () => openRememberedPassword(browserStorage(), hostCredentialStore);
+
 export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
-  const [email, setEmail] = useState('');
-  const [password, setPassword] = useState('');
+  const [form, setForm] = useState<SignInForm>(() => initialSignInForm(readRememberedFields(browserStorage())));
   const [message, setMessage] = useState('');
   const [busy, setBusy] = useState(false);
+  const [countdown, startCountdown] = useCountdown();
+  // Once the trainee has typed into the password field (or a mode change emptied it), a late answer
+  // of the credential store must not replace what is there.
+  const passwordTouched = useRef(false);
 
-  const submit = async (signUp: boolean) => {
-    setBusy(true);
+  const update = (patch: Partial<SignInForm>) => setForm((current) => ({ ...current, ...patch }));
+  const showPhoneMethod = useCallback(() => setForm((current) => ({ ...current, method: 'phone' })), []);
+  const sms = useSmsAvailability(fetchServiceCapabilities, showPhoneMethod);
+  const fillPassword = useCallback((password: string) => {
+    if (!passwordTouched.current) setForm((current) => ({ ...current, password }));
+  }, []);
+  useRememberedPassword(openPassword, fillPassword);
+
+  const changeMode = (mode: AuthMode) => {
+    if (mode === 'reset') passwordTouched.current = true;
+    setForm((current) => switchMode(current, mode));
     setMessage('');
-    try {
-      const account = signUp ? await signUpWithPassword(email, password, '') : await loginWithPassword(email, password);
-      onAuthenticated(account);
-    } catch (error) {
-      setMessage(error instanceof Error ? error.message : String(error));
-      setBusy(false);
+  };
+  const changeMethod = (method: AuthMethod) => {
+    update({ method });
+    setMessage('');
+  };
+  const followLink = (action: NonNullable<OptionsLink>['action']) => {
+    if (action === 'forgot') changeMode('reset');
+    else if (action === 'back') changeMode('login');
+    else {
+      passwordTouched.current = true;
+      setForm(restartReset);
+      setMessage('');
     }
   };
+
+  const submit = async () => {
+    setBusy(true);
+    setMessage('');
+    const plan = planSubmit(form);
+    if ('email' in plan && plan.email !== undefined) update({ email: plan.email });
+    if (plan.kind === 'refused') {
+      setMessage(plan.message);
+      setBusy(false);
+      return;
+    }
+    const outcome = await performSubmit(plan, form.remember, service, remembering);
+    switch (outcome.kind) {
+      case 'signed-in':
+        onAuthenticated(outcome.account);
+        break;
+      case 'reset-code-sent':
+        update({ codeSent: true });
+        setMessage(authTexts.resetCodeSent);
+        break;
+      case 'password-reset':
+        setForm((current) => switchMode(current, 'login'));
+        setMessage(authTexts.passwordReset);
+        break;
+      case 'message':
+        setMessage(outcome.message);
+        break;
+    }
+    setBusy(false);
+  };
+
+  const sendCode = async () => {
+    setMessage('');
+    const { phone, refusal } = planSmsSend(form.phone);
+    update({ phone });
+    if (refusal !== null) {
+      setMessage(refusal);
+      return;
+    }
+    setBusy(true);
+    const result = await performSmsSend(phone, service);
+    if (result.sent) startCountdown(60);
+    setMessage(result.message);
+    setBusy(false);
+  };
+
+  const fields = visibleFields(form);
+  const options = optionsRow(form);
 
   return (
     <main className="auth-gate">
       <section className="auth-gate-card">
-        <label>
-          <span>邮箱</span>
-          <input type="text" value={email} onChange={(event) => setEmail(event.target.value)} />
-        </label>
-        <label>
-          <span>密码</span>
-          <input type="password" value={password} onChange={(event) => setPassword(event.target.value)} />
-        </label>
+        <AuthBrand />
+        <AuthModeTabs mode={form.mode} onChange={changeMode} />
+        {form.mode === 'reset' ? (
+          <AuthResetTitle codeSent={form.codeSent} />
+        ) : (
+          <AuthMethodTabs method={form.method} phoneTab={phoneTab(sms.available, sms.checked)} onChange={changeMethod} />
+        )}
+
+        {fields.nickname && (
+          <AuthField caption=" 昵称" icon={UserPlus}>
+            <AuthInput autoComplete="nickname" value={form.nickname} onValue={(nickname) => update({ nickname })} />
+          </AuthField>
+        )}
+        {fields.email && (
+          <AuthField caption=" 邮箱" icon={Mail}>
+            <AuthInput
+              autoComplete="username"
+              placeholder={authTexts.emailPlaceholder}
+              value={form.email}
+              onValue={(email) => update({ email })}
+            />
+          </AuthField>
+        )}
+        {fields.phone && (
+          <>
+            <AuthField caption=" 手机号" icon={Smartphone}>
+              <AuthInput
+                inputMode="tel"
+                autoComplete="tel"
+                maxLength={phoneLength}
+                placeholder="请输入11位手机号"
+                value={form.phone}
+                onValue={(text) => update({ phone: digitsOnly(text, phoneLength) })}
+              />
+            </AuthField>
+            <SmsCodeRow
+              code={form.smsCode}
+              countdown={countdown}
+              busy={busy}
+              onCode={(smsCode) => update({ smsCode })}
+              onSend={() => void sendCode()}
+            />
+          </>
+        )}
+        {fields.emailCode && (
+          <AuthField caption="邮箱验证码">
+            <AuthInput
+              inputMode="numeric"
+              autoComplete="one-time-code"
+              maxLength={codeLength}
+              placeholder="输入 6 位验证码"
+              value={form.emailCode}
+              onValue={(text) => update({ emailCode: digitsOnly(text, codeLength) })}
+            />
+          </AuthField>
+        )}
+        {fields.password !== null && (
+          <AuthField caption={fields.password}>
+            <AuthInput
+              type="password"
+              autoComplete={form.mode === 'login' ? 'current-password' : 'new-password'}
+              placeholder="至少 6 位"
+              value={form.password}
+              onValue={(password) => {
+                passwordTouched.current = true;
+                update({ password });
+              }}
+            />
+          </AuthField>
+        )}
+        {fields.confirmation && (
+          <AuthField caption="确认新密码">
+            <AuthInput
+              type="password"
+              autoComplete="new-password"
+              placeholder="再次输入新密码"
+              value={form.confirmation}
+              onValue={(confirmation) => update({ confirmation })}
+            />
+          </AuthField>
+        )}
+
+        <AuthOptionsRow
+          showRemember={options.remember}
+          remember={form.remember}
+          link={options.link}
+          onRemember={(remember) => update({ remember })}
+          onLink={followLink}
+        />
+        {form.mode === 'signup' && <AuthConsent checked={form.consent} onChange={(consent) => update({ consent })} />}
         {message !== '' && <p className="auth-gate-message">{message}</p>}
-        <button type="button" className="auth-gate-submit" disabled={busy} onClick={() => void submit(false)}>
-          登录
+        <button type="button" className="auth-gate-submit" disabled={busy} onClick={() => void submit()}>
+          {submitLabel(form, busy)}
         </button>
-        <button type="button" disabled={busy} onClick={() => void submit(true)}>
-          注册
-        </button>
+        <small>提示：登录后即可使用 K线双盲训练和复盘记录。</small>
       </section>
     </main>
   );

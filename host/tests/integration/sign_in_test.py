@@ -1,0 +1,237 @@
+"""The sign-in screen through the real host: a password remembered with "记住密码" goes into the
+system's credential store, comes back into the field after a restart of the program, and never
+lands in local storage; signing in with the box cleared deletes it; a clear-text password left by
+an earlier version is moved out of local storage into the credential store.
+
+The embedded front end talks to the service address it was built with (a loopback port). The test
+runs in a network namespace of its own, so its stand-in service can take that port without
+disturbing a service the developer already runs there, and parallel runs never collide.
+
+Run: sign_in_test.py --host <kobrel-automation> --webdriver <WebKitWebDriver>
+                     --service <kobrel-service> --api-base <http://127.0.0.1:PORT> [--screenshots DIR]
+"""
+
+import argparse
+import fcntl
+import json
+import os
+import socket
+import struct
+import subprocess
+import sys
+import urllib.error
+import urllib.parse
+import urllib.request
+
+from page_test import INVOKE, close_like_a_user, open_page, start_keyring
+from webdriver_client import WebDriver
+from x_session import XSession, run_in_private_session, wait_until
+
+PRIVATE_NETWORK = "KOBREL_IT_PRIVATE_NETWORK"
+PASSWORD = "Remembered Passw0rd!"
+LEGACY_PASSWORD = "Legacy-Passw0rd"
+
+
+def bring_loopback_up():
+    """A fresh network namespace starts with its loopback device down."""
+    siocgifflags, siocsifflags, iff_up = 0x8913, 0x8914, 0x1
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+        request = struct.pack("16sh", b"lo", 0)
+        flags = struct.unpack("16sh", fcntl.ioctl(probe, siocgifflags, request))[1]
+        fcntl.ioctl(probe, siocsifflags, struct.pack("16sh", b"lo", flags | iff_up))
+
+
+def run_in_private_network(main):
+    if os.environ.get(PRIVATE_NETWORK):
+        bring_loopback_up()
+        main()
+        return
+    env = dict(os.environ, **{PRIVATE_NETWORK: "1"})
+    namespace = ["unshare", "--net"] if os.geteuid() == 0 else \
+        ["unshare", "--user", "--map-current-user", "--net"]
+    sys.exit(subprocess.run([*namespace, sys.executable, *sys.argv], env=env).returncode)
+
+
+class StandInService:
+    def __init__(self, binary, base, home):
+        address = urllib.parse.urlsplit(base)
+        self.base = base
+        self.process = subprocess.Popen(
+            [binary, "--host", address.hostname, "--port", str(address.port),
+             "--data-dir", os.path.join(home, "service-data")],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(self._healthy, timeout=20, what="the stand-in service")
+
+    def _healthy(self):
+        try:
+            return self.call("/api/health").get("status") == "ok"
+        except OSError:
+            if self.process.poll() is not None:
+                raise AssertionError("the stand-in service ended at start") from None
+            return False
+
+    def call(self, path, body=None):
+        data = json.dumps(body).encode() if body is not None else None
+        request = urllib.request.Request(self.base + path, data=data,
+                                         headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(request, timeout=10) as response:
+            return json.loads(response.read())
+
+    def close(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+STORAGE = "return Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)]))"
+
+
+def local_storage(driver):
+    return driver.execute(STORAGE)
+
+
+def assert_not_in_local_storage(driver, *passwords):
+    stored = local_storage(driver)
+    assert "kobrel-saved-password" not in stored, stored
+    for password in passwords:
+        holders = [key for key, value in stored.items() if password in (value or "")]
+        assert holders == [], holders
+
+
+def remembered_in_store(driver):
+    outcome = driver.execute_async(INVOKE, "remembered_password_read", {})
+    assert outcome["ok"], outcome
+    return outcome["value"]
+
+
+def wait_for_sign_in(driver):
+    driver.wait_for_script("return !!document.querySelector('.auth-gate .auth-gate-submit')",
+                           what="the sign-in screen")
+    # The health check has answered once the phone tab says whether SMS is offered.
+    driver.wait_for_script(
+        "const tab = document.querySelector('.auth-method-tabs button');"
+        "return !!tab && tab.textContent.includes('（暂未开放）')", what="the health check")
+
+
+def field_value(css):
+    return f"const f = document.querySelector({json.dumps(css)}); return f ? f.value : null"
+
+
+def password_field_holds(driver, password):
+    driver.wait_for_script("const f = document.querySelector('.auth-gate input[type=password]');"
+                           f"return !!f && f.value === {json.dumps(password)}",
+                           what="the remembered password in its field")
+
+
+def signed_in(driver):
+    driver.wait_for_script("return !document.querySelector('.auth-gate') && "
+                           "!!localStorage.getItem('kobrel-token')", what="the signed-in screen")
+
+
+def end_session_in_page(driver):
+    # What signing out leaves behind: no token and no cached account, the remembered fields kept.
+    # Done directly, so the journey does not depend on where the dashboard puts its sign-out.
+    driver.execute("localStorage.removeItem('kobrel-token'); localStorage.removeItem('kobrel-user')")
+
+
+def save_screenshot(session, window_id, options, name):
+    # From the X server rather than through the driver: WebKitWebDriver's screenshot does not
+    # answer under Xvfb.
+    os.makedirs(options.screenshots, exist_ok=True)
+    subprocess.run(["import", "-window", window_id, os.path.join(options.screenshots, name)],
+                   env=session.env, check=True)
+
+
+def journey(driver, session, options, service):
+    email = "host-trainee@example.com"
+    service.call("/api/auth/signup", {"email": email, "password": PASSWORD, "name": "学员"})
+
+    # First run: sign in with the box ticked.
+    open_page(driver, options)
+    wait_for_sign_in(driver)
+    assert remembered_in_store(driver) is None
+    driver.type_text(".auth-gate input[autocomplete=username]", email.upper())
+    driver.type_text(".auth-gate input[type=password]", PASSWORD)
+    driver.click(".auth-remember input")
+    driver.click(".auth-gate-submit")
+    signed_in(driver)
+    wait_until(lambda: remembered_in_store(driver) == PASSWORD, what="the credential store entry")
+    stored = local_storage(driver)
+    assert stored.get("kobrel-remember-password") == "1", stored
+    assert stored.get("kobrel-last-email") == email, stored
+    assert_not_in_local_storage(driver, PASSWORD)
+    end_session_in_page(driver)
+    close_like_a_user(driver, session)
+
+    # Second run: the field is filled from the credential store.
+    open_page(driver, options)
+    wait_for_sign_in(driver)
+    password_field_holds(driver, PASSWORD)
+    assert driver.execute(field_value(".auth-gate input[autocomplete=username]")) == email
+    assert driver.execute("return document.querySelector('.auth-remember input').checked") is True
+    assert_not_in_local_storage(driver, PASSWORD)
+    if options.screenshots:
+        window = session.wait_for_windows("Kobrel")[0]
+        subprocess.run(["xdotool", "windowsize", window["id"], "1024", "650"], env=session.env,
+                       check=True)
+        driver.wait_for_script("return window.innerWidth === 1024", what="the smaller window")
+        save_screenshot(session, window["id"], options, "host-sign-in-1024x650.png")
+    # Signing in with the box cleared deletes the entry.
+    driver.click(".auth-remember input")
+    driver.click(".auth-gate-submit")
+    signed_in(driver)
+    wait_until(lambda: remembered_in_store(driver) is None, what="the entry to be deleted")
+    assert local_storage(driver).get("kobrel-remember-password") == "0"
+    end_session_in_page(driver)
+
+    # An earlier version's clear-text password, the flag set and nothing in the store: it is moved
+    # into the store.
+    driver.execute("localStorage.setItem('kobrel-remember-password', '1');"
+                   "localStorage.setItem('kobrel-saved-password', arguments[0])", LEGACY_PASSWORD)
+    close_like_a_user(driver, session)
+    open_page(driver, options)
+    wait_for_sign_in(driver)
+    password_field_holds(driver, LEGACY_PASSWORD)
+    assert_not_in_local_storage(driver, LEGACY_PASSWORD, PASSWORD)
+    wait_until(lambda: remembered_in_store(driver) == LEGACY_PASSWORD, what="the moved password")
+    close_like_a_user(driver, session)
+
+    # The remembered password never reached local storage, so no file holds it in the clear. (The
+    # legacy one did, put there by this test: its bytes may survive in the storage database's free
+    # pages, which the page has no say over.)
+    for folder, _, files in os.walk(session.home):
+        for name in files:
+            path = os.path.join(folder, name)
+            try:
+                with open(path, "rb") as stored_file:
+                    content = stored_file.read()
+            except OSError:
+                continue
+            for encoding in ("utf-8", "utf-16-le"):
+                assert PASSWORD.encode(encoding) not in content, (path, encoding)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--webdriver", required=True)
+    parser.add_argument("--service", required=True)
+    parser.add_argument("--api-base", required=True)
+    parser.add_argument("--screenshots")
+    options = parser.parse_args()
+    with XSession() as session:
+        start_keyring(session)
+        service = StandInService(options.service, options.api_base, session.home)
+        try:
+            with WebDriver(session.env, options.webdriver) as driver:
+                journey(driver, session, options, service)
+        finally:
+            service.close()
+    print("sign-in remembered through the host: ok")
+
+
+if __name__ == "__main__":
+    run_in_private_network(lambda: run_in_private_session(main))

@@ -1,0 +1,19 @@
+// What the e-mail field accepts: a bare QQ-style number is completed with the default mail domain,
+// and anything else must at least look like name@host.tld before it is sent.
+
+import { defaultMailDomain } from '../settings';
+
+const bareNumber = /^(\d{5,12})(?:\.com)?$/;
+const addressShape = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
+
+/** Trimmed and lower-cased; 5 to 12 digits, with or without ".com", get the default mail domain. */
+export function normalizeEmail(text: string): string {
+  const value = text.trim().toLowerCase();
+  const number = bareNumber.exec(value);
+  return number ? `${number[1]}@${defaultMailDomain}` : value;
+}
+
+/** Something, "@", something, ".", something, none of it blank or "@"; nothing else is checked. */
+export function isValidEmail(text: string): boolean {
+  return addressShape.test(text);
+}
