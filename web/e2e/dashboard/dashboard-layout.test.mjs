@@ -5,7 +5,15 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startFrontEnd } from '../harness.mjs';
-import { collectProblems, measureDashboard, openDashboard, screenshot, seedRecords, signInContext } from './dashboard-page.mjs';
+import {
+  collectProblems,
+  measureDashboard,
+  openDashboard,
+  reachableElements,
+  screenshot,
+  seedRecords,
+  signInContext,
+} from './dashboard-page.mjs';
 
 let frontEnd;
 let page;
@@ -56,6 +64,73 @@ for (const size of sizes) {
     );
     assert.equal(layout.startButton, true);
     assert.deepEqual(layout.pageScroll, [0, 0]);
+    assert.deepEqual(problems, []);
+  });
+}
+
+/** Every element of the selector is in reach (scrolled into view, wholly visible, hit at its centre). */
+async function assertReachable(selector, count) {
+  const found = await page.evaluate(reachableElements, selector);
+  assert.equal(found.length, count, `${selector}: ${JSON.stringify(found)}`);
+  assert.deepEqual(found.filter((entry) => !entry.reached), [], selector);
+}
+
+for (const size of sizes) {
+  test(`at ${size.width} × ${size.height} every dialog and calendar is whole`, async () => {
+    await page.setViewportSize({ width: size.width, height: size.height });
+    await openDashboard(page, frontEnd.url);
+    await page.locator('.record-item').first().waitFor();
+    const name = (what) => `${what}-${size.width}`;
+
+    await page.getByTitle('设置与个人中心').click();
+    await screenshot(page, name('profile-menu'));
+    await assertReachable('.profile-popover button', 2);
+    await page.getByRole('button', { name: '问题反馈' }).click();
+    await page.locator('.feedback-dialog textarea').fill('行情数据在某些日期缺失。');
+    // However far the text area is pulled, the buttons below it stay in reach.
+    await page.locator('.feedback-dialog textarea').evaluate((area) => {
+      area.style.height = '3000px';
+    });
+    await screenshot(page, name('feedback-dialog'));
+    await assertReachable('.feedback-dialog-foot button', 2);
+    await page.locator('.feedback-dialog-foot').getByRole('button', { name: '取消' }).click();
+
+    await page.locator('.record-item').first().getByRole('button', { name: '删除' }).click();
+    await screenshot(page, name('delete-dialog'));
+    await assertReachable('.delete-dialog-actions button', 2);
+    await page.locator('.delete-dialog-actions').getByRole('button', { name: '取消' }).click();
+
+    const pane = page.locator('.setup-pane');
+    await pane.getByLabel('指定日期范围').check();
+    for (const label of ['开始', '结束']) {
+      await pane.locator('.calendar-date-field', { hasText: label }).locator('.calendar-date-trigger').click();
+      await assertReachable('.calendar-popover', 1);
+      await assertReachable('.calendar-popover-foot button', 2);
+      await screenshot(page, name(`calendar-${label === '开始' ? 'start' : 'end'}`));
+      await page.keyboard.press('Escape');
+    }
+    await pane.getByLabel('随机日期').check();
+
+    await page.getByRole('button', { name: '新建分时训练' }).click();
+    const intraday = page.getByRole('dialog', { name: '新建分时做T训练' });
+    await intraday.getByLabel('指定股票', { exact: true }).check();
+    await intraday.getByLabel('指定开始日期').check();
+    await screenshot(page, name('intraday-dialog'));
+    await assertReachable('.intraday-create-submit', 1);
+    await intraday.locator('.calendar-date-trigger').click();
+    await assertReachable('.calendar-popover', 1);
+    await assertReachable('.calendar-popover-foot button', 2);
+    await screenshot(page, name('intraday-dialog-calendar'));
+    await page.keyboard.press('Escape');
+    await intraday.getByRole('button', { name: '关闭' }).click();
+
+    await page.getByRole('button', { name: '新建涨停板训练' }).click();
+    const limitUp = page.getByRole('dialog', { name: '新建涨停板训练' });
+    await limitUp.getByLabel('指定股票', { exact: true }).check();
+    await screenshot(page, name('limit-up-dialog'));
+    await assertReachable('.intraday-create-submit', 1);
+    await assertReachable('.limit-up-create-dialog .intraday-create-head button', 1);
+    await limitUp.getByRole('button', { name: '关闭' }).click();
     assert.deepEqual(problems, []);
   });
 }

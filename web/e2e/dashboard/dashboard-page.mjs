@@ -89,3 +89,17 @@ export function measureDashboard() {
     pageScroll: [document.documentElement.scrollTop, document.documentElement.scrollLeft],
   };
 }
+
+/**
+ * Runs in the page: scrolls each selected element into view and tells whether it lies wholly inside
+ * the window and a press at its centre reaches it.
+ */
+export function reachableElements(selector) {
+  return [...document.querySelectorAll(selector)].map((element) => {
+    element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    const rect = element.getBoundingClientRect();
+    const inside = rect.top >= 0 && rect.left >= 0 && rect.bottom <= window.innerHeight && rect.right <= window.innerWidth;
+    const hit = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
+    return { text: element.textContent.trim(), reached: inside && hit !== null && (hit === element || element.contains(hit)) };
+  });
+}
