@@ -68,6 +68,21 @@ for (const size of sizes) {
   });
 }
 
+test('the grid and the entry cards switch exactly at their breakpoints', async () => {
+  const widths = [
+    [1180, [860, 320], 86],
+    [1181, [831, 350], 86],
+    [1450, [1100, 350], 86],
+    [1451, [1101, 350], 74],
+  ];
+  for (const [width, columns, cardHeight] of widths) {
+    await page.setViewportSize({ width, height: 860 });
+    const layout = await page.evaluate(measureDashboard);
+    assert.deepEqual(layout.columns, columns, `${width}: ${JSON.stringify(layout.columns)}`);
+    assert.deepEqual(layout.cardHeights, [cardHeight, cardHeight], `${width}`);
+  }
+});
+
 /** Every element of the selector is in reach (scrolled into view, wholly visible, hit at its centre). */
 async function assertReachable(selector, count) {
   const found = await page.evaluate(reachableElements, selector);
