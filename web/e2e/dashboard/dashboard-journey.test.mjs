@@ -42,8 +42,14 @@ const settingsButton = () => page.getByTitle('设置与个人中心');
 const recordRows = () => page.locator('.record-item');
 const recordTab = (name) => page.locator('.record-category-tabs').getByRole('button', { name, exact: true });
 
+/** Waits for the training screen (a start that fails says so in an alert instead), then reloads. */
 async function leaveTraining(screen) {
-  await page.locator(screen).waitFor({ timeout: 60_000 });
+  const alert = page.waitForEvent('dialog', { timeout: 60_000 }).then(
+    (dialog) => dialog.message(),
+    () => null,
+  );
+  const failure = await Promise.race([page.locator(screen).waitFor({ timeout: 60_000 }).then(() => null), alert]);
+  if (failure !== null) throw new Error(`the start failed: ${failure}`);
   await page.reload();
   await page.locator('main.dashboard').waitFor({ timeout: 20_000 });
 }
