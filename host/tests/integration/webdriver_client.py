@@ -1,5 +1,6 @@
 """A small W3C WebDriver client over urllib, enough to drive the host through WebKitWebDriver."""
 
+import base64
 import json
 import socket
 import subprocess
@@ -83,6 +84,13 @@ class WebDriver:
     def execute_async(self, script, *args):
         """`script` gets the callback as its last argument (arguments[arguments.length - 1])."""
         return self._session("POST", "/execute/async", {"script": script, "args": list(args)})
+
+    def set_window_size(self, width, height):
+        return self._session("POST", "/window/rect", {"width": width, "height": height})
+
+    def screenshot_png(self):
+        """The page as the view shows it, as PNG bytes."""
+        return base64.b64decode(self._session("GET", "/screenshot"))
 
     def set_script_timeout(self, milliseconds):
         self._session("POST", "/timeouts", {"script": milliseconds})

@@ -1,0 +1,176 @@
+"""The dashboard inside the real host at the window's minimum size: the grid columns follow the
+narrow breakpoint and every entry-card button and record row can be reached. The front end talks to
+the stand-in service on the address it was built for: the test starts one there, or uses the one a
+running `scripts/run` keeps there, signs a new account up, and seeds the account and a document of
+records into the page's storage before the app reads them.
+
+Run: dashboard_test.py --host <kobrel-automation> --webdriver <WebKitWebDriver> --service <kobrel-service>
+       --api-base <address the front end was built for> [--screenshot FILE]
+"""
+
+import argparse
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+import urllib.request
+
+from webdriver_client import WebDriver
+from x_session import XSession, run_in_private_session, wait_until
+
+SKIP = 77
+PAGE = "kobrel://localhost/index.html"
+
+MEASURE = """
+const reachable = (element) => {
+  element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  const rect = element.getBoundingClientRect();
+  const inside = rect.top >= 0 && rect.left >= 0 && rect.bottom <= innerHeight && rect.right <= innerWidth;
+  const hit = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
+  return inside && hit !== null && (hit === element || element.contains(hit));
+};
+const grid = document.querySelector('.dashboard-grid');
+return {
+  viewport: [innerWidth, innerHeight],
+  columns: getComputedStyle(grid).gridTemplateColumns.split(' ').map((w) => Math.round(parseFloat(w))),
+  cards: [...document.querySelectorAll('.intraday-entry-card')].map((c) => Math.round(c.getBoundingClientRect().height)),
+  buttons: [...document.querySelectorAll('.intraday-entry-actions button')].map((b) => [b.textContent.trim(), reachable(b)]),
+  rows: [...document.querySelectorAll('.record-item')].map((r) => [r.dataset.sessionId, reachable(r)]),
+  start: reachable(document.querySelector('.start-button')),
+};
+"""
+
+
+def loopback_port(api_base):
+    address = urllib.parse.urlsplit(api_base)
+    if address.scheme != "http" or address.hostname not in ("127.0.0.1", "localhost"):
+        return None
+    return address.port or 80
+
+
+def port_free(port):
+    with socket.socket() as probe:
+        try:
+            probe.bind(("127.0.0.1", port))
+            return True
+        except OSError:
+            return False
+
+
+def service_answers(port):
+    try:
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/api/health", timeout=1) as response:
+            return "capabilities" in json.loads(response.read())
+    except (OSError, ValueError):
+        return False
+
+
+def start_service(binary, port, data_dir):
+    """Our own stand-in on the port; None when a stand-in already serves it (a running `run`)."""
+    if not port_free(port):
+        if service_answers(port):
+            print(f"using the stand-in service that already answers on port {port}")
+            return None
+        raise AssertionError(f"port {port} is taken by something that is not the stand-in service")
+    process = subprocess.Popen([binary, "--port", str(port), "--data-dir", data_dir],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def healthy():
+        assert process.poll() is None, "the stand-in service did not start"
+        return service_answers(port)
+
+    wait_until(healthy, timeout=20, interval=0.1, what="the stand-in service")
+    return process
+
+
+def sign_up(api_base):
+    body = json.dumps({"email": f"host-dashboard-{os.getpid()}-{time.time_ns()}@example.com",
+                       "password": "Host-Passw0rd", "name": "窗口学员"}).encode()
+    request = urllib.request.Request(f"{api_base}/api/auth/signup", data=body, method="POST",
+                                     headers={"Content-Type": "application/json"})
+    with urllib.request.urlopen(request, timeout=10) as response:
+        return json.loads(response.read())
+
+
+def daily_session(index):
+    stamp = f"2026-02-{index + 1:02d}T08:00:00.000Z"
+    return {"id": f"host-daily-{index}", "instrumentCode": f"{600000 + index}", "config": {},
+            "startIndex": 220, "currentIndex": 230 + index, "endIndex": 519,
+            "status": "completed" if index % 2 else "active", "createdAt": stamp, "updatedAt": stamp}
+
+
+def intraday_session(index, limit_up):
+    config = {"trainingKind": "limit-up", "limitUpPattern": "all"} if limit_up else {}
+    bar = {"date": "2026-03-02 09:30", "open": 10, "high": 10, "low": 10, "close": 10, "volume": 100}
+    return {"id": f"host-intraday-{index}", "instrumentCode": "000019", "config": config,
+            "minuteBars": [bar], "dailyReferenceBars": [], "tradingDates": ["2026-03-02"],
+            "trades": [], "daySummaries": [], "status": "completed" if limit_up else "active",
+            "cash": 1000000, "currentDayIndex": 0, "currentBarIndex": 0,
+            "createdAt": "2026-03-02T01:00:00.000Z", "updatedAt": "2026-03-02T02:00:00.000Z"}
+
+
+def seeded_document():
+    return {"sessions": [daily_session(i) for i in range(12)], "summaries": [],
+            "intradaySessions": [intraday_session(0, False), intraday_session(1, True)]}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--webdriver", required=True)
+    parser.add_argument("--service", required=True)
+    parser.add_argument("--api-base", required=True)
+    parser.add_argument("--screenshot")
+    options = parser.parse_args()
+    port = loopback_port(options.api_base)
+    if port is None:
+        print(f"skipped: the front end talks to {options.api_base}, not to a stand-in service")
+        sys.exit(SKIP)
+
+    with tempfile.TemporaryDirectory(prefix="kobrel-it-service-") as data_dir:
+        service = start_service(options.service, port, data_dir)
+        try:
+            account = sign_up(options.api_base)
+            with XSession() as session, WebDriver(session.env, options.webdriver) as driver:
+                check_dashboard(driver, account, options)
+        finally:
+            if service is not None:
+                service.terminate()
+                service.wait(timeout=10)
+    print("dashboard-at-minimum-size: ok")
+
+
+def check_dashboard(driver, account, options):
+    driver.start_session(options.host)
+    driver.set_script_timeout(20000)
+    driver.wait_for_script("return document.readyState === 'complete'", what="the entry page")
+    assert driver.url() == PAGE, driver.url()
+    driver.execute("""
+localStorage.setItem('kobrel-token', arguments[0]);
+localStorage.setItem('kobrel-user', JSON.stringify(arguments[1]));
+localStorage.setItem('marvane-state-v1', JSON.stringify(arguments[2]));
+location.reload();""", account["token"], account["user"], seeded_document())
+    driver.wait_for_script("return document.querySelectorAll('.record-item').length === 9",
+                           what="the dashboard with its records")
+    driver.set_window_size(1024, 650)
+    driver.wait_for_script("return innerWidth === 1024 && innerHeight === 650", what="the minimum size")
+    driver.wait_for_script("return /联网行情 \\d+ 只/.test(document.querySelector('.data-badge').textContent)",
+                           what="the instrument list")
+    layout = driver.execute(MEASURE)
+    if options.screenshot:
+        with open(options.screenshot, "wb") as shot:
+            shot.write(driver.screenshot_png())
+    assert layout["columns"] == [704, 320], layout
+    assert layout["cards"] == [86, 86], layout
+    assert layout["start"], layout
+    assert [label for label, _ in layout["buttons"]] == ["继续训练", "新建分时训练", "查看复盘", "新建涨停板训练"], layout
+    assert all(reached for _, reached in layout["buttons"]), layout
+    assert len(layout["rows"]) == 9 and all(reached for _, reached in layout["rows"]), layout
+
+
+if __name__ == "__main__":
+    run_in_private_session(main)

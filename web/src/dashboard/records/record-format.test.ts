@@ -1,0 +1,38 @@
+import { describe, expect, it } from 'vitest';
+import { formatMoney, formatSignedPercent, returnClass } from './record-format';
+
+describe('formatMoney', () => {
+  it.each([
+    [1_000_000, '1,000,000'],
+    [1234.5, '1,235'],
+    [-1234.5, '-1,235'],
+    [999.49, '999'],
+    [0, '0'],
+    [-0.4, '0'],
+    [-0, '0'],
+    [Number.NaN, '0'],
+    [Number.POSITIVE_INFINITY, '0'],
+    [12_345_678.9, '12,345,679'],
+  ])('%d is written %j', (value, text) => expect(formatMoney(value)).toBe(text));
+});
+
+describe('formatSignedPercent', () => {
+  it.each([
+    [12.345, 2, '+12.35%'],
+    [1.005, 2, '+1.01%'],
+    [0, 2, '+0.00%'],
+    [-3, 2, '-3.00%'],
+    [-0.004, 2, '+0.00%'],
+    [-0.005, 2, '-0.01%'],
+    [Number.NaN, 2, '+0.00%'],
+    [7.25, 1, '+7.3%'],
+    [-7.25, 0, '-7%'],
+  ])('%d with %i decimals is %j', (value, decimals, text) => expect(formatSignedPercent(value, decimals)).toBe(text));
+
+  it('colours a return by the value as shown', () => {
+    expect(returnClass(0)).toBe('profit');
+    expect(returnClass(-0.004)).toBe('profit');
+    expect(returnClass(-0.006)).toBe('loss');
+    expect(returnClass(Number.NaN)).toBe('profit');
+  });
+});
