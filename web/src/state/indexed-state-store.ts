@@ -17,7 +17,11 @@ import {
 import { mergeDocuments } from './merge-documents';
 import type { LoadedState, LocalStateStore, StateStore } from './local-state-store';
 import { StateNotSavedError, stateNotSavedMessage } from './local-state-store';
-import { stateStorageKey } from '../settings';
+import { stateBackupStorageKey, stateStorageKey } from '../settings';
+
+const loadWarning = '读取本地状态失败';
+/** Where an unreadable document record is kept, beside the unreadable local-storage document's key. */
+const metaBackupStorageKey = `${stateBackupStorageKey}-document`;
 import {
   intradayStore,
   metaKey,
@@ -29,10 +33,18 @@ import {
 import { isRecord } from './value-readers';
 
 interface StoredRecords {
+  /** Absent on a first start. */
   meta: StoredMeta | undefined;
+  /** The document record's raw value when it could not be read. */
+  unreadableMeta?: unknown;
   sessions: Map<string, unknown>;
   intradaySessions: Map<string, unknown>;
+  /** Keys of session records that could not be read; they stay in the database untouched. */
+  unreadable: Set<string>;
 }
+
+/** Stands for a record whose text is not JSON. */
+const unreadableRecord: unknown = Object.freeze({ unreadable: true });
 
 async function readAll(db: IDBDatabase): Promise<StoredRecords> {
   const transaction = db.transaction([metaStore, sessionStore, intradayStore], 'readonly');
@@ -47,9 +59,25 @@ async function readAll(db: IDBDatabase): Promise<StoredRecords> {
     read(intradayStore),
   ]);
   await done;
-  const toMap = ([keys, values]: [IDBValidKey[], unknown[]]) =>
-    new Map(keys.map((key, index) => [String(key), fromRecord(values[index])]));
-  return { meta: asMeta(fromRecord(meta)), sessions: toMap(sessions), intradaySessions: toMap(intraday) };
+  const unreadable = new Set<string>();
+  const toMap = ([keys, values]: [IDBValidKey[], unknown[]]) => {
+    const records = new Map<string, unknown>();
+    keys.forEach((key, index) => {
+      const value = fromRecord(values[index]);
+      if (value === unreadableRecord) unreadable.add(String(key));
+      else records.set(String(key), value);
+    });
+    return records;
+  };
+  const parsedMeta = meta === undefined ? undefined : fromRecord(meta);
+  const readableMeta = parsedMeta === undefined ? undefined : asMeta(parsedMeta);
+  return {
+    meta: readableMeta,
+    ...(meta !== undefined && readableMeta === undefined ? { unreadableMeta: meta } : {}),
+    sessions: toMap(sessions),
+    intradaySessions: toMap(intraday),
+    unreadable,
+  };
 }
 
 /**
@@ -66,7 +94,7 @@ function fromRecord(record: unknown): unknown {
   try {
     return JSON.parse(record);
   } catch {
-    return undefined;
+    return unreadableRecord;
   }
 }
 
@@ -161,11 +189,33 @@ export function createIndexedStateStore(
     return loaded;
   };
 
+  /**
+   * A document record that cannot be read costs its settings, never the sessions: they are taken
+   * from their own records, and the unreadable text is kept aside in local storage where it fits.
+   */
+  const recoverMeta = (stored: StoredRecords): { meta: StoredMeta; keptAsideAs?: string } => {
+    warn(loadWarning, stored.unreadableMeta);
+    const meta: StoredMeta = { rest: {}, sessionKeys: [...stored.sessions.keys()], intradayKeys: [...stored.intradaySessions.keys()] };
+    try {
+      const store = options.storage?.();
+      if (store === undefined) return { meta };
+      const text = typeof stored.unreadableMeta === 'string' ? stored.unreadableMeta : String(stored.unreadableMeta);
+      store.setItem(metaBackupStorageKey, text);
+      return { meta, keptAsideAs: metaBackupStorageKey };
+    } catch {
+      return { meta };
+    }
+  };
+
   const load = async (): Promise<LoadedState> => {
     const stored = await readAll(db);
-    if (stored.meta === undefined) return moveFromLocalStorage();
-    const state = sanitizeAppState(assembleDocument(stored.meta, stored.sessions, stored.intradaySessions));
-    records = recordsAfterLoad(state, stored.sessions.keys(), stored.intradaySessions.keys(), stored.meta);
+    if (stored.meta === undefined && stored.unreadableMeta === undefined) return moveFromLocalStorage();
+    if (stored.unreadable.size > 0) warn(loadWarning, [...stored.unreadable]);
+    const recovered = stored.meta === undefined ? recoverMeta(stored) : { meta: stored.meta };
+    const state = sanitizeAppState(assembleDocument(recovered.meta, stored.sessions, stored.intradaySessions));
+    // Unreadable session records are not the loaded document's to remove: they stay as they are.
+    records = recordsAfterLoad(state, stored.sessions.keys(), stored.intradaySessions.keys(), recovered.meta);
+    if (recovered.keptAsideAs !== undefined && !legacy.hasDocument()) return { state, keptAsideAs: recovered.keptAsideAs };
     if (!legacy.hasDocument()) return { state };
     // A document in local storage beside the database: a move that was cut short, or records
     // written there while the database could not be opened. Both are kept.

@@ -223,3 +223,61 @@ describe('database layout', () => {
     db.close();
   });
 });
+
+describe('records that cannot be read', () => {
+  async function writeRaw(factory: IDBFactory | undefined, store: string, key: string, value: string) {
+    const db = await new Promise<IDBDatabase>((resolve) => {
+      const request = factory?.open('kobrel-state');
+      if (request) request.onsuccess = () => resolve(request.result);
+    });
+    await new Promise<void>((resolve) => {
+      const tx = db.transaction(store, 'readwrite');
+      tx.objectStore(store).put(value, key);
+      tx.oncomplete = () => resolve();
+    });
+    db.close();
+  }
+
+  it('an unreadable document record costs the settings, not the sessions, and is kept aside', async () => {
+    const { open, factory, storage, warn } = machine();
+    const store = open();
+    await store.load();
+    const document = { ...documentOf(3, 1), chartSettingsVersion: 2 };
+    await store.save(document);
+    await writeRaw(factory, 'document', 'document', '{"rest":');
+
+    const loaded = await open().load();
+    expect(warn).toHaveBeenCalledWith('读取本地状态失败', '{"rest":');
+    expect(loaded.keptAsideAs).toBe(`${BACKUP}-document`);
+    expect(storage.getItem(`${BACKUP}-document`)).toBe('{"rest":');
+    expect(loaded.state.sessions.map((s) => s.id).sort()).toEqual(document.sessions.map((s) => s.id).sort());
+    expect(loaded.state.intradaySessions).toHaveLength(1);
+  });
+
+  it('an unreadable session record is left out and left alone, however often the document is saved', async () => {
+    const { open, factory } = machine();
+    const store = open();
+    await store.load();
+    const document = documentOf(2, 0);
+    await store.save(document);
+    await writeRaw(factory, 'sessions', 'broken', '{"id":"broken",');
+
+    const next = open();
+    const loaded = (await next.load()).state;
+    expect(loaded.sessions.map((s) => s.id)).toEqual(document.sessions.map((s) => s.id));
+    await next.save({ ...loaded, lastSessionId: 'changed' });
+    await next.save({ ...loaded, sessions: loaded.sessions.slice(1) });
+
+    const db = await new Promise<IDBDatabase>((resolve) => {
+      const request = factory?.open('kobrel-state');
+      if (request) request.onsuccess = () => resolve(request.result);
+    });
+    const keys = await new Promise<IDBValidKey[]>((resolve) => {
+      const request = db.transaction('sessions').objectStore('sessions').getAllKeys();
+      request.onsuccess = () => resolve(request.result);
+    });
+    db.close();
+    expect(keys).toContain('broken');
+    expect(keys).not.toContain(document.sessions[0].id);
+  });
+});
