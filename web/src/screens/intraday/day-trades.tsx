@@ -1,10 +1,11 @@
+import { memo } from 'react';
 import type { Trade } from '../../engine/daily-types';
 import { timeOfDay } from './figure-format';
 
 const shownTrades = 4;
 
 /** The current day's latest trades, newest first. */
-export function DayTrades({ trades }: { trades: readonly Trade[] }) {
+export const DayTrades = memo(function DayTrades({ trades }: { trades: readonly Trade[] }) {
   const latest = trades.slice(-shownTrades).reverse();
   return (
     <div className="intraday-day-summary">
@@ -27,4 +28,4 @@ export function DayTrades({ trades }: { trades: readonly Trade[] }) {
       )}
     </div>
   );
-}
+});

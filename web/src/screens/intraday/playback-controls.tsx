@@ -1,4 +1,5 @@
 import { Pause, Play, StepForward } from 'lucide-react';
+import { memo } from 'react';
 import { playbackSpeeds, realTimeNote, type PlaybackSpeed } from './autoplay';
 import { stepLabel, type ScreenTab } from './screen-texts';
 
@@ -12,8 +13,8 @@ export interface PlaybackControlsProps {
   onSpeed: (speed: PlaybackSpeed) => void;
 }
 
-/** The step button, and in the minute view autoplay with its speeds. */
-export function PlaybackControls({ tab, active, autoplay, speed, onStep, onAutoplay, onSpeed }: PlaybackControlsProps) {
+/** The step button, and in the minute view autoplay with its speeds; unchanged by a step. */
+export const PlaybackControls = memo(function PlaybackControls({ tab, active, autoplay, speed, onStep, onAutoplay, onSpeed }: PlaybackControlsProps) {
   const minuteView = tab === 'intraday';
   return (
     <>
@@ -42,4 +43,4 @@ export function PlaybackControls({ tab, active, autoplay, speed, onStep, onAutop
       )}
     </>
   );
-}
+});
