@@ -78,7 +78,7 @@ export async function openStoredTraining(page, app, kind) {
 }
 
 /** The dashboard's record of the training, once the screen has been left. */
-export async function dashboardRecord(page, kind) {
+export async function dashboardRecord(page) {
   const tabs = page.locator('.record-category-tabs');
   await page.locator('.dashboard').waitFor({ timeout: 30_000 });
   if ((await tabs.count()) > 0) return page.locator('.records-table .record-item').first();

@@ -126,7 +126,7 @@ test('the daily tab steps whole days with its message, and the last one complete
 
 test('the review opens the dashboard with the finished training stored', async () => {
   await clickButton('查看总复盘');
-  const record = await dashboardRecord(page, 'intraday');
+  const record = await dashboardRecord(page);
   await record.waitFor();
   assert.match(await record.textContent(), /completed|已结束/);
   await page.clock.runFor(2_000);
