@@ -49,6 +49,8 @@ describe('the current day', () => {
   it('picks the day trades by their date', () => {
     const trade = (date: string) => ({ date }) as Trade;
     expect(dayTradesOf([trade('2024-03-04 09:31'), trade('2024-03-05 09:30')], '2024-03-05')).toEqual([trade('2024-03-05 09:30')]);
+    // A stored trade whose date was lost is nobody's trade, not a crash.
+    expect(dayTradesOf([{} as Trade], '2024-03-05')).toEqual([]);
   });
 });
 

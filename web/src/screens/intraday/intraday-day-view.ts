@@ -78,6 +78,7 @@ export function averagePrices(bars: readonly Bar[]): number[] {
   return averages;
 }
 
+/** A stored trade without a date text belongs to no day. */
 export function dayTradesOf(trades: readonly Trade[], day: string): Trade[] {
-  return trades.filter((trade) => trade.date.startsWith(day));
+  return trades.filter((trade) => typeof trade.date === 'string' && trade.date.startsWith(day));
 }

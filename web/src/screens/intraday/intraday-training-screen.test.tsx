@@ -483,6 +483,16 @@ describe('the KDJ panel and the crosshair', () => {
   });
 });
 
+describe('a stored session this version does not fully understand', () => {
+  it('still lets the trainee leave when its status is unknown', () => {
+    const onBack = vi.fn();
+    open({ session: { ...session(), status: 'paused' as IntradaySession['status'] }, onBack });
+    expect(stepButton()).toHaveProperty('disabled', true);
+    act(() => fireEvent.click(button('查看总复盘')));
+    expect(onBack).toHaveBeenCalledTimes(1);
+  });
+});
+
 describe('the instrument placeholder', () => {
   it('shows whatever instrument the root hands over once revealed', () => {
     open({ session: session({ hideInstrument: false }), instrument: testInstrument({ name: '股票600000' }) });

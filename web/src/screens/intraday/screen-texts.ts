@@ -38,6 +38,8 @@ export function dayButtonOf(status: IntradaySessionStatus): DayButton {
     case 'day-ended':
       return { action: 'continue', className: 'intraday-next-day', label: '下一交易日' };
     case 'completed':
+    default:
+      // A stored status this version does not know: the trainee can still leave for the records.
       return { action: 'review', className: 'intraday-next-day', label: '查看总复盘' };
   }
 }
