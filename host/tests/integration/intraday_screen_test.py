@@ -113,6 +113,11 @@ def case_minimum_window(driver, session, options):
     driver.set_script_timeout(20000)
     driver.wait_for_script("return document.readyState === 'complete'", what="the entry page")
     assert driver.url() == PAGE, driver.url()
+    # The first start (nobody signed in) writes its empty document while it loads; seeding only
+    # after that has settled keeps the two writes from crossing.
+    driver.wait_for_script("const r = document.getElementById('root');"
+                           " return !!r && r.childElementCount > 0 && !document.querySelector('.loading-screen')",
+                           timeout=30, what="the first start to settle")
     account = {"id": "host-test", "name": "学员", "email": "host@example.com", "phone": ""}
     driver.execute("""
 localStorage.setItem('kobrel-token', 'host-test-token');
@@ -127,7 +132,11 @@ location.reload();""", json.dumps(account), json.dumps(stored_training()))
         # then shows the sign-in screen, which this says.
         print("the page shows:", driver.execute("return document.body.innerText.slice(0, 500)"))
         raise
-    driver.wait_for_script(OPEN_TRAINING, timeout=20, what="the stored training's entry")
+    try:
+        driver.wait_for_script(OPEN_TRAINING, timeout=20, what="the stored training's entry")
+    except AssertionError:
+        print("the dashboard shows:", driver.execute("return document.body.innerText.slice(0, 500)"))
+        raise
     driver.wait_for_script("return !!document.querySelector('.intraday-screen')", timeout=20,
                            what="the intraday screen")
 
