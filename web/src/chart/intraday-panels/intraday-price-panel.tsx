@@ -1,4 +1,4 @@
-import type { MouseEvent } from 'react';
+import { memo, useMemo, type MouseEvent } from 'react';
 import type { Bar } from '../../market/market-types';
 import type { TradeAction } from '../../market/market-types';
 import type { ThemeSettings } from '../../theme/theme-settings';
@@ -21,6 +21,7 @@ import {
   slotX,
   svgNumber,
   type CrosshairPosition,
+  type PriceScale,
 } from './panel-geometry';
 
 /** What the price panel reads of a trade: its minute, its price and which way it went. */
@@ -51,11 +52,84 @@ export interface IntradayPricePanelProps {
 const timeLabels = ['09:30', '10:00', '10:30', '11:00', '11:30', '13:30', '14:00', '14:30', '15:00'];
 const verticalGridX = timeLabels.map((_, i) => panelPlotLeft + (i / 8) * panelPlotWidth);
 
-/** The time-share chart: minute closes and their average price against the previous close. */
+/**
+ * The time-share chart: minute closes and their average price against the previous close. A
+ * crosshair move redraws only the crosshair: the drawing under it keeps its inputs and is skipped.
+ */
 export function IntradayPricePanel(props: IntradayPricePanelProps) {
-  const { revealed, totalBars, previousClose, averages, theme, crosshair, crosshairEnabled } = props;
-  const closes = revealed.map((bar) => bar.close);
-  const scale = priceScale([...closes, ...averages], previousClose, props.lowerLimitPrice, props.upperLimitPrice);
+  const { revealed, totalBars, previousClose, lowerLimitPrice, upperLimitPrice, averages, trades, theme } = props;
+  const { crosshair, crosshairEnabled, onCrosshairToggle, onCrosshairMove } = props;
+  const closes = useMemo(() => revealed.map((bar) => bar.close), [revealed]);
+  const scale = useMemo(
+    () => priceScale([...closes, ...averages], previousClose, lowerLimitPrice, upperLimitPrice),
+    [closes, averages, previousClose, lowerLimitPrice, upperLimitPrice],
+  );
+
+  const positionOf = (event: MouseEvent<HTMLDivElement>): CrosshairPosition => {
+    const box = event.currentTarget.getBoundingClientRect();
+    return crosshairFromPointer(event.clientX, event.clientY, box, scale);
+  };
+
+  return (
+    <div
+      className={`securities-price-panel intraday${crosshairEnabled ? ' crosshair-active' : ''}`}
+      onDoubleClick={(event) => onCrosshairToggle(positionOf(event))}
+      onMouseMove={(event) => {
+        if (crosshairEnabled) onCrosshairMove(positionOf(event));
+      }}
+    >
+      <PriceTitle closes={closes} averages={averages} previousClose={previousClose} />
+      <svg viewBox="0 0 1140 354" preserveAspectRatio="none">
+        <PriceDrawing
+          revealed={revealed}
+          closes={closes}
+          totalBars={totalBars}
+          previousClose={previousClose}
+          averages={averages}
+          trades={trades}
+          scale={scale}
+          theme={theme}
+        />
+        {crosshairEnabled && crosshair ? <CrosshairLine position={crosshair} theme={theme} /> : null}
+      </svg>
+    </div>
+  );
+}
+
+interface PriceTitleProps {
+  closes: readonly number[];
+  averages: readonly number[];
+  previousClose: number;
+}
+
+const PriceTitle = memo(function PriceTitle({ closes, averages, previousClose }: PriceTitleProps) {
+  const lastAverage = averages.length > 0 ? averages[averages.length - 1] : undefined;
+  const averageText = lastAverage !== undefined && Number.isFinite(lastAverage) ? lastAverage.toFixed(2) : '';
+  const latest = closes.length > 0 ? closes[closes.length - 1] : previousClose;
+  return (
+    <div className="securities-panel-title">
+      <b>分时</b>
+      <span className="average">均价:{averageText}</span>
+      <span className="latest">最新:{latest.toFixed(2)}</span>
+      <span>昨收:{previousClose.toFixed(2)}</span>
+    </div>
+  );
+});
+
+interface PriceDrawingProps {
+  revealed: readonly Bar[];
+  closes: readonly number[];
+  totalBars: number;
+  previousClose: number;
+  averages: readonly number[];
+  trades: readonly PanelTrade[];
+  scale: PriceScale;
+  theme: ThemeSettings;
+}
+
+/** Everything of the drawing but the crosshair. */
+const PriceDrawing = memo(function PriceDrawing(props: PriceDrawingProps) {
+  const { revealed, closes, totalBars, previousClose, averages, scale, theme } = props;
   const line = (values: readonly number[]) =>
     polylinePoints(values, totalBars, panelPlotWidth, pricePlotHeight, scale.bottom, scale.top);
   const pricePoints = line(closes);
@@ -66,103 +140,80 @@ export function IntradayPricePanel(props: IntradayPricePanelProps) {
   revealed.forEach((bar, i) => {
     if (!slotByDate.has(bar.date)) slotByDate.set(bar.date, i);
   });
-  const lastAverage = averages.length > 0 ? averages[averages.length - 1] : undefined;
-  const averageText = lastAverage !== undefined && Number.isFinite(lastAverage) ? lastAverage.toFixed(2) : '';
-  const latest = closes.length > 0 ? closes[closes.length - 1] : previousClose;
   const levels = priceLevels(scale, previousClose);
   const levelColor = { flat: theme.textColor, up: theme.upColor, down: theme.downColor };
 
-  const positionOf = (event: MouseEvent<HTMLDivElement>): CrosshairPosition => {
-    const box = event.currentTarget.getBoundingClientRect();
-    return crosshairFromPointer(event.clientX, event.clientY, box, scale);
-  };
-
   return (
-    <div
-      className={`securities-price-panel intraday${crosshairEnabled ? ' crosshair-active' : ''}`}
-      onDoubleClick={(event) => props.onCrosshairToggle(positionOf(event))}
-      onMouseMove={(event) => {
-        if (crosshairEnabled) props.onCrosshairMove(positionOf(event));
-      }}
-    >
-      <div className="securities-panel-title">
-        <b>分时</b>
-        <span className="average">均价:{averageText}</span>
-        <span className="latest">最新:{latest.toFixed(2)}</span>
-        <span>昨收:{previousClose.toFixed(2)}</span>
-      </div>
-      <svg viewBox="0 0 1140 354" preserveAspectRatio="none">
-        {levels.map((level, k) => (
-          <line
-            key={k}
-            className="grid-line"
-            x1={panelPlotLeft}
-            x2={panelPlotRight}
-            y1={level.y}
-            y2={level.y}
-            stroke={theme.gridColor}
-          />
-        ))}
-        {verticalGridX.map((x) => (
-          <line key={x} className="grid-line" x1={x} x2={x} y1={pricePlotTop} y2={pricePlotBottom} stroke={theme.gridColor} />
-        ))}
+    <>
+      {levels.map((level, k) => (
         <line
-          className="previous-close-line"
+          key={k}
+          className="grid-line"
           x1={panelPlotLeft}
           x2={panelPlotRight}
-          y1={previousCloseY}
-          y2={previousCloseY}
+          y1={level.y}
+          y2={level.y}
           stroke={theme.gridColor}
-          strokeWidth={1.5}
         />
-        <g transform={`translate(${panelPlotLeft}, ${pricePlotTop})`}>
-          <polygon className="price-area" points={areaPoints} fill={priceAreaColor} />
-          <polyline className="price-line" points={pricePoints} fill="none" stroke={priceLineColor} strokeWidth={1} />
-          <polyline className="average-line" points={line(averages)} fill="none" stroke={averagePriceLineColor} strokeWidth={1} />
-        </g>
-        {props.trades.map((trade, n) => {
-          const slot = slotByDate.get(trade.date);
-          if (slot === undefined) return null;
-          const x = slotX(slot, totalBars);
-          const y = scale.y(trade.price);
-          const buy = trade.action === 'BUY';
-          const color = buy ? theme.upColor : theme.downColor;
-          return (
-            <g key={n} className="trade-marker">
-              <circle cx={x} cy={y} r={3.2} fill={color} />
-              <text x={x} y={buy ? y + 15 : y - 9} textAnchor="middle" fontWeight={800} fill={color}>
-                {buy ? 'B' : 'S'}
-              </text>
-            </g>
-          );
-        })}
-        {levels.map((level, k) => (
-          <g key={k} className="price-level" fill={levelColor[level.direction]}>
-            <text x={12} y={level.y + 4}>
-              {level.price.toFixed(2)}
-            </text>
-            <text x={panelAxisTextX} y={level.y + 4} textAnchor="end">
-              {Math.abs(level.change).toFixed(2)}%
+      ))}
+      {verticalGridX.map((x) => (
+        <line key={x} className="grid-line" x1={x} x2={x} y1={pricePlotTop} y2={pricePlotBottom} stroke={theme.gridColor} />
+      ))}
+      <line
+        className="previous-close-line"
+        x1={panelPlotLeft}
+        x2={panelPlotRight}
+        y1={previousCloseY}
+        y2={previousCloseY}
+        stroke={theme.gridColor}
+        strokeWidth={1.5}
+      />
+      <g transform={`translate(${panelPlotLeft}, ${pricePlotTop})`}>
+        <polygon className="price-area" points={areaPoints} fill={priceAreaColor} />
+        <polyline className="price-line" points={pricePoints} fill="none" stroke={priceLineColor} strokeWidth={1} />
+        <polyline className="average-line" points={line(averages)} fill="none" stroke={averagePriceLineColor} strokeWidth={1} />
+      </g>
+      {props.trades.map((trade, n) => {
+        const slot = slotByDate.get(trade.date);
+        if (slot === undefined) return null;
+        const x = slotX(slot, totalBars);
+        const y = scale.y(trade.price);
+        const buy = trade.action === 'BUY';
+        const color = buy ? theme.upColor : theme.downColor;
+        return (
+          <g key={n} className="trade-marker">
+            <circle cx={x} cy={y} r={3.2} fill={color} />
+            <text x={x} y={buy ? y + 15 : y - 9} textAnchor="middle" fontWeight={800} fill={color}>
+              {buy ? 'B' : 'S'}
             </text>
           </g>
-        ))}
-        {crosshairEnabled && crosshair ? <CrosshairLine position={crosshair} theme={theme} /> : null}
-        {timeLabels.map((label, i) => (
-          <text
-            key={label}
-            className="time-label"
-            x={verticalGridX[i]}
-            y={350}
-            textAnchor={i === 0 ? 'start' : i === timeLabels.length - 1 ? 'end' : 'middle'}
-            fill={theme.textColor}
-          >
-            {label}
+        );
+      })}
+      {levels.map((level, k) => (
+        <g key={k} className="price-level" fill={levelColor[level.direction]}>
+          <text x={12} y={level.y + 4}>
+            {level.price.toFixed(2)}
           </text>
-        ))}
-      </svg>
-    </div>
+          <text x={panelAxisTextX} y={level.y + 4} textAnchor="end">
+            {Math.abs(level.change).toFixed(2)}%
+          </text>
+        </g>
+      ))}
+      {timeLabels.map((label, i) => (
+        <text
+          key={label}
+          className="time-label"
+          x={verticalGridX[i]}
+          y={350}
+          textAnchor={i === 0 ? 'start' : i === timeLabels.length - 1 ? 'end' : 'middle'}
+          fill={theme.textColor}
+        >
+          {label}
+        </text>
+      ))}
+    </>
   );
-}
+});
 
 function CrosshairLine({ position, theme }: { position: CrosshairPosition; theme: ThemeSettings }) {
   const y = pricePlotTop + position.yRatio * pricePlotHeight;

@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { memo, useMemo } from 'react';
 import type { Bar } from '../../market/market-types';
 import type { KdjSetting } from '../chart-settings';
 import { computeKdj } from '../../market/indicators';
@@ -16,7 +16,7 @@ export interface KdjPanelProps {
 const PLOT_TOP = 34;
 const PLOT_HEIGHT = 70;
 
-export function KdjPanel({ bars, totalSlots, theme, settings }: KdjPanelProps) {
+export const KdjPanel = memo(function KdjPanel({ bars, totalSlots, theme, settings }: KdjPanelProps) {
   const { period, kSmoothing, dSmoothing } = settings;
   const kdj = useMemo(() => computeKdj(bars, period, kSmoothing, dSmoothing), [bars, period, kSmoothing, dSmoothing]);
   const scale = kdjScale([kdj.k, kdj.d, kdj.j]);
@@ -51,4 +51,4 @@ export function KdjPanel({ bars, totalSlots, theme, settings }: KdjPanelProps) {
       </svg>
     </div>
   );
-}
+});

@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { memo, useMemo } from 'react';
 import type { Bar } from '../../market/market-types';
 import type { MacdSetting } from '../chart-settings';
 import { computeMacd } from '../../market/indicators';
@@ -26,7 +26,7 @@ const PLOT_TOP = 34;
 const PLOT_HEIGHT = 84;
 
 /** MACD of the day's minutes, starting afresh at the first minute. */
-export function MacdPanel({ bars, totalSlots, theme, settings }: MacdPanelProps) {
+export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, settings }: MacdPanelProps) {
   const { fastPeriod, slowPeriod, signalPeriod } = settings;
   const macd = useMemo(
     () => computeMacd(bars, fastPeriod, slowPeriod, signalPeriod),
@@ -83,4 +83,4 @@ export function MacdPanel({ bars, totalSlots, theme, settings }: MacdPanelProps)
       </svg>
     </div>
   );
-}
+});

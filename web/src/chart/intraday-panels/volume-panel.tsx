@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { memo, useMemo } from 'react';
 import type { Bar } from '../../market/market-types';
 import { volumeMovingAverage, type MovingAverageSeries } from '../../market/indicators';
 import type { ThemeSettings } from '../../theme/theme-settings';
@@ -21,7 +21,7 @@ const volumeFormat = new Intl.NumberFormat('zh-CN');
  * The day's minute volumes; the scale follows the revealed minutes. The bars are centred in their
  * slots, while the average lines, like every line of the panels, put the first slot at the left edge.
  */
-export function VolumePanel({ bars, totalSlots, caption, theme }: VolumePanelProps) {
+export const VolumePanel = memo(function VolumePanel({ bars, totalSlots, caption, theme }: VolumePanelProps) {
   const ma5 = useMemo(() => volumeMovingAverage(bars, 5), [bars]);
   const ma10 = useMemo(() => volumeMovingAverage(bars, 10), [bars]);
   const maxVolume = bars.reduce((largest, bar) => (bar.volume > largest ? bar.volume : largest), 1);
@@ -84,4 +84,4 @@ export function VolumePanel({ bars, totalSlots, caption, theme }: VolumePanelPro
       </svg>
     </div>
   );
-}
+});

@@ -1,11 +1,35 @@
-// Stand-in for the intraday and limit-up training screen until it is built: the minute, a step,
-// the daily step, orders of 100 shares, the day end, the next day and leaving.
-import { useState } from 'react';
+// The intraday and limit-up training screen: one trading day at a time, revealed minute by minute
+// beside the daily candles before it. The screen keeps display state only; every step, order and
+// day change goes out through the root's callbacks and the new session comes back as a prop.
+
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { ChartSettings } from '../../chart/chart-settings';
+import type { CrosshairPosition } from '../../chart/intraday-panels/panel-geometry';
+import { dayProgressPercent } from '../../engine/intraday-day-range';
 import type { IntradaySession } from '../../engine/intraday-types';
 import type { Instrument, TradeAction } from '../../market/market-types';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import { themeCustomProperties } from '../../theme/theme-settings';
+import { Toast } from '../../ui/toast';
+import { useToast } from '../../ui/use-toast';
+import { autoplayIntervalMs, useAutoplay, type PlaybackSpeed } from './autoplay';
+import { IntradayChartStack } from './intraday-chart-stack';
+import { IntradayHeader } from './intraday-header';
+import {
+  averagePrices,
+  currentDayOf,
+  dayBarsOf,
+  dayLimitsOf,
+  dayTradesOf,
+  previousCloseOf,
+  referenceBarsOf,
+  revealedCountOf,
+} from './intraday-day-view';
+import { IntradaySidebar } from './intraday-sidebar';
+import type { CrosshairState } from './minute-panels';
+import type { OrderSide } from './order-entry';
+import { useScreenKeys } from './screen-keys';
+import { screenSubline, screenTitle, type DayAction, type ScreenTab } from './screen-texts';
 
 export interface IntradayTrainingScreenProps {
   instrument: Instrument;
@@ -22,37 +46,149 @@ export interface IntradayTrainingScreenProps {
   onTrade: (action: TradeAction, quantity: number) => string;
 }
 
+export const toastDurationMs = 2200;
+
+const crosshairOff: CrosshairState = { enabled: false, position: null };
+
 export function IntradayTrainingScreen(props: IntradayTrainingScreenProps) {
-  const [toast, setToast] = useState('');
-  const { session } = props;
+  const { session, instrument, chartSettings, themeSettings } = props;
+  const [tab, setTab] = useState<ScreenTab>('intraday');
+  const [showKdj, setShowKdj] = useState(props.initialShowKdj);
+  const [crosshair, setCrosshair] = useState<CrosshairState>(crosshairOff);
+  const [autoplay, setAutoplay] = useState(false);
+  const [speed, setSpeed] = useState<PlaybackSpeed>(5);
+  const [side, setSide] = useState<OrderSide>('BUY');
+  const [quantity, setQuantity] = useState(100);
+  const toast = useToast(toastDurationMs);
+  const showToast = toast.show;
+
+  // Handlers handed to memoised children read the latest props and tab through this ref, so they
+  // keep one identity for the screen's life and a step always reaches the newest callback.
+  const latest = useRef({ props, tab });
+  latest.current = { props, tab };
+
+  const active = session.status === 'active';
+  const limitUpKind = session.config.trainingKind === 'limit-up';
+  const instrumentHidden = active && session.config.hideInstrument;
+  const dateHidden = active && session.config.hideDate;
+
+  const day = currentDayOf(session);
+  const dayBars = useMemo(() => dayBarsOf(session.minuteBars, day), [session.minuteBars, day]);
+  const revealedCount = revealedCountOf(dayBars, session.currentBarIndex);
+  const revealed = useMemo(() => dayBars.bars.slice(0, revealedCount), [dayBars, revealedCount]);
+  const averages = useMemo(() => averagePrices(revealed), [revealed]);
+  const referenceBars = useMemo(() => referenceBarsOf(session.dailyReferenceBars, day), [session.dailyReferenceBars, day]);
+  const dayTrades = useMemo(() => dayTradesOf(session.trades, day), [session.trades, day]);
+  const previousClose = previousCloseOf(referenceBars, revealed);
+  const { upper, lower } = dayLimitsOf(previousClose, instrument, day);
+  const limits = useMemo(() => ({ upper, lower }), [upper, lower]);
+
+  // Autoplay runs only on the minute tab of an active day; the day's end switches it off for good.
+  useEffect(() => {
+    if (!active) setAutoplay(false);
+  }, [active]);
+  const step = useCallback(() => {
+    const current = latest.current;
+    if (current.tab === 'daily') showToast(current.props.onNextDaily());
+    else current.props.onNext();
+  }, [showToast]);
+  const autoplayStep = useCallback(() => latest.current.props.onNext(), []);
+  useAutoplay(autoplay && active && tab === 'intraday', autoplayIntervalMs(speed), session.currentBarIndex, autoplayStep);
+  useScreenKeys({ active, onStep: step, onSide: setSide });
+
+  const chooseTab = useCallback((next: ScreenTab) => {
+    setTab(next);
+    if (next === 'daily') setAutoplay(false);
+  }, []);
+  const back = useCallback(() => latest.current.props.onBack(), []);
+  const changeKdj = useCallback((show: boolean) => {
+    setShowKdj(show);
+    latest.current.props.onShowKdjChange(show);
+  }, []);
+  const toggleCrosshair = useCallback(
+    (position: CrosshairPosition) => setCrosshair((was) => ({ enabled: !was.enabled, position })),
+    [],
+  );
+  const moveCrosshair = useCallback((position: CrosshairPosition) => setCrosshair((was) => ({ ...was, position })), []);
+  const flipAutoplay = useCallback(() => setAutoplay((was) => !was), []);
+  const quantityRef = useRef({ side, quantity });
+  quantityRef.current = { side, quantity };
+  const submit = useCallback(() => {
+    const order = quantityRef.current;
+    showToast(latest.current.props.onTrade(order.side, order.quantity));
+  }, [showToast]);
+  const dayAction = useCallback(
+    (action: DayAction) => {
+      const current = latest.current.props;
+      if (action === 'finish') showToast(current.onFinishDay());
+      else if (action === 'continue') showToast(current.onContinueDay());
+      else current.onBack();
+    },
+    [showToast],
+  );
+
   return (
-    <main className="intraday-screen securities-style" style={themeCustomProperties(props.themeSettings)}>
-      <header className="intraday-header">
-        <span className="intraday-minute">{session.minuteBars[session.currentBarIndex]?.date.slice(11) ?? ''}</span>
-        <span className="intraday-status">{session.status}</span>
-        <button type="button" onClick={props.onBack}>
-          返回
-        </button>
-        <button type="button" onClick={props.onNext}>
-          下一分钟
-        </button>
-        <button type="button" onClick={() => setToast(props.onNextDaily())}>
-          下一日K
-        </button>
-        <button type="button" onClick={() => setToast(props.onTrade('BUY', 100))}>
-          买入
-        </button>
-        <button type="button" onClick={() => setToast(props.onTrade('SELL', 100))}>
-          卖出
-        </button>
-        <button type="button" onClick={() => setToast(props.onFinishDay())}>
-          结束今日
-        </button>
-        <button type="button" onClick={() => setToast(props.onContinueDay())}>
-          下一交易日
-        </button>
-      </header>
-      {toast !== '' && <div className="toast">{toast}</div>}
+    <main className="intraday-screen securities-style" style={themeCustomProperties(themeSettings)}>
+      <IntradayHeader
+        title={screenTitle(limitUpKind)}
+        subline={screenSubline(session, dateHidden, limitUpKind)}
+        tab={tab}
+        progress={dayProgressPercent(session)}
+        onBack={back}
+        onTab={chooseTab}
+      />
+      <section className="intraday-layout">
+        <IntradayChartStack
+          tab={tab}
+          referenceBars={referenceBars}
+          daily={{
+            longQuantity: session.longQuantity,
+            longAveragePrice: session.longAveragePrice,
+            todayBoughtQuantity: session.todayBoughtQuantity,
+            hideDate: session.config.hideDate,
+            chartSettings,
+            themeSettings,
+          }}
+          minute={{
+            revealed,
+            totalBars: dayBars.bars.length,
+            previousClose,
+            limits,
+            averages,
+            trades: dayTrades,
+            chartSettings,
+            themeSettings,
+            crosshair,
+            onCrosshairToggle: toggleCrosshair,
+            onCrosshairMove: moveCrosshair,
+          }}
+          showKdj={showKdj}
+          onShowKdjChange={changeKdj}
+        />
+        <IntradaySidebar
+          session={session}
+          instrument={instrument}
+          day={day}
+          revealed={revealed}
+          previousClose={previousClose}
+          dayTrades={dayTrades}
+          limitUpKind={limitUpKind}
+          instrumentHidden={instrumentHidden}
+          tab={tab}
+          side={side}
+          quantity={quantity}
+          autoplay={autoplay}
+          speed={speed}
+          onSide={setSide}
+          onQuantity={setQuantity}
+          onSubmit={submit}
+          onStep={step}
+          onAutoplay={flipAutoplay}
+          onSpeed={setSpeed}
+          onDayAction={dayAction}
+        />
+      </section>
+      <Toast text={toast.text} />
     </main>
   );
 }

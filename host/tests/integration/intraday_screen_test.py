@@ -1,0 +1,194 @@
+"""The intraday training screen in the real host at the window's minimum size, 1024 x 650: the
+header's columns, the chart rows with and without the KDJ panel, the side column, and a minute step.
+
+The page gets a signed-in account and a stored intraday training before the app starts; the
+training carries its own minute bars, so no service needs to answer.
+
+Run one case: intraday_screen_test.py CASE --host <kobrel-automation> --webdriver <WebKitWebDriver>
+"""
+
+import argparse
+import base64
+import json
+import os
+import tempfile
+
+from webdriver_client import WebDriver
+from x_session import XSession, run_in_private_session
+
+PAGE = "kobrel://localhost/index.html"
+WIDTH, HEIGHT = 1024, 650
+
+
+def minute_times():
+    times = [(9, 30 + m) if m < 30 else (10 + (m - 30) // 60, (m - 30) % 60) for m in range(121)]
+    times += [(13 + (m + 1) // 60, (m + 1) % 60) for m in range(120)]
+    return [f"{h:02d}:{m:02d}" for h, m in times]
+
+
+def stored_training():
+    days = ["2026-03-02", "2026-03-03", "2026-03-04"]
+    minutes = []
+    for d, day in enumerate(days):
+        for i, time in enumerate(minute_times()):
+            close = round(10 + d * 0.1 + 0.2 * ((i % 40) - 20) / 20, 2)
+            minutes.append({"date": f"{day} {time}", "open": close, "high": close + 0.01,
+                            "low": close - 0.01, "close": close, "volume": 1000 + i})
+    reference = [{"date": f"2026-02-{day:02d}", "open": 10, "high": 10.1, "low": 9.9,
+                  "close": 10, "volume": 100000} for day in range(2, 28)]
+    config = {"instrumentMode": "specified", "instrumentCode": "600000", "dateMode": "random",
+              "trainingDays": 3, "initialCash": 1000000, "initialPositionValue": 0,
+              "allowT0": False, "commissionRate": 0.00025, "minCommission": 5,
+              "stampDutyRate": 0.0005, "hideDate": True, "hideInstrument": True,
+              "positionMode": "free"}
+    session = {"id": "host-intraday-1", "instrumentCode": "600000", "config": config,
+               "minuteBars": minutes, "dailyReferenceBars": reference, "tradingDates": days,
+               "currentDayIndex": 0, "currentBarIndex": 0, "cash": 1000000, "longQuantity": 0,
+               "longAveragePrice": 0, "todayBoughtQuantity": 0, "initialQuantity": 0,
+               "initialPositionPrice": 10, "initialCashAfterPosition": 1000000,
+               "dayStartEquity": 1000000, "trades": [], "daySummaries": [], "status": "active",
+               "createdAt": "2026-03-01T00:00:00.000Z", "updatedAt": "2026-03-01T00:00:00.000Z"}
+    return {"sessions": [], "summaries": [], "intradaySessions": [session]}
+
+
+# The placeholder dashboard offers a resume button; the records table resumes on a row click.
+OPEN_TRAINING = """
+const tabs = document.querySelector('.record-category-tabs');
+if (tabs) {
+  [...tabs.querySelectorAll('button')].find((b) => b.textContent.trim() === '分时训练')?.click();
+  return false;
+}
+const row = document.querySelector('.record-item[title="继续分时训练"]');
+const button = [...document.querySelectorAll('.record-item[data-intraday-session-id] button')]
+  .find((b) => b.textContent.trim() === '继续');
+(row ?? button)?.click();
+return Boolean(row ?? button);
+"""
+
+MEASURE = """
+const box = (e) => e.getBoundingClientRect();
+const header = document.querySelector('.intraday-header');
+const charts = document.querySelector('.intraday-charts');
+return {
+  inner: [window.innerWidth, window.innerHeight],
+  screen: [box(document.querySelector('.intraday-screen')).width,
+           box(document.querySelector('.intraday-screen')).height],
+  columns: getComputedStyle(header).gridTemplateColumns.split(' ').map(parseFloat),
+  chartHeight: box(charts).height,
+  rows: [...charts.children].filter((c) => c.className.startsWith('securities-')).map((c) => box(c).height),
+  side: box(document.querySelector('.intraday-sidebar')).width,
+  time: document.querySelector('.intraday-metrics span b').textContent,
+};
+"""
+
+
+def flexible_rows(height, tracks):
+    """Rows minmax(min, f fr) as the grid lays them out: a row below its minimum is held there."""
+    fixed = set()
+    while True:
+        leftover = height - sum(tracks[i][0] for i in fixed)
+        flex = sum(f for i, (_, f) in enumerate(tracks) if i not in fixed)
+        fr = leftover / flex
+        small = [i for i, (low, f) in enumerate(tracks) if i not in fixed and f * fr < low]
+        if not small:
+            return [tracks[i][0] if i in fixed else tracks[i][1] * fr for i in range(len(tracks))]
+        fixed.add(small[0])
+
+
+def near(actual, expected, what, tolerance=1.0):
+    assert abs(actual - expected) <= tolerance, f"{what}: {actual} instead of {expected}"
+
+
+def save_screenshot(driver, name):
+    folder = os.environ.get("KOBREL_SCREENSHOT_DIR", tempfile.gettempdir())
+    data = driver._session("GET", "/screenshot")
+    path = os.path.join(folder, name)
+    with open(path, "wb") as out:
+        out.write(base64.b64decode(data))
+    print(f"screenshot: {path}")
+
+
+def case_minimum_window(driver, session, options):
+    driver.start_session(options.host)
+    driver.set_script_timeout(20000)
+    driver.wait_for_script("return document.readyState === 'complete'", what="the entry page")
+    assert driver.url() == PAGE, driver.url()
+    # The first start (nobody signed in) writes its empty document while it loads; seeding only
+    # after that has settled keeps the two writes from crossing.
+    driver.wait_for_script("const r = document.getElementById('root');"
+                           " return !!r && r.childElementCount > 0 && !document.querySelector('.loading-screen')",
+                           timeout=30, what="the first start to settle")
+    account = {"id": "host-test", "name": "学员", "email": "host@example.com", "phone": ""}
+    driver.execute("""
+localStorage.setItem('kobrel-token', 'host-test-token');
+localStorage.setItem('kobrel-user', arguments[0]);
+localStorage.setItem('marvane-state-v1', arguments[1]);
+location.reload();""", json.dumps(account), json.dumps(stored_training()))
+    try:
+        driver.wait_for_script("return !!document.querySelector('.dashboard')", timeout=30,
+                               what="the dashboard")
+    except AssertionError:
+        # A service answering on the built-in address would refuse the made-up token: the page
+        # then shows the sign-in screen, which this says.
+        print("the page shows:", driver.execute("return document.body.innerText.slice(0, 500)"))
+        raise
+    try:
+        driver.wait_for_script(OPEN_TRAINING, timeout=20, what="the stored training's entry")
+    except AssertionError:
+        print("the dashboard shows:", driver.execute("return document.body.innerText.slice(0, 500)"))
+        raise
+    driver.wait_for_script("return !!document.querySelector('.intraday-screen')", timeout=20,
+                           what="the intraday screen")
+
+    driver._session("POST", "/window/rect", {"width": WIDTH, "height": HEIGHT})
+    driver.wait_for_script(f"return window.innerWidth === {WIDTH} && window.innerHeight === {HEIGHT}",
+                           what="the window at its minimum size")
+    m = driver.execute(MEASURE)
+    near(m["screen"][0], WIDTH, "screen width")
+    near(m["screen"][1], HEIGHT, "screen height")
+    for i, width in enumerate([70, 155, WIDTH - 70 - 155 - 180, 180]):
+        near(m["columns"][i], width, f"header column {i + 1}")
+    near(m["side"], 280, "side column")
+    near(m["chartHeight"], HEIGHT - 58, "chart column")
+    for i, row in enumerate(flexible_rows(m["chartHeight"], [(230, 1), (84, 0.28), (96, 0.34)])):
+        near(m["rows"][i], row, f"row {i + 1} without KDJ")
+    assert m["time"] == "09:30", m["time"]
+    save_screenshot(driver, "kobrel-host-intraday-1024x650.png")
+
+    driver.execute("""
+document.querySelector('.intraday-indicator-add > button').click();""")
+    driver.wait_for_script("return !!document.querySelector('.intraday-indicator-add > div button')",
+                           what="the indicator menu")
+    driver.execute("document.querySelector('.intraday-indicator-add > div button').click();")
+    driver.wait_for_script("return !!document.querySelector('.intraday-charts.with-kdj .securities-kdj-panel')",
+                           what="the KDJ panel")
+    k = driver.execute(MEASURE)
+    rows = flexible_rows(k["chartHeight"], [(250, 1), (82, 0.24), (92, 0.28), (92, 0.28)])
+    for i, row in enumerate(rows):
+        near(k["rows"][i], row, f"row {i + 1} with KDJ")
+
+    # A minute step through the real button, in the real web view.
+    driver.execute("document.querySelector('.intraday-playback button').click();")
+    driver.wait_for_script("return document.querySelector('.intraday-metrics span b').textContent === '09:31'",
+                           what="the next minute")
+    save_screenshot(driver, "kobrel-host-intraday-1024x650-kdj.png")
+
+
+CASES = {name[len("case_"):].replace("_", "-"): fn
+         for name, fn in globals().items() if name.startswith("case_")}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--webdriver", required=True)
+    options = parser.parse_args()
+    with XSession() as session:
+        with WebDriver(dict(session.env), options.webdriver) as driver:
+            CASES[options.case](driver, session, options)
+    print(f"{options.case}: ok")
+
+
+if __name__ == "__main__":
+    run_in_private_session(main)
