@@ -19,6 +19,7 @@ import time
 import urllib.parse
 import urllib.request
 
+from program_session import run_in_private_network
 from webdriver_client import WebDriver
 from x_session import XSession, run_in_private_session, wait_until
 
@@ -173,4 +174,6 @@ location.reload();""", account["token"], account["user"], seeded_document())
 
 
 if __name__ == "__main__":
-    run_in_private_session(main)
+    # A network of its own: nothing another test (or the developer) runs on the front end's
+    # built-in service address can answer this program.
+    run_in_private_network(lambda: run_in_private_session(main))

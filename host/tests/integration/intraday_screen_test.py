@@ -13,6 +13,7 @@ import json
 import os
 import tempfile
 
+from program_session import run_in_private_network
 from webdriver_client import WebDriver
 from x_session import XSession, run_in_private_session
 
@@ -54,8 +55,9 @@ def stored_training():
 # The placeholder dashboard offers a resume button; the records table resumes on a row click.
 OPEN_TRAINING = """
 const tabs = document.querySelector('.record-category-tabs');
-if (tabs) {
-  [...tabs.querySelectorAll('button')].find((b) => b.textContent.trim() === '分时训练')?.click();
+const tab = tabs && [...tabs.querySelectorAll('button')].find((b) => b.textContent.trim() === '分时训练');
+if (tab && !tab.classList.contains('active')) {
+  tab.click();
   return false;
 }
 const row = document.querySelector('.record-item[title="继续分时训练"]');
@@ -191,4 +193,6 @@ def main():
 
 
 if __name__ == "__main__":
-    run_in_private_session(main)
+    # A network of its own: nothing another test (or the developer) runs on the front end's
+    # built-in service address can answer this program.
+    run_in_private_network(lambda: run_in_private_session(main))
