@@ -1,0 +1,41 @@
+// Shared by the daily screen's journeys: a signed-in page of the real root against the stand-in
+// service, and the start of a training from the dashboard's start control.
+import { createAccount } from '../harness.mjs';
+
+/**
+ * Creates an account at the service and seeds its token and cached account before the app loads,
+ * so the journey does not depend on the sign-in screen.
+ */
+export async function signedInPage(frontEnd, { viewport = { width: 1440, height: 860 } } = {}) {
+  const { token, user } = await createAccount();
+  const page = await frontEnd.context.newPage();
+  await page.setViewportSize(viewport);
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.addInitScript(
+    ([tokenValue, userValue]) => {
+      if (localStorage.getItem('kobrel-token') === null) {
+        localStorage.setItem('kobrel-token', tokenValue);
+        localStorage.setItem('kobrel-user', userValue);
+      }
+    },
+    [token, JSON.stringify(user)],
+  );
+  await page.goto(frontEnd.url('/'));
+  return { page, errors, user };
+}
+
+/** Starts the dashboard's default training (double-blind, 300 days) and waits for the screen. */
+export async function startDefaultTraining(page) {
+  await page.getByRole('button', { name: '开始训练' }).click({ timeout: 20_000 });
+  await page.locator('.training-screen .chart-shell').waitFor({ timeout: 30_000 });
+}
+
+/** The progress label in the header, e.g. "第 3 根". */
+export function barLabel(page) {
+  return page.locator('.blind-symbol span').textContent();
+}
+
+export async function nextFrame(page) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
