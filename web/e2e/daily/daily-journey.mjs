@@ -4,12 +4,15 @@ import { createAccount } from '../harness.mjs';
 
 /**
  * Creates an account at the service and seeds its token and cached account before the app loads,
- * so the journey does not depend on the sign-in screen.
+ * so the journey does not depend on the sign-in screen. With `clock`, the page's timers run on the
+ * browser's controllable clock.
  */
-export async function signedInPage(frontEnd, { viewport = { width: 1440, height: 860 } } = {}) {
+export async function signedInPage(frontEnd, { viewport = { width: 1440, height: 860 }, clock = false } = {}) {
   const { token, user } = await createAccount();
   const page = await frontEnd.context.newPage();
   await page.setViewportSize(viewport);
+  // The page's timers are the browser clock's from the start, so a journey can pause and run them.
+  if (clock) await page.clock.install();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.addInitScript(
