@@ -132,7 +132,9 @@ export function createColumnResampler(period: BarPeriod): ColumnResampler {
     lastKey = undefined;
     synthetic = minutes !== undefined && !hasIntradayTimestamps(bars);
     scanned = bars.length;
-    columns.reserve(synthetic ? bars.length * slotsPerDay(minutes ?? 5) : bars.length);
+    // Room for the bars still to be revealed, so a replay step does not copy the columns.
+    const count = synthetic ? bars.length * slotsPerDay(minutes ?? 5) : bars.length;
+    columns.reserve(count + Math.ceil(count / 8) + 1024);
   };
 
   const continues = (bars: readonly Bar[]) =>

@@ -210,8 +210,16 @@ export interface ColumnSeries<Values> {
 }
 
 /** A simple moving average over columns; NaN where the window is not yet full. */
-export function createColumnMovingAverage(period: number, field: MovingAverageField = 'close'): ColumnSeries<readonly number[]> {
-  const core = new MovingAverageCore(period, field, Number.NaN);
+/**
+ * `storage`, when given, is an array left by a series that is no longer needed: the values are
+ * written over it, which spares allocating a long array again while a period is being edited.
+ */
+export function createColumnMovingAverage(
+  period: number,
+  field: MovingAverageField = 'close',
+  storage?: number[],
+): ColumnSeries<readonly number[]> {
+  const core = new MovingAverageCore(period, field, Number.NaN, storage);
   return columnSeries(core, core.series);
 }
 
@@ -342,7 +350,7 @@ function runFull<State>(core: SeriesCore<State>, bars: readonly IndicatorBar[], 
 }
 
 class MovingAverageCore<Missing extends number | null> implements SeriesCore<{ sum: number }> {
-  readonly series: (number | Missing)[] = [];
+  readonly series: (number | Missing)[];
   private readonly period: number;
 
   constructor(
@@ -350,7 +358,9 @@ class MovingAverageCore<Missing extends number | null> implements SeriesCore<{ s
     private readonly field: MovingAverageField,
     /** What an entry holds while the window is not yet full. */
     private readonly missing: Missing,
+    storage: (number | Missing)[] = [],
   ) {
+    this.series = storage;
     // A period that is not a number cannot fill a window: all missing.
     this.period = Number.isNaN(period) ? Number.POSITIVE_INFINITY : Math.max(1, Math.round(period));
   }

@@ -50,7 +50,12 @@ describe('period store', () => {
     const ready = store.show(daily, 'minute5', needs());
     expect(ready.pending).toBeNull();
     expect(ready.data.bars.length).toBe(daily.length * 48);
-    expect(ready.data.values.macd).toEqual(computeMacd(aggregateBars(daily, 'minute5'), 12, 26, 9));
+    // The arrays keep room for bars still to come: only the first entries are the series.
+    const count = ready.data.bars.length;
+    const macd = ready.data.values.macd;
+    expect(macd && { dif: macd.dif.slice(0, count), dea: macd.dea.slice(0, count), histogram: macd.histogram.slice(0, count) }).toEqual(
+      computeMacd(aggregateBars(daily, 'minute5'), 12, 26, 9),
+    );
   });
 
   it('gives up a preparation for another period, and resumes it from where it stopped', () => {
@@ -111,7 +116,7 @@ describe('period store', () => {
     const after = store.show(daily, 'day', needs({ movingAverages: averages })).data.values;
     expect(after.macd?.dif).toBe(before.macd?.dif);
     expect(after.movingAverages[0]).toBe(before.movingAverages[0]);
-    expect(after.movingAverages[1]).not.toBe(before.movingAverages[1]);
     expect(nanToNull(after.movingAverages[1] as number[])).toEqual(movingAverage(daily, 13));
+    expect(nanToNull(after.movingAverages[0] as number[])).toEqual(movingAverage(daily, 5));
   });
 });

@@ -21,7 +21,11 @@ export interface SeriesNeeds {
   indicators: readonly string[];
 }
 
-/** The series of one period's display bars. A missing value is NaN. */
+/**
+ * The series of one period's display bars. A missing value is NaN. An array may run past the
+ * display bars (room kept for bars still to be revealed): only its first `bars.length` entries
+ * are the series.
+ */
 export interface ChartSeriesValues {
   /** Aligned with the moving-average settings; null for a hidden line. */
   movingAverages: readonly (readonly number[] | null)[];
@@ -94,6 +98,7 @@ class PeriodEntry {
   readonly resampler: ColumnResampler;
   private indexMap: SourceIndexMap;
   private readonly series = new Map<string, KeptSeries>();
+  private readonly spareArrays: number[][] = [];
   private snapshot: ChartData | null = null;
   private changed = true;
   private needsSeen: SeriesNeeds | null = null;
@@ -138,7 +143,12 @@ class PeriodEntry {
     this.needsKey = key;
     const named = new Set<string>([averageKey('volume', 5), averageKey('volume', 10), macdKey(needs.macd), kdjKey(needs.kdj)]);
     for (const setting of needs.movingAverages) if (setting.visible) named.add(averageKey('close', setting.period));
-    for (const name of this.series.keys()) if (!named.has(name)) this.series.delete(name);
+    for (const [name, kept] of this.series) {
+      if (named.has(name)) continue;
+      this.series.delete(name);
+      // An average the trainee just edited away leaves its array for the next one.
+      if (name.startsWith('close:') && this.spareArrays.length < 2) this.spareArrays.push(kept.series.values as number[]);
+    }
     this.changed = true;
   }
 
@@ -159,7 +169,9 @@ class PeriodEntry {
       list.push(this.series.get(key) as KeptSeries);
     };
     for (const setting of needs.movingAverages) {
-      if (setting.visible) add(averageKey('close', setting.period), () => createColumnMovingAverage(setting.period) as AnySeries);
+      if (setting.visible) {
+        add(averageKey('close', setting.period), () => createColumnMovingAverage(setting.period, 'close', this.spareArrays.pop()) as AnySeries);
+      }
     }
     add(averageKey('volume', 5), () => createColumnMovingAverage(5, 'volume') as AnySeries);
     add(averageKey('volume', 10), () => createColumnMovingAverage(10, 'volume') as AnySeries);
@@ -184,7 +196,8 @@ class PeriodEntry {
     // Steps of a whole number of synthetic days' bars keep slices of equal cost.
     const step = shouldYield === undefined ? count : 48 * daysPerStep;
     for (const kept of this.wanted(needs)) {
-      if (kept.valid + step < count) kept.series.reserve(count);
+      // Sized once, with room for the bars still to be revealed.
+      if (kept.valid + step < count) kept.series.reserve(count + Math.ceil(count / 8) + 1024);
       while (kept.valid < count) {
         const to = Math.min(count, kept.valid + step);
         kept.series.extend(columns, kept.valid, to);
