@@ -80,9 +80,13 @@ localStorage.setItem('kobrel-token', 'host-layout-token');
 localStorage.setItem('kobrel-user', JSON.stringify({ name: '学员', email: 'host-layout@example.com' }));
 localStorage.setItem('marvane-state-v1', arguments[0]);""", json.dumps(stored_document(), ensure_ascii=False))
     driver.execute("location.reload()")
-    driver.wait_for_script("return !!document.querySelector('.record-row button')", timeout=30,
+    driver.wait_for_script("return !!document.querySelector('.record-row[data-session-id]')", timeout=30,
                            what="the stored training on the dashboard")
-    driver.execute("document.querySelector('.record-row button').click()")
+    # The record opens by its resume button where it has one, else by a click on the row.
+    driver.execute("""
+const row = document.querySelector('.record-row[data-session-id]');
+const resume = [...row.querySelectorAll('button')].find((button) => button.textContent.trim() === '继续');
+(resume ?? row).click();""")
     driver.wait_for_script("return !!document.querySelector('.training-screen .chart-shell')", timeout=30,
                            what="the daily screen")
 

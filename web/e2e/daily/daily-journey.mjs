@@ -34,6 +34,24 @@ export async function startDefaultTraining(page) {
   await page.locator('.training-screen .chart-shell').waitFor({ timeout: 30_000 });
 }
 
+/**
+ * Opens the first stored daily training from the dashboard's records: by its own resume button
+ * where the row has one, else by the row itself.
+ */
+export async function resumeFirstTraining(page) {
+  const row = page.locator('.record-row[data-session-id]').first();
+  await row.waitFor({ timeout: 20_000 });
+  const resume = row.getByRole('button', { name: '继续' });
+  if ((await resume.count()) > 0) await resume.click();
+  else await row.click();
+  await page.locator('.training-screen .chart-shell').waitFor({ timeout: 20_000 });
+}
+
+/** The record of a finished training on the dashboard. */
+export function finishedRecord(page) {
+  return page.locator('.record-row[data-session-id]', { hasText: /completed|已结束/ });
+}
+
 /** The progress label in the header, e.g. "第 3 根". */
 export function barLabel(page) {
   return page.locator('.blind-symbol span').textContent();

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startFrontEnd } from '../harness.mjs';
-import { barLabel, nextFrame, signedInPage, startDefaultTraining } from './daily-journey.mjs';
+import { barLabel, finishedRecord, nextFrame, resumeFirstTraining, signedInPage, startDefaultTraining } from './daily-journey.mjs';
 
 let frontEnd;
 
@@ -121,8 +121,7 @@ test('a double-blind training: steps by key and button, T+1, take-profit, a draw
   const bar = await currentBar(page);
 
   await page.reload();
-  await page.locator('.record-row').first().getByRole('button', { name: '继续' }).click({ timeout: 20_000 });
-  await page.locator('.training-screen .chart-shell').waitFor({ timeout: 20_000 });
+  await resumeFirstTraining(page);
   await atBar(page, bar);
   assert.deepEqual(await legends(), expected);
   assert.equal(await tradeRows(page).count(), 4);
@@ -190,7 +189,7 @@ test('autoplay runs to the end: the completion dialog, review, and the record fi
   assert.equal(await page.locator('.blind-symbol span').textContent(), 'K线图左下角显示日期');
   assert.notEqual(await page.locator('.quote-symbol b').textContent(), '——');
   await page.locator('.back-button').click();
-  await page.locator('.record-row', { hasText: 'completed' }).waitFor({ timeout: 10_000 });
+  await finishedRecord(page).waitFor({ timeout: 10_000 });
   assert.deepEqual(errors, []);
   await page.close();
 });
