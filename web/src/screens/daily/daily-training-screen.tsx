@@ -132,7 +132,7 @@ export function DailyTrainingScreen(props: DailyTrainingScreenProps) {
     }
   });
 
-  const annotations = (change: (list: readonly Annotation[]) => Annotation[]) => {
+  const changeAnnotations = (change: (list: readonly Annotation[]) => Annotation[]) => {
     const current = latest.current;
     current.onUpdateAnnotations(change(current.session.annotations));
   };
@@ -167,8 +167,8 @@ export function DailyTrainingScreen(props: DailyTrainingScreenProps) {
             color={color}
             onToolChange={setTool}
             onColorChange={setColor}
-            onUndo={() => annotations(undoAnnotation)}
-            onClear={() => annotations(() => [])}
+            onUndo={() => changeAnnotations(undoAnnotation)}
+            onClear={() => changeAnnotations(() => [])}
           />
           <KLineChart
             bars={visibleBars}
@@ -187,10 +187,10 @@ export function DailyTrainingScreen(props: DailyTrainingScreenProps) {
             kdjSetting={copies.kdj}
             themeSettings={themeSettings}
             onAddAnnotation={(type, points) =>
-              annotations((list) => addAnnotation(list, type, points, color, latest.current.session.id, latest.current.env ?? systemEnv))
+              changeAnnotations((list) => addAnnotation(list, type, points, color, latest.current.session.id, latest.current.env ?? systemEnv))
             }
-            onDeleteAnnotation={(id) => annotations((list) => deleteAnnotation(list, id))}
-            onUpdateAnnotation={(moved) => annotations((list) => moveAnnotation(list, moved))}
+            onDeleteAnnotation={(id) => changeAnnotations((list) => deleteAnnotation(list, id))}
+            onUpdateAnnotation={(moved) => changeAnnotations((list) => moveAnnotation(list, moved))}
             onPendingPeriodChange={setBusyPeriod}
           />
         </div>

@@ -72,6 +72,8 @@ const keptMinutePeriods = 2;
 const catchUpAtOnceDays = 120;
 /** Days read per step of the pending work, between checks of the time left. */
 const daysPerStep = 40;
+/** Entries beyond which a series being computed is sized ahead. */
+const longSeries = 4096;
 
 type AnySeries = ColumnSeries<unknown>;
 
@@ -196,8 +198,9 @@ class PeriodEntry {
     // Steps of a whole number of synthetic days' bars keep slices of equal cost.
     const step = shouldYield === undefined ? count : 48 * daysPerStep;
     for (const kept of this.wanted(needs)) {
-      // Sized once, with room for the bars still to be revealed.
-      if (kept.valid + step < count) kept.series.reserve(count + Math.ceil(count / 8) + 1024);
+      // A long series is sized once, with room for the bars still to be revealed, so neither
+      // its slices nor later replay steps copy it again.
+      if (count - kept.valid > longSeries) kept.series.reserve(count + Math.ceil(count / 8) + 1024);
       while (kept.valid < count) {
         const to = Math.min(count, kept.valid + step);
         kept.series.extend(columns, kept.valid, to);
