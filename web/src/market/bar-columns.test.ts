@@ -60,6 +60,17 @@ describe('column resampler', () => {
     expect(resampler.update([candle('2023-06-01'), ...days]).changedFrom).toBe(0);
   });
 
+  it.each([
+    ['a Sunday belongs to the Monday before it', ['2024-01-01', '2024-01-07', '2024-01-08', '2024-01-14', '2024-01-15']],
+    ['the same across 1970', ['1969-12-28', '1969-12-29', '1970-01-01', '1970-01-04', '1970-01-05']],
+    ['text that is no date is a bucket of its own', ['2024-01-01', 'x', 'x', '2024-01-02']],
+  ])('weeks: %s', (_name, dates) => {
+    const bars = dates.map((date) => candle(date));
+    const resampler = createColumnResampler('week');
+    resampler.update(bars);
+    expect(rows(resampler.columns)).toEqual(expected(aggregateBars(bars, 'week')));
+  });
+
   it('merges bars stamped with a time of day instead of synthesising, and starts afresh when they appear', () => {
     const minutes = minuteDay('2024-03-04', [10, 10.1, 10.2, 10.3, 10.4, 10.5, 10.6]);
     const resampler = createColumnResampler('minute5');

@@ -106,6 +106,23 @@ export interface ColumnResampler {
   update(bars: readonly Bar[], budget?: number): ColumnUpdate;
 }
 
+const CALENDAR_DATE = /^(\d{4})-(\d{2})-(\d{2})/;
+const DAY_MS = 86_400_000;
+
+/**
+ * The bucket of a bar at a period, compared only with its neighbour's. Weeks are told by their
+ * number since 1970 rather than by their Monday's date text, which groups the same days (a week
+ * runs from Monday) without building a date for every bar of a long history.
+ */
+function bucketOf(date: string, period: BarPeriod): string | number {
+  if (period !== 'week') return periodBucketKey(date, period);
+  const match = CALENDAR_DATE.exec(date);
+  if (match === null) return date;
+  const days = Math.floor(Date.UTC(Number(match[1]), Number(match[2]) - 1, Number(match[3])) / DAY_MS);
+  // 1970-01-01 was a Thursday, three days after a Monday.
+  return Math.floor((days + 3) / 7);
+}
+
 function sameBar(a: Bar, b: Bar): boolean {
   return a.date === b.date && a.open === b.open && a.high === b.high && a.low === b.low && a.close === b.close && a.volume === b.volume;
 }
@@ -124,7 +141,7 @@ export function createColumnResampler(period: BarPeriod): ColumnResampler {
   let synthetic = false;
   /** Bars already checked for a time of day, so a long input is scanned once, not per slice. */
   let scanned = 0;
-  let lastKey: string | undefined;
+  let lastKey: string | number | undefined;
 
   const reset = (bars: readonly Bar[]) => {
     columns.length = 0;
@@ -150,7 +167,7 @@ export function createColumnResampler(period: BarPeriod): ColumnResampler {
     let grewLast = false;
     for (let i = from; i < to; i++) {
       const bar = bars[i];
-      const key = periodBucketKey(bar.date, period);
+      const key = bucketOf(bar.date, period);
       const d = columns.length - 1;
       if (key !== lastKey || d < 0) {
         columns.push(bar.open, bar.high, bar.low, bar.close, bar.volume, i, i, -1);
