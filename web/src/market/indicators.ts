@@ -209,10 +209,10 @@ export interface ColumnSeries<Values> {
   reserve(count: number): void;
 }
 
-/** A simple moving average over columns; NaN where the window is not yet full. */
 /**
- * `storage`, when given, is an array left by a series that is no longer needed: the values are
- * written over it, which spares allocating a long array again while a period is being edited.
+ * A simple moving average over columns; NaN where the window is not yet full. `storage`, when
+ * given, is an array left by a series that is no longer needed: the values are written over it,
+ * which spares allocating a long array again while a period is being edited.
  */
 export function createColumnMovingAverage(
   period: number,
