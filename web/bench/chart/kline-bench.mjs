@@ -1,9 +1,9 @@
-// Browser bench of the K-line chart: builds a bench page, runs it in Debian's Chromium and prints
-// the figures. It never fails on a time.
+// Browser bench of the K-line chart: builds a bench page, runs it in Debian's Chromium at pixel
+// ratios 1 and 2 and prints the figures. It never fails on a time.
 import { launchBrowser } from '../../e2e/harness.mjs';
 import { startPages } from '../../e2e/chart/chart-page.mjs';
 
-const goals = { crosshairMoveMs: 2, appendMs: 8 };
+const goals = { stepMs: 8, crosshairMs: 2, maEditMs: 50, cachedSwitchMs: 16, taskMs: 50 };
 
 const pages = await startPages(['bench/chart/kline-bench.html']);
 const browser = await launchBrowser();
@@ -16,30 +16,45 @@ try {
 
 async function runAt(browser, ratio) {
   const page = await browser.context.newPage();
-  await page.goto(pages.url(`/bench/chart/kline-bench.html?ratio=${ratio}`));
-  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: 180_000 });
+  const cdp = await browser.context.newCDPSession(page);
+  await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 900, deviceScaleFactor: ratio, mobile: false });
+  await page.goto(pages.url('/bench/chart/kline-bench.html'));
+  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: 300_000 });
   await page.close();
-  const results = JSON.parse(text ?? '[]');
+  const r = JSON.parse(text ?? '{}');
+  if (r.error) throw new Error(r.error);
   const ms = (value) => `${value.toFixed(2)} ms`;
+  const row = (what, s, goal) => ({ what, p50: ms(s.p50), p95: ms(s.p95), max: ms(s.max), goal });
   console.log(
-    `\nK-line chart in Chromium (software canvas): 8,300 daily bars, 967 × 700 CSS px at pixel ratio ${ratio},` +
-      ' MACD and KDJ; medians, rasterisation included',
+    `\nK-line chart component in Chromium (software canvas): 8,300 daily bars, 967 × 700 CSS px at pixel ratio ${ratio},` +
+      ' MACD and KDJ; work from the change to the painted frame (the wait for the display refresh left out)',
   );
-  console.table(
-    results.map((r) => ({
-      period: r.period,
-      'display bars': r.displayBars,
-      'series, first computation': ms(r.seriesFullMs),
-      'full frame': ms(r.fullFrameMs),
-      'crosshair move': ms(r.crosshairMoveMs),
-      'appended bar: data': ms(r.appendDataMs),
-      'appended bar: frame': ms(r.appendFrameMs),
-      'appended bar: total': ms(r.appendDataMs + r.appendFrameMs),
-    })),
-  );
-  for (const r of results) {
-    const append = r.appendDataMs + r.appendFrameMs;
-    if (r.crosshairMoveMs >= goals.crosshairMoveMs) console.log(`note: ${r.period} crosshair move above the ${goals.crosshairMoveMs} ms goal`);
-    if (append >= goals.appendMs) console.log(`note: ${r.period} appended bar above the ${goals.appendMs} ms goal`);
-  }
+  console.table([
+    row('one step at day', r.stepDay, `p95 < ${goals.stepMs} ms`),
+    row('one step at minute5', r.stepMinute5, `p95 < ${goals.stepMs} ms`),
+    row('moving-average edit at minute5', r.maEditMinute5, `< ${goals.maEditMs} ms`),
+    row('crosshair move', r.crosshair, `< ${goals.crosshairMs} ms`),
+    row('cached period switch', r.cachedSwitch, `< ${goals.cachedSwitchMs} ms`),
+  ]);
+  const switchRow = (what, s) => ({
+    what,
+    'first frame': ms(s.firstFrameMs),
+    'new period painted after': ms(s.readyMs),
+    'longest task': ms(s.longestTaskMs),
+    'tasks over 50 ms': s.longTasks,
+  });
+  console.table([
+    { what: 'initial load, 8,000 bars to the first painted frame', 'first frame': ms(r.initialLoadMs) },
+    switchRow('first switch day → minute5 (prepared in idle slices)', r.firstMinute5),
+    switchRow('first switch minute5 → week', r.firstWeek),
+    { what: 'cached switches minute5 ⇄ day', 'longest task': ms(r.cachedSwitch.longestTaskMs) },
+  ]);
+  const notes = [];
+  if (r.stepDay.p95 >= goals.stepMs) notes.push(`day step p95 above ${goals.stepMs} ms`);
+  if (r.stepMinute5.p95 >= goals.stepMs) notes.push(`minute5 step p95 above ${goals.stepMs} ms`);
+  if (r.crosshair.p50 >= goals.crosshairMs) notes.push(`crosshair move above ${goals.crosshairMs} ms`);
+  if (r.maEditMinute5.p95 >= goals.maEditMs) notes.push(`moving-average edit above ${goals.maEditMs} ms`);
+  if (r.cachedSwitch.p95 >= goals.cachedSwitchMs) notes.push(`cached switch above ${goals.cachedSwitchMs} ms`);
+  for (const s of [r.firstMinute5, r.firstWeek]) if (s.longestTaskMs > goals.taskMs) notes.push(`a switch ran a task of ${ms(s.longestTaskMs)}`);
+  for (const note of notes) console.log(`note: ${note}`);
 }

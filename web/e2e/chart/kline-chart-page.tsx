@@ -6,6 +6,7 @@ import type { ChartAnnotation } from '../../src/chart/kline/model/chart-types';
 import { defaultChartSettings } from '../../src/chart/chart-settings';
 import { defaultThemeSettings } from '../../src/theme/theme-settings';
 import { aggregateBars } from '../../src/market/bar-period';
+import { barColumnsOf } from '../../src/market/bar-columns';
 import { computeLayout } from '../../src/chart/kline/model/chart-layout';
 import { KLineChart, type KLineChartProps } from '../../src/chart/kline/kline-chart';
 import { fixtureBars } from './fixture-bars';
@@ -85,7 +86,7 @@ window.kline = {
     return computeLayout({
       width: 967,
       height: 700,
-      bars: aggregateBars(props.bars, props.period),
+      bars: barColumnsOf(aggregateBars(props.bars, props.period)),
       indicators: props.indicators,
       maximised: null,
       visibleCount: Number.isFinite(shown) && shown > 0 ? shown : 115,

@@ -248,6 +248,23 @@ describe('maxOrderQuantity', () => {
     expect(executeOrder(session, bars, 'BUY', offered + 100).message).toBe('可用资金不足');
   });
 
+  it('offers no more COVER than the cash pays for: short 1,000 at 10, cash spent, cover at 12', () => {
+    const { session, bars } = dailyFixture([10, 10, 12, 12], { allowShort: true });
+    const short = accepted(executeOrder(session, bars, 'SHORT', 1000, undefined, env));
+    const spent = accepted(executeOrder(short, bars, 'BUY', maxOrderQuantity(short, bars[0], 'BUY'), undefined, env));
+    const later = advanceBar(advanceBar(spent, bars, env), bars, env);
+    const offered = maxOrderQuantity(later, bars[2], 'COVER');
+    expect(offered).toBeLessThan(1000);
+    if (offered > 0) accepted(executeOrder(later, bars, 'COVER', offered, undefined, env));
+    expect(executeOrder(later, bars, 'COVER', offered + 100).message).toBe('可用资金不足');
+  });
+
+  it('offers the whole short position to cover when the cash pays for it', () => {
+    const { session, bars } = dailyFixture([10, 10, 12], { allowShort: true });
+    const short = accepted(executeOrder(session, bars, 'SHORT', 1000, undefined, env));
+    expect(maxOrderQuantity(advanceBar(short, bars, env), bars[1], 'COVER')).toBe(1000);
+  });
+
   it.each([0, Number.NaN, -1])('offers nothing at a close of %d', (close) => {
     const { session } = dailyFixture([10, 10]);
     const bar = { date: '2024-01-01', open: 1, high: 1, low: 1, close, volume: 0 };

@@ -47,8 +47,18 @@ export function maxOrderQuantity(
   switch (action) {
     case 'SELL':
       return sellableLongQuantity(session);
-    case 'COVER':
-      return Math.max(0, session.position.shortQuantity);
+    case 'COVER': {
+      // Covering is paid for like a purchase: never offer more than the order check accepts.
+      const { config } = session;
+      const affordable = maxAffordableQuantity(
+        session.cash,
+        bar.close,
+        config.minCommission,
+        config.commissionRate,
+        (amount) => tradeFee('COVER', amount, config),
+      );
+      return Math.max(0, Math.min(session.position.shortQuantity, affordable));
+    }
     case 'SHORT':
       return lotsWithinCash(session.cash, bar.close);
     case 'BUY': {

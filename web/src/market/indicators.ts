@@ -21,6 +21,11 @@
  * update may truncate, overwrite and extend them. Treat them as read-only, copy to keep a snapshot.
  * The single-indicator forms `createMovingAverageSeries`, `createMacdSeries` and
  * `createKdjSeries` follow the same rules.
+ *
+ * Column forms (the K-line chart, whose display bars are columns of numbers, not bar objects):
+ * `createColumnMovingAverage`, `createColumnMacd` and `createColumnKdj` read `IndicatorColumns`
+ * and are told which entries changed instead of comparing bars; a missing average is NaN there,
+ * so a long series stays a plain array of doubles. Every form runs the same cores below.
  */
 import type { Bar } from './market-types';
 
@@ -61,7 +66,7 @@ export function computeMacd(
   signalPeriod = 9,
 ): MacdSeries {
   const core = new MacdCore(fastPeriod, slowPeriod, signalPeriod);
-  runFull(core, bars);
+  runFull(core, bars, closeField);
   return core.series;
 }
 
@@ -72,21 +77,21 @@ export function computeKdj(
   dSmoothing = 3,
 ): KdjSeries {
   const core = new KdjCore(period, kSmoothing, dSmoothing);
-  runFull(core, bars);
+  runFull(core, bars, kdjFields);
   return core.series;
 }
 
 /** Simple moving average of the close; the period is rounded (halves up), at least 1. */
 export function movingAverage(bars: readonly IndicatorBar[], period: number): MovingAverageSeries {
-  const core = new MovingAverageCore(period, 'close');
-  runFull(core, bars);
+  const core = new MovingAverageCore(period, 'close', null);
+  runFull(core, bars, closeField);
   return core.series;
 }
 
 /** Simple moving average of the volume, by the same rule as `movingAverage`. */
 export function volumeMovingAverage(bars: readonly IndicatorBar[], period: number): MovingAverageSeries {
-  const core = new MovingAverageCore(period, 'volume');
-  runFull(core, bars);
+  const core = new MovingAverageCore(period, 'volume', null);
+  runFull(core, bars, volumeField);
   return core.series;
 }
 
@@ -102,18 +107,18 @@ export function createMovingAverageSeries(
   period: number,
   field: MovingAverageField = 'close',
 ): IncrementalSeries<MovingAverageSeries> {
-  const core = new MovingAverageCore(period, field);
-  return incremental(core, () => core.series);
+  const core = new MovingAverageCore(period, field, null);
+  return incremental(core, field === 'close' ? closeField : volumeField, () => core.series);
 }
 
 export function createMacdSeries(fastPeriod = 12, slowPeriod = 26, signalPeriod = 9): IncrementalSeries<MacdSeries> {
   const core = new MacdCore(fastPeriod, slowPeriod, signalPeriod);
-  return incremental(core, () => core.series);
+  return incremental(core, closeField, () => core.series);
 }
 
 export function createKdjSeries(period = 9, kSmoothing = 3, dSmoothing = 3): IncrementalSeries<KdjSeries> {
   const core = new KdjCore(period, kSmoothing, dSmoothing);
-  return incremental(core, () => core.series);
+  return incremental(core, kdjFields, () => core.series);
 }
 
 export interface MovingAverageLine {
@@ -157,10 +162,10 @@ export interface ChartIndicatorValues {
  */
 export function createIndicatorSeries(settings: IndicatorSeriesSettings): IncrementalSeries<ChartIndicatorValues> {
   const averages = settings.movingAverages.map((entry) =>
-    entry.visible ? new MovingAverageCore(entry.period, 'close') : null,
+    entry.visible ? new MovingAverageCore(entry.period, 'close', null) : null,
   );
-  const volumeMa5 = new MovingAverageCore(5, 'volume');
-  const volumeMa10 = new MovingAverageCore(10, 'volume');
+  const volumeMa5 = new MovingAverageCore(5, 'volume', null);
+  const volumeMa10 = new MovingAverageCore(10, 'volume', null);
   const macd = new MacdCore(settings.macd.fastPeriod, settings.macd.slowPeriod, settings.macd.signalPeriod);
   const kdj = new KdjCore(settings.kdj.period, settings.kdj.kSmoothing, settings.kdj.dSmoothing);
   const cores: SeriesCore<unknown>[] = [volumeMa5, volumeMa10, macd, kdj];
@@ -172,22 +177,93 @@ export function createIndicatorSeries(settings: IndicatorSeriesSettings): Increm
     macd: macd.series,
     kdj: kdj.series,
   };
-  return incremental(new CompositeCore(cores), () => values);
+  return incremental(new CompositeCore(cores), allFields, () => values);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column forms
+
+/** The fields the indicators read, as columns: entry i belongs to bar i. */
+export interface IndicatorColumns {
+  readonly high: ArrayLike<number>;
+  readonly low: ArrayLike<number>;
+  readonly close: ArrayLike<number>;
+  readonly volume: ArrayLike<number>;
+}
+
+/**
+ * One indicator over columns of display bars. `extend` computes entries `from` up to `count`,
+ * reusing the entries before `from`: `from` is the number of entries still valid, which may be
+ * the current length (bars were appended) or one less (the last bar changed as well). Any other
+ * `from` recomputes the whole series. The value arrays keep their identity across updates.
+ */
+export interface ColumnSeries<Values> {
+  readonly values: Values;
+  readonly length: number;
+  extend(columns: IndicatorColumns, from: number, count: number): void;
+  /**
+   * Sizes the value arrays for `count` entries at once, before a long series is computed in
+   * slices (growing them slice by slice would copy them over and over). Entries past `length`
+   * hold nothing meaningful until computed.
+   */
+  reserve(count: number): void;
+}
+
+/**
+ * A simple moving average over columns; NaN where the window is not yet full. `storage`, when
+ * given, is an array left by a series that is no longer needed: the values are written over it,
+ * which spares allocating a long array again while a period is being edited.
+ */
+export function createColumnMovingAverage(
+  period: number,
+  field: MovingAverageField = 'close',
+  storage?: number[],
+): ColumnSeries<readonly number[]> {
+  const core = new MovingAverageCore(period, field, Number.NaN, storage);
+  return columnSeries(core, core.series);
+}
+
+export function createColumnMacd(fastPeriod: number, slowPeriod: number, signalPeriod: number): ColumnSeries<MacdSeries> {
+  const core = new MacdCore(fastPeriod, slowPeriod, signalPeriod);
+  return columnSeries(core, core.series);
+}
+
+export function createColumnKdj(period: number, kSmoothing: number, dSmoothing: number): ColumnSeries<KdjSeries> {
+  const core = new KdjCore(period, kSmoothing, dSmoothing);
+  return columnSeries(core, core.series);
+}
+
+function columnSeries<State, Values>(core: SeriesCore<State>, values: Values): ColumnSeries<Values> {
+  const run = new SeriesRun(core);
+  return {
+    values,
+    get length() {
+      return run.length;
+    },
+    extend(columns, from, count) {
+      run.advance(columns, from, count);
+    },
+    reserve(count) {
+      core.reserve(count);
+    },
+  };
 }
 
 // ---------------------------------------------------------------------------------------------
 // Series cores: a state that is advanced over a run of bars and writes its outputs at each index.
-// The full functions and the incremental forms run the same cores, which is what makes them agree
-// bit for bit. Each core runs its own loop over a range of bars, which keeps the hot loops small
-// and free of a call per bar and core.
+// The full functions, the incremental forms and the column forms run the same cores over columns,
+// which is what makes them agree bit for bit. Each core runs its own loop over a range of bars,
+// which keeps the hot loops small and free of a call per bar and core.
 
 interface SeriesCore<State> {
   fresh(): State;
   copy(state: State): State;
   /** Advances `state` over bars[from..to-1] and writes the outputs at those indices. */
-  run(state: State, bars: readonly IndicatorBar[], from: number, to: number): void;
+  run(state: State, columns: IndicatorColumns, from: number, to: number): void;
   /** Drops outputs from `length` on. */
   truncate(length: number): void;
+  /** Sizes the outputs for `count` entries. */
+  reserve(count: number): void;
 }
 
 /**
@@ -211,19 +287,81 @@ function reserveNumbers(values: number[], from: number, to: number): void {
   values.length = to;
 }
 
-function runFull<State>(core: SeriesCore<State>, bars: readonly IndicatorBar[]): void {
-  core.run(core.fresh(), bars, 0, bars.length);
+/** Which bar fields a core reads; the object forms copy only those into columns. */
+interface FieldSet {
+  high: boolean;
+  low: boolean;
+  close: boolean;
+  volume: boolean;
 }
 
-class MovingAverageCore implements SeriesCore<{ sum: number }> {
-  readonly series: MovingAverageSeries = [];
+const closeField: FieldSet = { high: false, low: false, close: true, volume: false };
+const volumeField: FieldSet = { high: false, low: false, close: false, volume: true };
+const kdjFields: FieldSet = { high: true, low: true, close: true, volume: false };
+const allFields: FieldSet = { high: true, low: true, close: true, volume: true };
+const noValues = new Float64Array(0);
+
+/**
+ * Columns copied from bar objects, grown in place: the object forms keep one and write only the
+ * bars they have not seen.
+ */
+class CopiedColumns implements IndicatorColumns {
+  high: Float64Array = noValues;
+  low: Float64Array = noValues;
+  close: Float64Array = noValues;
+  volume: Float64Array = noValues;
+  private capacity = 0;
+
+  constructor(private readonly fields: FieldSet) {}
+
+  write(bars: readonly IndicatorBar[], from: number): void {
+    const n = bars.length;
+    if (n > this.capacity) this.grow(n);
+    const { fields } = this;
+    for (let i = from; i < n; i++) {
+      const bar = bars[i];
+      if (fields.high) this.high[i] = bar.high;
+      if (fields.low) this.low[i] = bar.low;
+      if (fields.close) this.close[i] = bar.close;
+      if (fields.volume) this.volume[i] = bar.volume;
+    }
+  }
+
+  private grow(atLeast: number): void {
+    const capacity = Math.max(atLeast, this.capacity * 2, 64);
+    const grown = (from: Float64Array, used: boolean) => {
+      if (!used) return noValues;
+      const to = new Float64Array(capacity);
+      to.set(from.subarray(0, Math.min(from.length, this.capacity)));
+      return to;
+    };
+    this.high = grown(this.high, this.fields.high);
+    this.low = grown(this.low, this.fields.low);
+    this.close = grown(this.close, this.fields.close);
+    this.volume = grown(this.volume, this.fields.volume);
+    this.capacity = capacity;
+  }
+}
+
+function runFull<State>(core: SeriesCore<State>, bars: readonly IndicatorBar[], fields: FieldSet): void {
+  const columns = new CopiedColumns(fields);
+  columns.write(bars, 0);
+  core.run(core.fresh(), columns, 0, bars.length);
+}
+
+class MovingAverageCore<Missing extends number | null> implements SeriesCore<{ sum: number }> {
+  readonly series: (number | Missing)[];
   private readonly period: number;
 
   constructor(
     period: number,
     private readonly field: MovingAverageField,
+    /** What an entry holds while the window is not yet full. */
+    private readonly missing: Missing,
+    storage: (number | Missing)[] = [],
   ) {
-    // A period that is not a number cannot fill a window: all nulls.
+    this.series = storage;
+    // A period that is not a number cannot fill a window: all missing.
     this.period = Number.isNaN(period) ? Number.POSITIVE_INFINITY : Math.max(1, Math.round(period));
   }
 
@@ -235,29 +373,27 @@ class MovingAverageCore implements SeriesCore<{ sum: number }> {
     return { sum: state.sum };
   }
 
-  run(state: { sum: number }, bars: readonly IndicatorBar[], from: number, to: number): void {
-    const { period, series } = this;
-    reserve(series, from, to);
+  run(state: { sum: number }, columns: IndicatorColumns, from: number, to: number): void {
+    const { period, series, missing } = this;
+    const values = this.field === 'volume' ? columns.volume : columns.close;
+    if (missing === null) reserve(series, from, to);
+    else reserveNumbers(series as number[], from, to);
     let sum = state.sum;
-    // One loop per field keeps each loop's reads of the bars simple.
-    if (this.field === 'volume') {
-      for (let i = from; i < to; i++) {
-        sum += bars[i].volume;
-        if (i >= period) sum -= bars[i - period].volume;
-        series[i] = i < period - 1 ? null : sum / period;
-      }
-    } else {
-      for (let i = from; i < to; i++) {
-        sum += bars[i].close;
-        if (i >= period) sum -= bars[i - period].close;
-        series[i] = i < period - 1 ? null : sum / period;
-      }
+    for (let i = from; i < to; i++) {
+      sum += values[i];
+      if (i >= period) sum -= values[i - period];
+      series[i] = i < period - 1 ? missing : sum / period;
     }
     state.sum = sum;
   }
 
   truncate(length: number): void {
     this.series.length = length;
+  }
+
+  reserve(count: number): void {
+    if (this.missing === null) reserve(this.series, 0, count);
+    else reserveNumbers(this.series as number[], 0, count);
   }
 }
 
@@ -288,18 +424,19 @@ class MacdCore implements SeriesCore<MacdState> {
     return { ...state };
   }
 
-  run(state: MacdState, bars: readonly IndicatorBar[], from: number, to: number): void {
+  run(state: MacdState, columns: IndicatorColumns, from: number, to: number): void {
     const { fastAlpha, slowAlpha, signalAlpha } = this;
     const fastKeep = 1 - fastAlpha;
     const slowKeep = 1 - slowAlpha;
     const signalKeep = 1 - signalAlpha;
     const { dif: difs, dea: deas, histogram } = this.series;
+    const closes = columns.close;
     reserveNumbers(difs, from, to);
     reserveNumbers(deas, from, to);
     reserveNumbers(histogram, from, to);
     let { fast, slow, dea } = state;
     for (let i = from; i < to; i++) {
-      const close = bars[i].close;
+      const close = closes[i];
       if (i === 0) {
         fast = close;
         slow = close;
@@ -322,6 +459,12 @@ class MacdCore implements SeriesCore<MacdState> {
     this.series.dif.length = length;
     this.series.dea.length = length;
     this.series.histogram.length = length;
+  }
+
+  reserve(count: number): void {
+    reserveNumbers(this.series.dif, 0, count);
+    reserveNumbers(this.series.dea, 0, count);
+    reserveNumbers(this.series.histogram, 0, count);
   }
 }
 
@@ -398,8 +541,9 @@ class KdjCore implements SeriesCore<KdjState> {
     return { k: state.k, d: state.d, highs: state.highs.clone(), lows: state.lows.clone() };
   }
 
-  run(state: KdjState, bars: readonly IndicatorBar[], from: number, to: number): void {
+  run(state: KdjState, columns: IndicatorColumns, from: number, to: number): void {
     const { period, kSmoothing, dSmoothing } = this;
+    const { high: highValues, low: lowValues, close: closes } = columns;
     const kKeep = kSmoothing - 1;
     const dKeep = dSmoothing - 1;
     const { highs, lows } = state;
@@ -411,12 +555,12 @@ class KdjCore implements SeriesCore<KdjState> {
     for (let i = from; i < to; i++) {
       // A fractional window start is cut to its whole part: period 9.5 gives windows of 10 bars.
       const start = Math.max(0, Math.floor(i - period + 1));
-      const bar = bars[i];
-      highs.push(i, bar.high);
-      lows.push(i, bar.low);
+      const close = closes[i];
+      highs.push(i, highValues[i]);
+      lows.push(i, lowValues[i]);
       const high = highs.extremeFrom(start);
       const low = lows.extremeFrom(start);
-      const rsv = high === low ? 50 : ((bar.close - low) / (high - low)) * 100;
+      const rsv = high === low ? 50 : ((close - low) / (high - low)) * 100;
       k = (k * kKeep) / kSmoothing + rsv / kSmoothing;
       d = (d * dKeep) / dSmoothing + k / dSmoothing;
       ks[i] = k;
@@ -432,6 +576,12 @@ class KdjCore implements SeriesCore<KdjState> {
     this.series.d.length = length;
     this.series.j.length = length;
   }
+
+  reserve(count: number): void {
+    reserveNumbers(this.series.k, 0, count);
+    reserveNumbers(this.series.d, 0, count);
+    reserveNumbers(this.series.j, 0, count);
+  }
 }
 
 class CompositeCore implements SeriesCore<unknown[]> {
@@ -445,18 +595,57 @@ class CompositeCore implements SeriesCore<unknown[]> {
     return this.cores.map((core, n) => core.copy(state[n]));
   }
 
-  run(state: unknown[], bars: readonly IndicatorBar[], from: number, to: number): void {
+  run(state: unknown[], columns: IndicatorColumns, from: number, to: number): void {
     // The cores are independent, so each runs over the whole range in turn.
-    for (let n = 0; n < this.cores.length; n++) this.cores[n].run(state[n], bars, from, to);
+    for (let n = 0; n < this.cores.length; n++) this.cores[n].run(state[n], columns, from, to);
   }
 
   truncate(length: number): void {
     for (const core of this.cores) core.truncate(length);
   }
+
+  reserve(count: number): void {
+    for (const core of this.cores) core.reserve(count);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
-// The incremental driver
+// The drivers
+
+/**
+ * A core's progress over a list: how many entries are computed, the state after them, and the
+ * state before the last one, so that a changed last bar can be redone without starting over.
+ */
+class SeriesRun<State> {
+  length = 0;
+  private state: State;
+  private beforeLast: State | undefined;
+
+  constructor(private readonly core: SeriesCore<State>) {
+    this.state = core.fresh();
+  }
+
+  /** Entries from `from` on are recomputed up to `count`; see `ColumnSeries.extend`. */
+  advance(columns: IndicatorColumns, from: number, count: number): void {
+    const { core } = this;
+    let keep = Math.max(0, Math.min(from, count));
+    if (keep === this.length - 1 && this.beforeLast !== undefined) {
+      this.state = this.beforeLast;
+    } else if (keep !== this.length) {
+      keep = 0;
+      this.state = core.fresh();
+    }
+    if (keep !== this.length || count !== this.length) this.beforeLast = undefined;
+    // Appending keeps the outputs as they are: they may have been sized ahead (`reserve`).
+    if (keep < this.length) core.truncate(keep);
+    if (count > keep) {
+      core.run(this.state, columns, keep, count - 1);
+      this.beforeLast = core.copy(this.state);
+      core.run(this.state, columns, count - 1, count);
+    }
+    this.length = count;
+  }
+}
 
 interface BarValues {
   high: number;
@@ -479,40 +668,28 @@ function sameValues(bar: IndicatorBar, seen: BarValues | undefined): boolean {
   );
 }
 
-function incremental<State, Result>(core: SeriesCore<State>, result: () => Result): IncrementalSeries<Result> {
-  let length = 0;
-  let state = core.fresh();
-  // The state just before bars[length - 1] was stepped, so that a replaced last bar can be redone.
-  let beforeLast: State | undefined;
+/** The object forms: which entries are still valid is found by comparing bars with those seen. */
+function incremental<State, Result>(core: SeriesCore<State>, fields: FieldSet, result: () => Result): IncrementalSeries<Result> {
+  const run = new SeriesRun(core);
+  const columns = new CopiedColumns(fields);
   let first: BarValues | undefined;
   let last: BarValues | undefined;
   let secondLast: BarValues | undefined;
 
   const reusable = (bars: readonly IndicatorBar[]): number => {
+    const { length } = run;
     if (length === 0 || bars.length === 0 || !sameValues(bars[0], first)) return 0;
     if (bars.length >= length && sameValues(bars[length - 1], last)) return length;
-    if (length >= 2 && beforeLast !== undefined && bars.length >= length - 1 && sameValues(bars[length - 2], secondLast)) {
-      return length - 1;
-    }
+    if (length >= 2 && bars.length >= length - 1 && sameValues(bars[length - 2], secondLast)) return length - 1;
     return 0;
   };
 
   return {
     update(bars) {
       const keep = reusable(bars);
-      if (keep === length - 1 && beforeLast !== undefined) {
-        state = beforeLast;
-      } else if (keep !== length) {
-        state = core.fresh();
-      }
-      if (keep !== length || bars.length !== length) beforeLast = undefined;
-      core.truncate(keep);
-      if (bars.length > keep) {
-        core.run(state, bars, keep, bars.length - 1);
-        beforeLast = core.copy(state);
-        core.run(state, bars, bars.length - 1, bars.length);
-      }
-      length = bars.length;
+      columns.write(bars, keep);
+      run.advance(columns, keep, bars.length);
+      const length = bars.length;
       first = length > 0 ? valuesOf(bars[0]) : undefined;
       last = length > 0 ? valuesOf(bars[length - 1]) : undefined;
       secondLast = length > 1 ? valuesOf(bars[length - 2]) : undefined;

@@ -123,6 +123,28 @@ function fillDayPath(day: Bar, n: number): void {
   }
 }
 
+/** One day's synthetic slots; the arrays are shared and overwritten by the next call. */
+export interface SyntheticDayPath {
+  readonly open: readonly number[];
+  readonly high: readonly number[];
+  readonly low: readonly number[];
+  readonly close: readonly number[];
+  readonly volume: readonly number[];
+}
+
+const dayPath: SyntheticDayPath = { open: slotOpen, high: slotHigh, low: slotLow, close: slotClose, volume: slotVolume };
+
+/** The 48 slots of the day at position n, for callers that keep prices in columns, not bars. */
+export function syntheticDayPath(day: Bar, n: number): SyntheticDayPath {
+  fillDayPath(day, n);
+  return dayPath;
+}
+
+/** True when slot dates of this day read as calendar minutes, so slots of one bucket merge. */
+export function slotsMergeOn(dayDate: string): boolean {
+  return CALENDAR_DAY.test(`${dayDate.slice(0, 10)} ${syntheticSlotTimes[0]}`);
+}
+
 /**
  * How a day's fields beyond the prices are laid out on its slot bars. Bars nearly always carry
  * nothing more than `code`, and object literals for those layouts give every bar the same
@@ -238,7 +260,7 @@ export function synthesizeDay<T extends Bar>(day: T, n: number, out: PeriodBar<T
  */
 const slotBucketsByLength = new Map<number, number[]>();
 
-function slotBuckets(minutes: number): number[] {
+export function slotBuckets(minutes: number): readonly number[] {
   let buckets = slotBucketsByLength.get(minutes);
   if (buckets === undefined) {
     buckets = syntheticSlotTimes.map((time) => {
@@ -265,7 +287,7 @@ export function synthesizeMergedBars<T extends Bar>(dailyBars: readonly T[], fro
     const extras = extraKeys(day, true);
     const layout = extraLayout(extras);
     const datePrefix = `${day.date.slice(0, 10)} `;
-    const calendar = CALENDAR_DAY.test(datePrefix + syntheticSlotTimes[0]);
+    const calendar = slotsMergeOn(day.date);
     let s = 0;
     while (s < SLOTS_PER_DAY) {
       const first = s;

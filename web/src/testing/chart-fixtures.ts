@@ -2,6 +2,12 @@ import type { ChartGeometry } from '../chart/kline/model/chart-geometry';
 import { computeLayout, indicatorPanes, type LayoutInput } from '../chart/kline/model/chart-layout';
 import type { PeriodBar } from '../market/bar-period';
 import { buildSourceIndexMap } from '../chart/kline/model/source-index-map';
+import { barColumnsOf } from '../market/bar-columns';
+import { createColumnKdj, createColumnMacd, createColumnMovingAverage } from '../market/indicators';
+import { defaultChartSettings } from '../chart/chart-settings';
+import { defaultThemeSettings } from '../theme/theme-settings';
+import { createFrameBuilder, type ChartFrame, type FrameInput } from '../chart/kline/model/chart-frame';
+import type { ChartData, ChartSeriesValues } from '../chart/kline/model/period-store';
 
 /** One display bar per source bar, each closing `i` cents above 10 (rising by default). */
 export function dayBars(count: number, options: { falling?: boolean } = {}): PeriodBar[] {
@@ -45,10 +51,11 @@ export function geometryOf(
   bars: readonly PeriodBar[],
   overrides: Partial<Omit<LayoutInput, 'bars'>> = {},
 ): ChartGeometry {
+  const columns = barColumnsOf(bars);
   const input: LayoutInput = {
     width: 967,
     height: 700,
-    bars,
+    bars: columns,
     indicators: ['MACD'],
     maximised: null,
     visibleCount: 115,
@@ -60,7 +67,50 @@ export function geometryOf(
   return {
     layout,
     panes: indicatorPanes(layout, input.indicators, input.maximised, { MACD: 1, KDJ: 1 }),
-    bars,
-    indexMap: buildSourceIndexMap(bars),
+    bars: columns,
+    indexMap: buildSourceIndexMap(columns),
   };
+}
+
+/** The series the chart draws by default, computed over the geometry's display bars. */
+export function seriesOf(geometry: ChartGeometry, indicators: readonly string[] = ['MACD', 'KDJ']): ChartSeriesValues {
+  const { bars } = geometry;
+  const n = bars.length;
+  const average = (period: number, field: 'close' | 'volume' = 'close') => {
+    const series = createColumnMovingAverage(period, field);
+    series.extend(bars, 0, n);
+    return series.values;
+  };
+  const macd = createColumnMacd(12, 26, 9);
+  macd.extend(bars, 0, n);
+  const kdj = createColumnKdj(9, 3, 3);
+  kdj.extend(bars, 0, n);
+  return {
+    movingAverages: defaultChartSettings.movingAverages.map((s) => (s.visible ? average(s.period) : null)),
+    volumeMa5: average(5, 'volume'),
+    volumeMa10: average(10, 'volume'),
+    macd: indicators.includes('MACD') ? macd.values : null,
+    kdj: indicators.includes('KDJ') ? kdj.values : null,
+  };
+}
+
+/** A whole frame over the given display bars with MACD and KDJ, nothing selected or moving. */
+export function frameOf(bars: readonly PeriodBar[], overrides: Partial<Omit<FrameInput, 'data' | 'geometry'>> = {}): ChartFrame {
+  const indicators = overrides.indicators ?? (['MACD', 'KDJ'] as const);
+  const geometry = geometryOf(bars, { indicators: [...indicators] });
+  const data: ChartData = { period: 'day', bars: geometry.bars, indexMap: geometry.indexMap, values: seriesOf(geometry, indicators) };
+  return createFrameBuilder()({
+    data,
+    geometry,
+    movingAverages: defaultChartSettings.movingAverages,
+    indicators: [...indicators],
+    theme: defaultThemeSettings,
+    annotations: [],
+    trades: [],
+    position: { longQuantity: 0, longAveragePrice: 0, shortQuantity: 0, shortAveragePrice: 0 },
+    hideDate: false,
+    blindStartIndex: 0,
+    state: { selectedId: null, crosshair: null, working: null, zoomBox: null },
+    ...overrides,
+  });
 }

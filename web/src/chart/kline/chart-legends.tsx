@@ -1,20 +1,17 @@
 import type { KdjSetting, MacdSetting, MovingAverageSetting } from '../chart-settings';
-import type { ChartIndicatorValues } from '../../market/indicators';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import type { ChartGeometry } from './model/chart-geometry';
 import { formatPrice } from './model/format-price';
+import { legendOffset } from './model/chart-metrics';
+import type { ChartSeriesValues } from './model/period-store';
 
-function last<T>(values: readonly T[]): T | undefined {
-  return values[values.length - 1];
-}
-
-function fixed(value: number | null | undefined, digits: number): string {
-  return value === null || value === undefined || !Number.isFinite(value) ? '--' : value.toFixed(digits);
+function fixed(value: number | undefined, digits: number): string {
+  return value === undefined || !Number.isFinite(value) ? '--' : value.toFixed(digits);
 }
 
 interface ChartLegendsProps {
   geometry: ChartGeometry;
-  values: ChartIndicatorValues;
+  values: ChartSeriesValues;
   movingAverages: readonly MovingAverageSetting[];
   macdSetting: MacdSetting;
   kdjSetting: KdjSetting;
@@ -25,9 +22,10 @@ interface ChartLegendsProps {
 export function ChartLegends({ geometry, values, movingAverages, macdSetting, kdjSetting, theme }: ChartLegendsProps) {
   const { layout, panes } = geometry;
   const empty = geometry.bars.length === 0;
-  const latest = <T,>(series: readonly T[] | null | undefined): T | undefined =>
-    empty || series === null || series === undefined ? undefined : last(series);
-  const histogram = latest(values.macd.histogram);
+  const count = geometry.bars.length;
+  const latest = (series: readonly number[] | null | undefined): number | undefined =>
+    empty || series === null || series === undefined ? undefined : series[count - 1];
+  const histogram = latest(values.macd?.histogram);
   return (
     <>
       <div className="ma-legend">
@@ -36,13 +34,13 @@ export function ChartLegends({ geometry, values, movingAverages, macdSetting, kd
           const value = latest(values.movingAverages[i]);
           return (
             <span key={i} style={{ color: setting.color }}>
-              MA{setting.period}:{value === null || value === undefined ? '--' : formatPrice(value)}
+              MA{setting.period}:{value === undefined || Number.isNaN(value) ? '--' : formatPrice(value)}
             </span>
           );
         })}
       </div>
       {layout.volumeHeight > 0 && (
-        <div className="volume-legend" style={{ top: layout.volumeTop + 3 }}>
+        <div className="volume-legend" style={{ top: layout.volumeTop + legendOffset }}>
           <b>VOL</b>
           <span style={{ color: theme.volumeMa5Color }}>MA5:{fixed(latest(values.volumeMa5), 0)}</span>
           <span style={{ color: theme.volumeMa10Color }}>MA10:{fixed(latest(values.volumeMa10), 0)}</span>
@@ -50,24 +48,24 @@ export function ChartLegends({ geometry, values, movingAverages, macdSetting, kd
       )}
       {panes.map((pane) =>
         pane.name === 'MACD' ? (
-          <div key="MACD" className="indicator-legend" style={{ top: pane.top + 3 }}>
+          <div key="MACD" className="indicator-legend" style={{ top: pane.top + legendOffset }}>
             <b>
               MACD({macdSetting.fastPeriod},{macdSetting.slowPeriod},{macdSetting.signalPeriod})
             </b>
-            <span style={{ color: theme.macdDifColor }}>DIF:{fixed(latest(values.macd.dif), 3)}</span>
-            <span style={{ color: theme.macdDeaColor }}>DEA:{fixed(latest(values.macd.dea), 3)}</span>
+            <span style={{ color: theme.macdDifColor }}>DIF:{fixed(latest(values.macd?.dif), 3)}</span>
+            <span style={{ color: theme.macdDeaColor }}>DEA:{fixed(latest(values.macd?.dea), 3)}</span>
             <span style={{ color: histogram !== undefined && histogram < 0 ? theme.macdDownColor : theme.macdUpColor }}>
               MACD:{fixed(histogram, 3)}
             </span>
           </div>
         ) : (
-          <div key="KDJ" className="indicator-legend" style={{ top: pane.top + 3 }}>
+          <div key="KDJ" className="indicator-legend" style={{ top: pane.top + legendOffset }}>
             <b>
               KDJ({kdjSetting.period},{kdjSetting.kSmoothing},{kdjSetting.dSmoothing})
             </b>
-            <span style={{ color: theme.kdjKColor }}>K:{fixed(latest(values.kdj.k), 2)}</span>
-            <span style={{ color: theme.kdjDColor }}>D:{fixed(latest(values.kdj.d), 2)}</span>
-            <span style={{ color: theme.kdjJColor }}>J:{fixed(latest(values.kdj.j), 2)}</span>
+            <span style={{ color: theme.kdjKColor }}>K:{fixed(latest(values.kdj?.k), 2)}</span>
+            <span style={{ color: theme.kdjDColor }}>D:{fixed(latest(values.kdj?.d), 2)}</span>
+            <span style={{ color: theme.kdjJColor }}>J:{fixed(latest(values.kdj?.j), 2)}</span>
           </div>
         ),
       )}

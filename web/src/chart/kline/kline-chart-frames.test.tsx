@@ -3,20 +3,22 @@ import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Bar } from '../../market/market-types';
 import type { ChartAnnotation } from './model/chart-types';
-import type { BaseFrame } from './render/chart-renderer';
+import type { ChartFrame } from './model/chart-frame';
+import type { Surface } from './render/chart-renderer';
 import { KLineChart, type KLineChartProps } from './kline-chart';
 import { chartProps } from '../../testing/kline-chart-props';
-import type { OverlayFrame } from './render/overlay-renderer';
-import type * as RendererModule from './render/chart-renderer';
 
-const drawn = vi.hoisted(() => ({ base: [] as BaseFrame[], overlay: [] as OverlayFrame[] }));
+type Painted = ChartFrame & { pixelRatio: number };
+const drawn = vi.hoisted(() => ({ base: [] as Painted[], overlay: [] as Painted[] }));
 
-vi.mock('./render/chart-renderer', async (importOriginal) => ({
-  ...(await importOriginal<typeof RendererModule>()),
-  drawBaseFrame: (_ctx: unknown, frame: BaseFrame) => drawn.base.push(frame),
-}));
-vi.mock('./render/overlay-renderer', () => ({
-  drawOverlayFrame: (_ctx: unknown, frame: OverlayFrame) => drawn.overlay.push(frame),
+vi.mock('./render/chart-painter', () => ({
+  ChartPainter: class {
+    paint(_visible: unknown, _base: unknown, frame: ChartFrame, surface: Surface, repaintBase: boolean) {
+      const painted = { ...frame, pixelRatio: surface.pixelRatio };
+      if (repaintBase) drawn.base.push(painted);
+      drawn.overlay.push(painted);
+    }
+  },
 }));
 
 /** Daily bars over two years, so "month" gives 24 bars. */
@@ -102,7 +104,7 @@ describe('KLineChart frames', () => {
     rerender(<KLineChart {...props({ bars, annotations, trades, indicators: ['MACD'] })} />);
     flushFrames();
     expect(drawn.base.length).toBe(1);
-    expect(drawn.overlay.at(-1)?.markers.trades).toBe(trades);
+    expect(drawn.overlay.at(-1)?.trades).toBe(trades);
   });
 
   it('a revealed bar after scrolling back brings the latest bar back to the right edge', () => {
@@ -159,5 +161,57 @@ describe('KLineChart frames', () => {
     expect(frames.length).toBe(1);
     unmount();
     expect(cancelled).toEqual([1]);
+  });
+});
+
+describe('KLineChart sizes and periods', () => {
+  it('draws its first frame at the size of its wrapper, measured before any frame', () => {
+    vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(1200);
+    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(640);
+    const { container } = render(<KLineChart {...props()} />);
+    flushFrames();
+    expect(drawn.base.map((frame) => [frame.geometry.layout.width, frame.geometry.layout.height])).toEqual([[1200, 640]]);
+    const canvas = container.querySelector('canvas.market-canvas') as HTMLCanvasElement;
+    expect([canvas.width, canvas.height]).toEqual([1200, 640]);
+  });
+
+  it('prepares a minute period in idle slices with the old period on screen, and another switch gives it up', () => {
+    const idle: Array<IdleRequestCallback | null> = [];
+    vi.stubGlobal('requestIdleCallback', (callback: IdleRequestCallback) => idle.push(callback));
+    vi.stubGlobal('cancelIdleCallback', (id: number) => {
+      idle[id - 1] = null;
+    });
+    const runIdle = () => {
+      const callback = [...idle].reverse().find((entry) => entry !== null) ?? undefined;
+      idle.fill(null);
+      act(() => callback?.({ didTimeout: false, timeRemaining: () => 8 }));
+      return callback !== undefined;
+    };
+    const onPendingPeriodChange = vi.fn();
+    const bars = dailyBars(600);
+    const { container, rerender } = render(<KLineChart {...props({ bars, onPendingPeriodChange })} />);
+    const shellOf = () => container.querySelector('.chart-shell') as HTMLElement;
+
+    rerender(<KLineChart {...props({ bars, period: 'minute5', onPendingPeriodChange })} />);
+    expect(shellOf().dataset).toMatchObject({ period: 'day', pendingPeriod: 'minute5', barCount: '600' });
+    expect(onPendingPeriodChange).toHaveBeenLastCalledWith('minute5');
+    runIdle();
+    rerender(<KLineChart {...props({ bars, period: 'week', onPendingPeriodChange })} />);
+    expect(shellOf().dataset.period).toBe('week');
+    expect(shellOf().dataset.pendingPeriod).toBeUndefined();
+    expect(onPendingPeriodChange).toHaveBeenLastCalledWith(null);
+    expect(idle.every((entry) => entry === null)).toBe(true);
+
+    rerender(<KLineChart {...props({ bars, period: 'minute5', onPendingPeriodChange })} />);
+    let slices = 0;
+    while (shellOf().dataset.pendingPeriod !== undefined && runIdle()) slices += 1;
+    expect(slices).toBeGreaterThan(1);
+    expect(shellOf().dataset).toMatchObject({ period: 'minute5', barCount: String(600 * 48) });
+    expect(onPendingPeriodChange).toHaveBeenLastCalledWith(null);
+    // Back to a kept period: at once.
+    rerender(<KLineChart {...props({ bars, period: 'day', onPendingPeriodChange })} />);
+    rerender(<KLineChart {...props({ bars, period: 'minute5', onPendingPeriodChange })} />);
+    expect(shellOf().dataset).toMatchObject({ period: 'minute5' });
+    expect(shellOf().dataset.pendingPeriod).toBeUndefined();
   });
 });

@@ -5,8 +5,11 @@ import type { BarPeriod } from '../../market/bar-period';
 import type { IndicatorName, KdjSetting, MacdSetting, MovingAverageSetting } from '../chart-settings';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import { fallbackCanvasHeight, fallbackCanvasWidth } from './model/chart-constants';
-import { createChartDataSource, createGeometryCache } from './model/chart-data';
+import { createFrameBuilder, createGeometryCache } from './model/chart-frame';
+import { createPeriodStore, type SeriesNeeds } from './model/period-store';
 import { chartFonts } from './render/chart-fonts';
+import { ChartPainter } from './render/chart-painter';
+import { runInIdleSlices } from './idle-slices';
 import {
   doubleClick,
   initialInteractionState,
@@ -22,10 +25,8 @@ import {
   type InteractionState,
 } from './model/chart-interaction';
 import { ChartLegends } from './chart-legends';
-import { drawBaseFrame } from './render/chart-renderer';
 import type { ChartAnnotation, ChartAnnotationPoint, ChartAnnotationType, ChartPosition, ChartTool, ChartTrade, ScreenPoint } from './model/chart-types';
 import { clampViewToBars } from './model/chart-view';
-import { drawOverlayFrame } from './render/overlay-renderer';
 
 export interface KLineChartProps {
   bars: readonly Bar[];
@@ -46,6 +47,12 @@ export interface KLineChartProps {
   onAddAnnotation: (type: ChartAnnotationType, points: [ChartAnnotationPoint, ChartAnnotationPoint]) => void;
   onDeleteAnnotation: (id: string) => void;
   onUpdateAnnotation: (annotation: ChartAnnotation) => void;
+  /**
+   * A minute period over a long history is prepared in idle time while the period shown before
+   * stays on screen: told the period being prepared, then null once it is shown (or given up for
+   * another).
+   */
+  onPendingPeriodChange?: (period: BarPeriod | null) => void;
 }
 
 interface CanvasSize {
@@ -90,6 +97,15 @@ function createBaseLayer(): HTMLCanvasElement | null {
   return typeof document === 'undefined' ? null : document.createElement('canvas');
 }
 
+/** The wrapper's content box as laid out now, or null before it has one. */
+function measuredContentSize(shell: HTMLElement): CanvasSize | null {
+  const style = window.getComputedStyle(shell);
+  const padding = (a: string, b: string) => (Number.parseFloat(a) || 0) + (Number.parseFloat(b) || 0);
+  const width = Math.floor(shell.clientWidth - padding(style.paddingLeft, style.paddingRight));
+  const height = Math.floor(shell.clientHeight - padding(style.paddingTop, style.paddingBottom));
+  return width > 0 && height > 0 ? { width, height } : null;
+}
+
 /**
  * The interactive candlestick chart. It keeps only view state (zoom, crosshair, selection, pane
  * sizes); drawings go out through the callbacks and come back as `annotations`.
@@ -103,19 +119,40 @@ export function KLineChart(props: KLineChartProps) {
   const [pixelRatio, setPixelRatio] = useState(devicePixelRatioNow);
   const [revision, setRevision] = useState(0);
 
-  const [dataSource] = useState(createChartDataSource);
-  const data = useMemo(
-    () => dataSource.update(bars, period, { movingAverages, macd: macdSetting, kdj: kdjSetting }),
-    [dataSource, bars, period, movingAverages, macdSetting, kdjSetting],
+  // Every period's data is kept while the chart is mounted, so a period seen before comes back at
+  // once; the indicator list is compared by its names, as a caller may hand a fresh list.
+  const [store] = useState(createPeriodStore);
+  const indicatorsKey = indicators.join(',');
+  const needs = useMemo<SeriesNeeds>(
+    () => ({
+      movingAverages,
+      macd: macdSetting,
+      kdj: kdjSetting,
+      indicators: indicatorsKey === '' ? [] : indicatorsKey.split(','),
+    }),
+    [movingAverages, macdSetting, kdjSetting, indicatorsKey],
   );
+  const [prepared, setPrepared] = useState(0);
+  const shownData = useMemo(
+    () => store.show(bars, period, needs),
+    // `prepared` counts finished preparations: the period asked for can be shown now, though none
+    // of the values read here changed.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [store, bars, period, needs, prepared],
+  );
+  const { data, pending } = shownData;
   const n = data.bars.length;
 
   // Handlers and the frame loop read the latest values through refs, so the window and wheel
   // listeners are installed once.
   const propsRef = useRef(props);
   propsRef.current = props;
+  const needsRef = useRef(needs);
+  needsRef.current = needs;
   const dataRef = useRef(data);
   dataRef.current = data;
+  const barsRef = useRef(bars);
+  barsRef.current = bars;
   const sizeRef = useRef(size);
   sizeRef.current = size;
   const ratioRef = useRef(pixelRatio);
@@ -123,6 +160,8 @@ export function KLineChart(props: KLineChartProps) {
   const stateRef = useRef<InteractionState>(initialInteractionState);
 
   const [geometryOf] = useState(createGeometryCache);
+  const [buildFrame] = useState(createFrameBuilder);
+  const [painter] = useState(() => new ChartPainter());
   // Reads only refs, so one function serves every render and every handler.
   const geometry = useCallback(
     () =>
@@ -145,57 +184,31 @@ export function KLineChart(props: KLineChartProps) {
     frameRef.current = null;
     const canvas = canvasRef.current;
     if (canvas === null || baseLayer === null) return;
+    const visible = canvas.getContext('2d');
+    // Opaque: the base fills every pixel with the chart background anyway, and an opaque source
+    // lets the per-frame copy onto the visible canvas skip blending.
+    const base = baseLayer.getContext('2d', { alpha: false });
+    if (visible === null || base === null) return;
     const current = propsRef.current;
-    const state = stateRef.current;
-    const g = geometry();
-    const fonts = chartFonts(window.innerWidth, navigator.userAgent);
-    const ratio = ratioRef.current;
-    if (baseDirtyRef.current) {
-      baseDirtyRef.current = false;
-      // Opaque: the base fills every pixel with the chart background anyway, and an opaque
-      // source lets the per-frame copy onto the visible canvas skip blending.
-      const baseCtx = baseLayer.getContext('2d', { alpha: false });
-      if (baseCtx !== null) {
-        drawBaseFrame(baseCtx, {
-          geometry: g,
-          pixelRatio: ratio,
-          series: dataRef.current.values,
-          movingAverages: current.movingAverages,
-          indicators: current.indicators,
-          theme: current.themeSettings,
-          fonts,
-          annotations: current.annotations,
-          selectedId: state.selectedId,
-        });
-      }
-    }
-    const ctx = canvas.getContext('2d');
-    if (ctx !== null) {
-      hasDrawnRef.current = true;
-      drawOverlayFrame(ctx, {
-        base: baseLayer,
-        markers: {
-          geometry: g,
-          theme: current.themeSettings,
-          fonts,
-          trades: current.trades,
-          position: current.position,
-          hideDate: current.hideDate,
-          blindStartIndex: current.blindStartIndex,
-        },
-        geometry: g,
-        pixelRatio: ratio,
-        theme: current.themeSettings,
-        fonts,
-        indicators: current.indicators,
-        hideDate: current.hideDate,
-        crosshair: state.crosshair,
-        working: state.working,
-        selectedId: state.selectedId,
-        zoomBox: state.zoomBox,
-      });
-    }
-  }, [baseLayer, geometry]);
+    const frame = buildFrame({
+      data: dataRef.current,
+      geometry: geometry(),
+      movingAverages: current.movingAverages,
+      indicators: current.indicators,
+      theme: current.themeSettings,
+      annotations: current.annotations,
+      trades: current.trades,
+      position: current.position,
+      hideDate: current.hideDate,
+      blindStartIndex: current.blindStartIndex,
+      state: stateRef.current,
+    });
+    const surface = { pixelRatio: ratioRef.current, fonts: chartFonts(window.innerWidth, navigator.userAgent) };
+    const repaintBase = baseDirtyRef.current;
+    baseDirtyRef.current = false;
+    hasDrawnRef.current = true;
+    painter.paint(visible, base, frame, surface, repaintBase);
+  }, [baseLayer, geometry, buildFrame, painter]);
 
   const requestFrame = useCallback(
     (full: boolean) => {
@@ -248,6 +261,16 @@ export function KLineChart(props: KLineChartProps) {
     apply(state);
   }, [n, props.currentIndex, apply]);
 
+  // The first frame is drawn at the wrapper's real size: a frame at the fallback size would be
+  // thrown away as soon as the size is observed.
+  useLayoutEffect(() => {
+    const shell = shellRef.current;
+    const measured = shell === null ? null : measuredContentSize(shell);
+    if (measured === null) return;
+    sizeRef.current = measured;
+    setSize((old) => (old.width === measured.width && old.height === measured.height ? old : measured));
+  }, []);
+
   // Canvas size from the wrapper's content box.
   useLayoutEffect(() => {
     const shell = shellRef.current;
@@ -294,9 +317,27 @@ export function KLineChart(props: KLineChartProps) {
     }
   }, [baseLayer, size, pixelRatio, drawFrame, requestFrame]);
 
+  // A period being prepared: in idle slices, each reading the latest bars and settings; another
+  // period asked for, or unmounting, stops it.
+  useEffect(() => {
+    if (pending === null) return undefined;
+    return runInIdleSlices((shouldYield) => {
+      const more = store.work(barsRef.current, needsRef.current, shouldYield);
+      if (!more) setPrepared((count) => count + 1);
+      return more;
+    });
+  }, [store, pending]);
+
+  const reportPendingRef = useRef(props.onPendingPeriodChange);
+  reportPendingRef.current = props.onPendingPeriodChange;
+  const reportedPendingRef = useRef<BarPeriod | null>(null);
+  useEffect(() => {
+    if (reportedPendingRef.current === pending) return;
+    reportedPendingRef.current = pending;
+    reportPendingRef.current?.(pending);
+  }, [pending]);
+
   // Everything the base layer shows: redraw it whole on the next frame.
-  // The indicator list is compared by its names: a caller may hand a fresh list on every render.
-  const indicatorsKey = indicators.join(',');
   useEffect(() => {
     requestFrame(true);
   }, [requestFrame, revision, data, props.annotations, indicatorsKey, movingAverages, themeSettings]);
@@ -374,7 +415,8 @@ export function KLineChart(props: KLineChartProps) {
     <div
       ref={shellRef}
       className="chart-shell"
-      data-period={period}
+      data-period={data.period}
+      data-pending-period={pending ?? undefined}
       data-indicators={indicatorsKey}
       data-visible-count={Math.min(state.view.visibleCount, n)}
       data-bar-count={n}

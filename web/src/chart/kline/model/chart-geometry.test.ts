@@ -10,6 +10,7 @@ import {
 import type { PeriodBar } from '../../../market/bar-period';
 import { buildSourceIndexMap, displayIndexOfSource, extendSourceIndexMap } from './source-index-map';
 import { dayBars, geometryOf, groupedBars } from '../../../testing/chart-fixtures';
+import { barColumnsOf } from '../../../market/bar-columns';
 
 function slotBars(days: number): PeriodBar[] {
   return Array.from({ length: days * 48 }, (_, k) => ({
@@ -30,7 +31,7 @@ describe('source index → display index', () => {
     ['a day at the synthetic minute period lands on its 15:00 slot', slotBars(3), 1, 95],
     ['the first day at the minute period', slotBars(3), 0, 47],
   ])('%s', (_name, bars, source, display) => {
-    expect(displayIndexOfSource(buildSourceIndexMap(bars), source)).toBe(display);
+    expect(displayIndexOfSource(buildSourceIndexMap(barColumnsOf(bars)), source)).toBe(display);
   });
 
   it.each([
@@ -38,20 +39,20 @@ describe('source index → display index', () => {
     ['the last week growing by a day', [5, 5, 3], [5, 5, 4]],
     ['many days appended one by one', [1, 1], Array.from({ length: 80 }, () => 1)],
   ])('extending the map after %s gives the map built afresh', (_name, before, after) => {
-    let map = buildSourceIndexMap(groupedBars(before));
+    let map = buildSourceIndexMap(barColumnsOf(groupedBars(before)));
     // Grow one display bar at a time, as replay does.
     for (let count = before.length; count <= after.length; count += 1) {
       const sizes = after.slice(0, count);
       const bars = groupedBars(sizes);
       const unchanged = Math.min(count, before.length) - 1;
-      map = extendSourceIndexMap(map, bars, count === before.length ? unchanged : count - 2);
+      map = extendSourceIndexMap(map, barColumnsOf(bars), count === before.length ? unchanged : count - 2);
     }
-    const fresh = buildSourceIndexMap(groupedBars(after));
+    const fresh = buildSourceIndexMap(barColumnsOf(groupedBars(after)));
     for (let i = -2; i < fresh.length + 3; i += 1) expect(displayIndexOfSource(map, i)).toBe(displayIndexOfSource(fresh, i));
   });
 
   it('an empty series maps everything to 0', () => {
-    expect(displayIndexOfSource(buildSourceIndexMap([]), 5)).toBe(0);
+    expect(displayIndexOfSource(buildSourceIndexMap(barColumnsOf([])), 5)).toBe(0);
   });
 });
 

@@ -1,5 +1,5 @@
 import type { ChartLayout, IndicatorPane } from './chart-layout';
-import type { PeriodBar } from '../../../market/bar-period';
+import type { BarColumns } from '../../../market/bar-columns';
 import type { ChartAnnotationPoint, ScreenPoint } from './chart-types';
 import { displayIndexOfSource, type SourceIndexMap } from './source-index-map';
 
@@ -7,7 +7,7 @@ import { displayIndexOfSource, type SourceIndexMap } from './source-index-map';
 export interface ChartGeometry {
   layout: ChartLayout;
   panes: readonly IndicatorPane[];
-  bars: readonly PeriodBar[];
+  bars: BarColumns;
   indexMap: SourceIndexMap;
 }
 
@@ -51,6 +51,6 @@ export function screenOfAnnotationPoint(point: ChartAnnotationPoint, geometry: C
  */
 export function annotationPointAt(p: ScreenPoint, geometry: ChartGeometry): ChartAnnotationPoint {
   const n = geometry.bars.length;
-  const bar = n > 0 ? geometry.bars[displayIndexAtX(p.x, geometry.layout, n)] : undefined;
-  return { barIndex: bar?.sourceEndIndex ?? 0, price: priceAtY(p.y, geometry.layout) };
+  const barIndex = n > 0 ? (geometry.bars.sourceEnd[displayIndexAtX(p.x, geometry.layout, n)] as number) : 0;
+  return { barIndex, price: priceAtY(p.y, geometry.layout) };
 }

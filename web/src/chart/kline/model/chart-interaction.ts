@@ -16,6 +16,7 @@ import {
   type ChartGeometry,
 } from './chart-geometry';
 import { paneAt } from './chart-layout';
+import { priceVolumeGap } from './chart-metrics';
 import type { ChartAnnotation, ChartAnnotationPoint, ChartAnnotationType, ChartTool, IndicatorWeights, LowerPaneName, ScreenPoint } from './chart-types';
 import {
   stepCrosshair,
@@ -139,7 +140,7 @@ export function movePointer(
   const { layout } = geometry;
   switch (drag.mode) {
     case 'resizeVolume': {
-      const ratio = (p.y - layout.priceHeight - 20) / Math.max(1, layout.height);
+      const ratio = (p.y - layout.priceHeight - priceVolumeGap) / Math.max(1, layout.height);
       return { ...next, volumeRatio: Math.max(minVolumeRatio, Math.min(maxVolumeRatio, ratio)) };
     }
     case 'resizeIndicator': {

@@ -2,12 +2,13 @@ import { describe, expect, it } from 'vitest';
 import { computeLayout, indicatorPanes, paneAt, type LayoutInput } from './chart-layout';
 import type { LowerPaneName } from './chart-types';
 import { dayBars } from '../../../testing/chart-fixtures';
+import { barColumnsOf } from '../../../market/bar-columns';
 
 function layoutInput(overrides: Partial<LayoutInput> = {}): LayoutInput {
   return {
     width: 900,
     height: 700,
-    bars: dayBars(200),
+    bars: barColumnsOf(dayBars(200)),
     indicators: ['MACD'],
     maximised: null,
     visibleCount: 115,
@@ -83,19 +84,19 @@ describe('visible range and price scale', () => {
     { n: 60, count: 115, offset: 0, start: 0, end: 60 },
     { n: 60, count: 115, offset: 100, start: 0, end: 1 },
   ])('$n bars, count $count, offset $offset → [$start, $end)', ({ n, count, offset, start, end }) => {
-    const layout = computeLayout(layoutInput({ bars: dayBars(n), visibleCount: count, rightOffset: offset }));
+    const layout = computeLayout(layoutInput({ bars: barColumnsOf(dayBars(n)), visibleCount: count, rightOffset: offset }));
     expect([layout.start, layout.end]).toEqual([start, end]);
     expect(layout.candleWidth).toBeCloseTo(833 / (end - start), 9);
   });
 
   it('a single bar fills the plot: its body is 64 % of the plot width', () => {
-    const layout = computeLayout(layoutInput({ bars: dayBars(1) }));
+    const layout = computeLayout(layoutInput({ bars: barColumnsOf(dayBars(1)) }));
     expect(layout.candleWidth * 0.64).toBeCloseTo(833 * 0.64, 9);
   });
 
   it('spans the visible highs and lows widened by 8 % on each side', () => {
     const bars = dayBars(200);
-    const layout = computeLayout(layoutInput({ bars }));
+    const layout = computeLayout(layoutInput({ bars: barColumnsOf(bars) }));
     // Visible bars 85..199: lows from 10.75, highs up to 12.09.
     const span = 12.09 - 10.75;
     expect(layout.minPrice).toBeCloseTo(10.75 - 0.08 * span, 9);
@@ -104,7 +105,7 @@ describe('visible range and price scale', () => {
 
   it('a flat view spans its price ± 0.0008', () => {
     const flat = dayBars(30).map((bar) => ({ ...bar, open: 5, high: 5, low: 5, close: 5 }));
-    const layout = computeLayout(layoutInput({ bars: flat }));
+    const layout = computeLayout(layoutInput({ bars: barColumnsOf(flat) }));
     expect(layout.minPrice).toBeCloseTo(4.9992, 9);
     expect(layout.maxPrice).toBeCloseTo(5.0008, 9);
   });

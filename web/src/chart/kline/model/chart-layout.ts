@@ -1,4 +1,21 @@
-import type { PeriodBar } from '../../../market/bar-period';
+import type { BarColumns } from '../../../market/bar-columns';
+import {
+  indicatorPaneGap,
+  lowerReserve,
+  lowerShareMaximised,
+  lowerShareVolumeOnly,
+  lowerShareWithIndicators,
+  minLowerHeight,
+  minPlotWidth,
+  minPriceHeight,
+  minPriceSpan,
+  minVolumeHeight,
+  priceLabelWidth,
+  priceScaleMargin,
+  priceVolumeGap,
+  timeLabelHeight,
+  volumeIndicatorGap,
+} from './chart-metrics';
 import type { IndicatorPaneName, IndicatorWeights, LowerPaneName } from './chart-types';
 
 export interface ChartLayout {
@@ -28,7 +45,7 @@ export interface IndicatorPane {
 export interface LayoutInput {
   width: number;
   height: number;
-  bars: readonly PeriodBar[];
+  bars: BarColumns;
   indicators: readonly string[];
   maximised: LowerPaneName | null;
   visibleCount: number;
@@ -36,11 +53,6 @@ export interface LayoutInput {
   volumeRatio: number;
 }
 
-const priceLabelWidth = 67;
-const timeLabelHeight = 22;
-const priceVolumeGap = 20;
-const volumeIndicatorGap = 16;
-const indicatorPaneGap = 15;
 
 /**
  * The maximised pane that really applies: an indicator pane counts as maximised only while that
@@ -58,15 +70,16 @@ export function computeLayout(input: LayoutInput): ChartLayout {
   const { width, height, bars } = input;
   const n = bars.length;
   const maximised = effectiveMaximisedPane(input.maximised, input.indicators);
-  const plotWidth = Math.max(300, width - priceLabelWidth);
-  const share = maximised !== null ? 0.42 : input.indicators.length > 0 ? 0.36 : 0.18;
-  const lower = Math.max(130, height * share);
-  const priceHeight = Math.max(190, height - lower - 38);
+  const plotWidth = Math.max(minPlotWidth, width - priceLabelWidth);
+  const share =
+    maximised !== null ? lowerShareMaximised : input.indicators.length > 0 ? lowerShareWithIndicators : lowerShareVolumeOnly;
+  const lower = Math.max(minLowerHeight, height * share);
+  const priceHeight = Math.max(minPriceHeight, height - lower - lowerReserve);
   const volumeTop = priceHeight + priceVolumeGap;
   let volumeHeight: number;
   if (maximised === 'MACD' || maximised === 'KDJ') volumeHeight = 0;
   else if (maximised === 'volume') volumeHeight = lower;
-  else volumeHeight = Math.max(58, height * input.volumeRatio);
+  else volumeHeight = Math.max(minVolumeHeight, height * input.volumeRatio);
   const indicatorTop = volumeHeight > 0 ? volumeTop + volumeHeight + volumeIndicatorGap : volumeTop;
   const indicatorHeight =
     maximised === 'volume' ? 0 : Math.max(0, height - indicatorTop - timeLabelHeight);
@@ -77,17 +90,18 @@ export function computeLayout(input: LayoutInput): ChartLayout {
 
   let lo = Infinity;
   let hi = -Infinity;
+  const { low: lows, high: highs } = bars;
   for (let i = start; i < Math.min(end, n); i += 1) {
-    const bar = bars[i];
-    if (bar === undefined) continue;
-    if (bar.low < lo) lo = bar.low;
-    if (bar.high > hi) hi = bar.high;
+    const low = lows[i] as number;
+    const high = highs[i] as number;
+    if (low < lo) lo = low;
+    if (high > hi) hi = high;
   }
   if (lo > hi) {
     lo = 0;
     hi = 1;
   }
-  const span = Math.max(0.01, hi - lo);
+  const span = Math.max(minPriceSpan, hi - lo);
   return {
     width,
     height,
@@ -99,8 +113,8 @@ export function computeLayout(input: LayoutInput): ChartLayout {
     indicatorHeight,
     start,
     end,
-    minPrice: lo - 0.08 * span,
-    maxPrice: hi + 0.08 * span,
+    minPrice: lo - priceScaleMargin * span,
+    maxPrice: hi + priceScaleMargin * span,
     candleWidth,
   };
 }

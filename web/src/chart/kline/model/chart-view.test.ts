@@ -11,6 +11,7 @@ import {
   type ChartView,
 } from './chart-view';
 import { dayBars, geometryOf } from '../../../testing/chart-fixtures';
+import { barColumnsOf } from '../../../market/bar-columns';
 
 function layoutFor(n: number, view: ChartView) {
   return geometryOf(dayBars(n), view).layout;
@@ -91,7 +92,7 @@ describe('crosshair stepping', () => {
   });
 
   it('does nothing without bars', () => {
-    expect(stepCrosshair(latest, -1, null, computeLayout({ width: 900, height: 700, bars: [], indicators: [], maximised: null, visibleCount: 115, rightOffset: 0, volumeRatio: 0.13 }), 0)).toBeNull();
+    expect(stepCrosshair(latest, -1, null, computeLayout({ width: 900, height: 700, bars: barColumnsOf([]), indicators: [], maximised: null, visibleCount: 115, rightOffset: 0, volumeRatio: 0.13 }), 0)).toBeNull();
   });
 });
 

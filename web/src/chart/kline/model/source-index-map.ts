@@ -1,4 +1,4 @@
-import type { PeriodBar } from '../../../market/bar-period';
+import type { BarColumns } from '../../../market/bar-columns';
 
 /**
  * Source index → display index, built once per change of the display bars so that placing a
@@ -14,32 +14,32 @@ export interface SourceIndexMap {
 
 const emptyMap: SourceIndexMap = { table: new Int32Array(0), length: 0, firstSourceStart: 0, displayCount: 0 };
 
-function writeRanges(table: Int32Array, bars: readonly PeriodBar[], from: number): void {
+function writeRanges(table: Int32Array, bars: BarColumns, from: number): void {
+  const { sourceStart, sourceEnd } = bars;
   for (let d = from; d < bars.length; d += 1) {
-    const bar = bars[d] as PeriodBar;
     // Later bars overwrite earlier ones: the last display bar that contains an index wins.
-    for (let i = Math.max(0, bar.sourceStartIndex); i <= bar.sourceEndIndex; i += 1) table[i] = d;
+    const end = sourceEnd[d] as number;
+    for (let i = Math.max(0, sourceStart[d] as number); i <= end; i += 1) table[i] = d;
   }
 }
 
-function sourceLength(bars: readonly PeriodBar[], from: number, atLeast: number): number {
+function sourceLength(bars: BarColumns, from: number, atLeast: number): number {
   let length = atLeast;
   for (let d = from; d < bars.length; d += 1) {
-    const end = (bars[d] as PeriodBar).sourceEndIndex + 1;
+    const end = (bars.sourceEnd[d] as number) + 1;
     if (end > length) length = end;
   }
   return length;
 }
 
-export function buildSourceIndexMap(bars: readonly PeriodBar[]): SourceIndexMap {
+export function buildSourceIndexMap(bars: BarColumns): SourceIndexMap {
   const n = bars.length;
-  const first = bars[0];
-  if (first === undefined) return emptyMap;
+  if (n === 0) return emptyMap;
   const length = sourceLength(bars, 0, 0);
   const table = new Int32Array(length);
   // A source index no display bar contains lands on the first bar when it lies before them all,
   // else on the last one.
-  const firstSourceStart = first.sourceStartIndex;
+  const firstSourceStart = bars.sourceStart[0] as number;
   table.fill(0, 0, Math.max(0, Math.min(length, firstSourceStart)));
   table.fill(n - 1, Math.max(0, firstSourceStart));
   writeRanges(table, bars, 0);
@@ -53,18 +53,17 @@ export function buildSourceIndexMap(bars: readonly PeriodBar[]): SourceIndexMap 
  */
 export function extendSourceIndexMap(
   previous: SourceIndexMap,
-  bars: readonly PeriodBar[],
+  bars: BarColumns,
   unchanged: number,
 ): SourceIndexMap {
   const n = bars.length;
-  const first = bars[0];
   if (
-    first === undefined ||
+    n === 0 ||
     previous.displayCount === 0 ||
     unchanged <= 0 ||
     unchanged > previous.displayCount ||
     unchanged > n ||
-    first.sourceStartIndex !== previous.firstSourceStart
+    bars.sourceStart[0] !== previous.firstSourceStart
   ) {
     return buildSourceIndexMap(bars);
   }

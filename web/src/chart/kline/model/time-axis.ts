@@ -1,6 +1,7 @@
 import { displayIndexAtX, xOfDisplayIndex } from './chart-geometry';
 import type { ChartLayout } from './chart-layout';
-import type { PeriodBar } from '../../../market/bar-period';
+import type { BarColumns } from '../../../market/bar-columns';
+import { blindLabelInsetX, blindLabelInsetY, blindLabelSpacing, dateBoxBaseline, dateBoxEdge, dateBoxExtraHeight, dateBoxPadding, dateBoxRise } from './chart-metrics';
 import type { ScreenPoint } from './chart-types';
 
 export interface AxisLabel {
@@ -13,26 +14,26 @@ export interface AxisLabel {
  * The blind time axis: bars are named only by their place relative to the training start, so no
  * date can leak. A bar reads by its last source bar, so a week reads by its last day.
  */
-export function blindAxisLabel(bar: PeriodBar, blindStartIndex: number): string {
-  if (bar.sourceEndIndex < blindStartIndex) return '历史';
-  return `第${bar.sourceEndIndex - blindStartIndex + 1}根`;
+export function blindAxisLabel(sourceEndIndex: number, blindStartIndex: number): string {
+  if (sourceEndIndex < blindStartIndex) return '历史';
+  return `第${sourceEndIndex - blindStartIndex + 1}根`;
 }
 
 export function blindAxisLabels(
   layout: ChartLayout,
-  bars: readonly PeriodBar[],
+  bars: BarColumns,
   blindStartIndex: number,
 ): AxisLabel[] {
-  const step = Math.max(1, Math.round(90 / layout.candleWidth));
+  const step = Math.max(1, Math.round(blindLabelSpacing / layout.candleWidth));
   const labels: AxisLabel[] = [];
   const last = Math.min(layout.end, bars.length);
   for (let d = layout.start; d < last; d += 1) {
     const position = d - layout.start;
     if (position % step !== 0) continue;
     labels.push({
-      x: position * layout.candleWidth + 2,
-      y: layout.height - 5,
-      text: blindAxisLabel(bars[d] as PeriodBar, blindStartIndex),
+      x: position * layout.candleWidth + blindLabelInsetX,
+      y: layout.height - blindLabelInsetY,
+      text: blindAxisLabel(bars.sourceEnd[d] as number, blindStartIndex),
     });
   }
   return labels;
@@ -53,13 +54,12 @@ export function dateBoxTarget(
   crosshair: ScreenPoint | null,
   hideDate: boolean,
   layout: ChartLayout,
-  bars: readonly PeriodBar[],
+  bars: BarColumns,
 ): { text: string; centreX: number } | null {
   if (hideDate || crosshair === null || bars.length === 0) return null;
   if (crosshair.x < 0 || crosshair.x > layout.plotWidth) return null;
   const d = displayIndexAtX(crosshair.x, layout, bars.length);
-  const bar = bars[d] as PeriodBar;
-  return { text: bar.date.slice(0, 10), centreX: xOfDisplayIndex(d, layout) };
+  return { text: bars.date(d).slice(0, 10), centreX: xOfDisplayIndex(d, layout) };
 }
 
 export function placeDateBox(
@@ -69,15 +69,15 @@ export function placeDateBox(
   fontSize: number,
   layout: ChartLayout,
 ): DateBox {
-  const width = textWidth + 14;
-  const left = Math.max(2, Math.min(layout.plotWidth - width - 2, centreX - width / 2));
+  const width = textWidth + dateBoxPadding;
+  const left = Math.max(dateBoxEdge, Math.min(layout.plotWidth - width - dateBoxEdge, centreX - width / 2));
   return {
     text,
     left,
-    top: layout.height - fontSize - 10,
+    top: layout.height - fontSize - dateBoxRise,
     width,
-    height: fontSize + 7,
+    height: fontSize + dateBoxExtraHeight,
     textX: left + width / 2,
-    baseline: layout.height - 6,
+    baseline: layout.height - dateBoxBaseline,
   };
 }

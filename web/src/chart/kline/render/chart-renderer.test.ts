@@ -1,11 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { defaultChartSettings } from '../../chart-settings';
-import { computeKdj, computeMacd, movingAverage, volumeMovingAverage } from '../../../market/indicators';
-import { defaultThemeSettings } from '../../../theme/theme-settings';
 import { chartFonts } from './chart-fonts';
-import { drawBaseFrame, positionLine, type BaseFrame, type MarkerFrame } from './chart-renderer';
-import { drawOverlayFrame, type OverlayFrame } from './overlay-renderer';
-import { dayBars, geometryOf } from '../../../testing/chart-fixtures';
+import { createPainterScratch, drawBaseLayer, positionLine, type Surface } from './chart-renderer';
+import { drawOverlayLayer } from './overlay-renderer';
+import type { ChartFrame } from '../model/chart-frame';
+import { dayBars, frameOf } from '../../../testing/chart-fixtures';
 
 /** A 2D context that records every call and can be told to fail in one of them. */
 function recordingContext(failOn?: string) {
@@ -33,56 +31,22 @@ function recordingContext(failOn?: string) {
   return { ctx: ctx as unknown as CanvasRenderingContext2D, calls, images, filledRects };
 }
 
-function frame(count: number): BaseFrame {
-  const bars = dayBars(count);
-  return {
-    geometry: geometryOf(bars, { indicators: ['MACD', 'KDJ'] }),
-    pixelRatio: 2,
-    series: {
-      movingAverages: defaultChartSettings.movingAverages.map((s) => (s.visible ? movingAverage(bars, s.period) : null)),
-      volumeMa5: volumeMovingAverage(bars, 5),
-      volumeMa10: volumeMovingAverage(bars, 10),
-      macd: computeMacd(bars, 12, 26, 9),
-      kdj: computeKdj(bars, 9, 3, 3),
-    },
-    movingAverages: defaultChartSettings.movingAverages,
-    indicators: ['MACD', 'KDJ'],
-    theme: defaultThemeSettings,
-    fonts: chartFonts(1422, 'X11; Linux'),
-    annotations: [],
-    selectedId: null,
-  };
+function frame(count: number, overrides: Parameters<typeof frameOf>[1] = {}): ChartFrame {
+  return frameOf(dayBars(count), overrides);
 }
 
-function markers(base: BaseFrame): MarkerFrame {
-  return {
-    geometry: base.geometry,
-    theme: base.theme,
-    fonts: base.fonts,
+const surface = (pixelRatio = 2): Surface => ({ pixelRatio, fonts: chartFonts(1422, 'X11; Linux') });
+
+/** The frame with a trade, a long position and the blind axis, as the markers draw them. */
+function withMarkers(count: number, overrides: Parameters<typeof frameOf>[1] = {}): ChartFrame {
+  return frame(count, {
     trades: [{ barIndex: 3, action: 'BUY' }],
     position: { longQuantity: 100, longAveragePrice: 10.2, shortQuantity: 0, shortAveragePrice: 0 },
     hideDate: true,
     blindStartIndex: 5,
-  };
-}
-
-function overlay(count: number, overrides: Partial<OverlayFrame> = {}): OverlayFrame {
-  const base = frame(count);
-  return {
-    base: baseLayer,
-    markers: markers(base),
-    geometry: base.geometry,
-    pixelRatio: base.pixelRatio,
-    theme: base.theme,
-    fonts: base.fonts,
-    indicators: base.indicators,
-    hideDate: false,
-    crosshair: { x: 100, y: 50 },
-    working: null,
-    selectedId: null,
-    zoomBox: null,
+    state: { selectedId: null, crosshair: { x: 100, y: 50 }, working: null, zoomBox: null },
     ...overrides,
-  };
+  });
 }
 
 const baseLayer = { name: 'base layer' } as unknown as CanvasImageSource;
@@ -92,13 +56,13 @@ const balance = (calls: string[]) => calls.filter((c) => c === 'save').length - 
 describe('renderer', () => {
   it('draws nothing without display bars, leaving the canvas as it was', () => {
     const { ctx, calls } = recordingContext();
-    drawBaseFrame(ctx, frame(0));
+    drawBaseLayer(ctx, frame(0), surface(), createPainterScratch());
     expect(calls).toEqual([]);
   });
 
   it('scales by the pixel ratio and leaves the context as it found it', () => {
     const { ctx, calls } = recordingContext();
-    drawBaseFrame(ctx, frame(40));
+    drawBaseLayer(ctx, frame(40), surface(), createPainterScratch());
     expect(calls[0]).toBe('save');
     expect(calls.at(-1)).toBe('restore');
     expect(calls).toContain('setTransform');
@@ -107,13 +71,13 @@ describe('renderer', () => {
 
   it('paints the whole backing store opaque first, so the overlay can copy it with source-over', () => {
     const { ctx, filledRects } = recordingContext();
-    drawBaseFrame(ctx, { ...frame(40), pixelRatio: 1.25 });
+    drawBaseLayer(ctx, frame(40), surface(1.25), createPainterScratch());
     expect(filledRects[0]).toEqual([0, 0, 900, 700]);
   });
 
   it.each(['fillText', 'stroke', 'fillRect', 'strokeRect'])('restores the context even when %s throws', (failOn) => {
     const { ctx, calls } = recordingContext(failOn);
-    expect(() => drawBaseFrame(ctx, frame(40))).toThrow();
+    expect(() => drawBaseLayer(ctx, frame(40), surface(), createPainterScratch())).toThrow();
     expect(balance(calls)).toBe(0);
   });
 
@@ -124,19 +88,19 @@ describe('renderer', () => {
     [2, 4 + 2 + 2 + 3],
   ])('at pixel ratio %d fills %d series as outlines', (pixelRatio, fills) => {
     const { ctx, calls } = recordingContext();
-    drawBaseFrame(ctx, { ...frame(40), pixelRatio });
+    drawBaseLayer(ctx, frame(40), surface(pixelRatio), createPainterScratch());
     expect(calls.filter((c) => c === 'fill').length).toBe(fills);
   });
 
   it('composes nothing without display bars, so the canvas keeps what it showed', () => {
     const { ctx, calls } = recordingContext();
-    drawOverlayFrame(ctx, overlay(0));
+    drawOverlayLayer(ctx, baseLayer, withMarkers(0), surface(), createPainterScratch());
     expect(calls).toEqual([]);
   });
 
   it('keeps the markers out of the base layer', () => {
     const { ctx, calls } = recordingContext();
-    drawBaseFrame(ctx, frame(40));
+    drawBaseLayer(ctx, frame(40), surface(), createPainterScratch());
     // The trade triangle and the flag would add closePath, the blind labels more texts than the
     // grid's seven, the high, the low and the listing mark.
     expect(calls.filter((c) => c === 'closePath')).toEqual([]);
@@ -154,7 +118,8 @@ describe('renderer', () => {
         { barIndex: 20, price: 10.5 },
       ],
     };
-    drawOverlayFrame(ctx, overlay(40, { working, zoomBox: { x1: 1, y1: 1, x2: 60, y2: 40 }, markers: { ...markers(frame(40)), hideDate: false } }));
+    const composed = withMarkers(40, { hideDate: false, state: { selectedId: null, crosshair: { x: 100, y: 50 }, working, zoomBox: { x1: 1, y1: 1, x2: 60, y2: 40 } } });
+    drawOverlayLayer(ctx, baseLayer, composed, surface(), createPainterScratch());
     const order = calls.filter((c) => ['drawImage', 'strokeRect', 'closePath', 'measureText', 'stroke'].includes(c));
     // base layer, the drawing, the zoom box, the flag, the trade marker, the position line, the
     // date box, the crosshair

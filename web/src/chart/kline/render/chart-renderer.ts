@@ -1,43 +1,56 @@
-import type { MovingAverageSetting } from '../../chart-settings';
-import type { ChartIndicatorValues, MovingAverageSeries } from '../../../market/indicators';
-import type { ThemeSettings } from '../../../theme/theme-settings';
 import { paintAnnotation } from './annotation-painter';
 import type { ChartFonts } from './chart-fonts';
+import type { ChartFrame } from '../model/chart-frame';
 import { xOfDisplayIndex, yOfPrice, type ChartGeometry } from '../model/chart-geometry';
-import type { ChartLayout, IndicatorPane } from '../model/chart-layout';
-import type { PeriodBar } from '../../../market/bar-period';
-import type { ChartAnnotation, ChartPosition, ChartTrade } from '../model/chart-types';
+import type { ChartLayout } from '../model/chart-layout';
+import {
+  candleBodyShare,
+  extremeEdge,
+  extremeLeader,
+  extremeLeaderGap,
+  flagHeight,
+  flagMinTop,
+  flagPoleGap,
+  flagPoleHeight,
+  flagTipDrop,
+  flagWidth,
+  highTextOffsetX,
+  highTextOffsetY,
+  highTextTop,
+  indicatorSeparatorOffset,
+  kdjGuides,
+  listingMarkBottom,
+  listingMarkOffset,
+  lowTextBottom,
+  lowTextOffsetX,
+  lowTextOffsetY,
+  lowTextRight,
+  minHollowBodyWidth,
+  priceGridLines,
+  priceLabelBaseline,
+  priceLabelInset,
+  priceSeparatorOffset,
+  tradeMarkerGap,
+  tradeMarkerHeight,
+  tradeMarkerWidth,
+} from '../model/chart-metrics';
+import { yOfKdj, yOfMacd, yOfVolume, type KdjScale, type MacdScale } from '../model/chart-scales';
+import type { ChartPosition } from '../model/chart-types';
 import { formatPrice } from '../model/format-price';
 import { SeriesRibbon } from './series-ribbon';
 import { displayIndexOfSource } from '../model/source-index-map';
 import { blindAxisLabels } from '../model/time-axis';
 
-/** Everything the kept base layer shows; it changes with data, settings and view, never with the pointer. */
-export interface BaseFrame {
-  geometry: ChartGeometry;
+/** What a frame is drawn onto: the device pixel ratio and the fonts at the window's width. */
+export interface Surface {
   pixelRatio: number;
-  series: ChartIndicatorValues;
-  movingAverages: readonly MovingAverageSetting[];
-  indicators: readonly string[];
-  theme: ThemeSettings;
   fonts: ChartFonts;
-  annotations: readonly ChartAnnotation[];
-  selectedId: string | null;
-}
-
-/** What the markers over a dragged drawing and the zoom box need. */
-export interface MarkerFrame {
-  geometry: ChartGeometry;
-  theme: ThemeSettings;
-  fonts: ChartFonts;
-  trades: readonly ChartTrade[];
-  position: ChartPosition;
-  hideDate: boolean;
-  blindStartIndex: number;
 }
 
 const longPositionColor = '#ffb35d';
 const shortPositionColor = '#60e3bd';
+/** The canvas default, which this renderer never changes. */
+const miterLimit = 10;
 
 /** Runs a drawing step with the context state restored afterwards, also when it throws. */
 export function withSavedContext(ctx: CanvasRenderingContext2D, draw: () => void): void {
@@ -58,90 +71,11 @@ function visibleEnd(geometry: ChartGeometry): number {
   return Math.min(geometry.layout.end, geometry.bars.length);
 }
 
-const ribbon = new SeriesRibbon();
-/** The canvas default, which this renderer never changes. */
-const miterLimit = 10;
-
-/**
- * One line in the current stroke style and width. Lines wider than a device pixel are filled as
- * their outline polygon, run by run, where that paints exactly what the stroke would (see
- * `SeriesRibbon`); otherwise, and for the thinner lines that Skia draws as cheap hairlines, the
- * whole line is stroked.
- */
-function strokeSeries(
-  ctx: CanvasRenderingContext2D,
-  frame: BaseFrame,
-  values: readonly (number | null | undefined)[],
-  yOf: (value: number) => number,
-): void {
-  const { geometry } = frame;
-  const { layout } = geometry;
-  const end = visibleEnd(geometry);
-  const lineWidth = ctx.lineWidth;
-  ctx.beginPath();
-  let filled = lineWidth * frame.pixelRatio > 1;
-  ribbon.clear();
-  for (let d = layout.start; filled && d <= end; d += 1) {
-    const value = d < end ? values[d] : null;
-    if (value !== null && value !== undefined) {
-      ribbon.push(xOfDisplayIndex(d, layout), yOf(value));
-      continue;
-    }
-    if (!ribbon.build(lineWidth, miterLimit)) filled = false;
-    else ribbon.trace(ctx);
-    ribbon.clear();
-  }
-  if (filled) {
-    const fillStyle = ctx.fillStyle;
-    ctx.fillStyle = ctx.strokeStyle;
-    ctx.fill();
-    ctx.fillStyle = fillStyle;
-    return;
-  }
-  ctx.beginPath();
-  let drawing = false;
-  for (let d = layout.start; d < end; d += 1) {
-    const value = values[d];
-    if (value === null || value === undefined) {
-      drawing = false;
-      continue;
-    }
-    const x = xOfDisplayIndex(d, layout);
-    const y = yOf(value);
-    if (drawing) ctx.lineTo(x, y);
-    else ctx.moveTo(x, y);
-    drawing = true;
-  }
-  ctx.stroke();
-}
-
-function horizontalLine(ctx: CanvasRenderingContext2D, y: number, width: number): void {
-  ctx.beginPath();
-  ctx.moveTo(0, y);
-  ctx.lineTo(width, y);
-  ctx.stroke();
-}
-
-function drawPriceGrid(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
-  const { layout } = frame.geometry;
-  ctx.strokeStyle = frame.theme.gridColor;
-  ctx.lineWidth = 1;
-  ctx.fillStyle = frame.theme.mutedTextColor;
-  ctx.font = frame.fonts.base;
-  ctx.textAlign = 'left';
-  for (let k = 0; k <= 6; k += 1) {
-    const y = (layout.priceHeight * k) / 6;
-    horizontalLine(ctx, crisp(y, frame.pixelRatio), layout.plotWidth);
-    const price = layout.maxPrice - ((layout.maxPrice - layout.minPrice) * k) / 6;
-    ctx.fillText(formatPrice(price), layout.plotWidth + 8, y + 4);
-  }
-}
-
 /**
  * Per-bar candle geometry in CSS pixels, kept between frames so a redraw allocates nothing. The
  * passes below read it once per kind of shape.
  */
-class CandleScratch {
+export class CandleScratch {
   capacity = 0;
   x = new Float64Array(0);
   top = new Float64Array(0);
@@ -165,7 +99,94 @@ class CandleScratch {
   }
 }
 
-const candles = new CandleScratch();
+/** The buffers one chart's frames reuse; each chart has its own. */
+export interface PainterScratch {
+  candles: CandleScratch;
+  ribbon: SeriesRibbon;
+}
+
+export function createPainterScratch(): PainterScratch {
+  return { candles: new CandleScratch(), ribbon: new SeriesRibbon() };
+}
+
+interface Pass {
+  ctx: CanvasRenderingContext2D;
+  frame: ChartFrame;
+  surface: Surface;
+  scratch: PainterScratch;
+}
+
+/**
+ * One line in the current stroke style and width. Lines wider than a device pixel are filled as
+ * their outline polygon, run by run, where that paints exactly what the stroke would (see
+ * `SeriesRibbon`); otherwise, and for the thinner lines that Skia draws as cheap hairlines, the
+ * whole line is stroked. A NaN or missing value breaks the line.
+ */
+function strokeSeries(pass: Pass, values: ArrayLike<number | null | undefined>, yOf: (value: number) => number): void {
+  const { ctx, frame, scratch } = pass;
+  const { geometry } = frame;
+  const { layout } = geometry;
+  const { ribbon } = scratch;
+  const end = visibleEnd(geometry);
+  const lineWidth = ctx.lineWidth;
+  ctx.beginPath();
+  let filled = lineWidth * pass.surface.pixelRatio > 1;
+  ribbon.clear();
+  for (let d = layout.start; filled && d <= end; d += 1) {
+    const value = d < end ? values[d] : null;
+    if (value !== null && value !== undefined && !Number.isNaN(value)) {
+      ribbon.push(xOfDisplayIndex(d, layout), yOf(value));
+      continue;
+    }
+    if (!ribbon.build(lineWidth, miterLimit)) filled = false;
+    else ribbon.trace(ctx);
+    ribbon.clear();
+  }
+  if (filled) {
+    const fillStyle = ctx.fillStyle;
+    ctx.fillStyle = ctx.strokeStyle;
+    ctx.fill();
+    ctx.fillStyle = fillStyle;
+    return;
+  }
+  ctx.beginPath();
+  let drawing = false;
+  for (let d = layout.start; d < end; d += 1) {
+    const value = values[d];
+    if (value === null || value === undefined || Number.isNaN(value)) {
+      drawing = false;
+      continue;
+    }
+    const x = xOfDisplayIndex(d, layout);
+    const y = yOf(value);
+    if (drawing) ctx.lineTo(x, y);
+    else ctx.moveTo(x, y);
+    drawing = true;
+  }
+  ctx.stroke();
+}
+
+function horizontalLine(ctx: CanvasRenderingContext2D, y: number, width: number): void {
+  ctx.beginPath();
+  ctx.moveTo(0, y);
+  ctx.lineTo(width, y);
+  ctx.stroke();
+}
+
+function drawPriceGrid({ ctx, frame, surface }: Pass): void {
+  const { layout } = frame.geometry;
+  ctx.strokeStyle = frame.theme.gridColor;
+  ctx.lineWidth = 1;
+  ctx.fillStyle = frame.theme.mutedTextColor;
+  ctx.font = surface.fonts.base;
+  ctx.textAlign = 'left';
+  for (let k = 0; k <= priceGridLines; k += 1) {
+    const y = (layout.priceHeight * k) / priceGridLines;
+    horizontalLine(ctx, crisp(y, surface.pixelRatio), layout.plotWidth);
+    const price = layout.maxPrice - ((layout.maxPrice - layout.minPrice) * k) / priceGridLines;
+    ctx.fillText(formatPrice(price), layout.plotWidth + priceLabelInset, y + priceLabelBaseline);
+  }
+}
 
 /**
  * Every shape here is an axis-aligned rectangle drawn with its own `fillRect`/`strokeRect`.
@@ -176,36 +197,36 @@ const candles = new CandleScratch();
  * stacking of the colour passes (all rising wicks, hollow insides, outlines, bodies, then the
  * falling ones), which matters where bars touch when zoomed far out.
  */
-function drawCandlesAndVolume(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
-  const { geometry, theme, pixelRatio: r } = frame;
+function drawCandlesAndVolume({ ctx, frame, surface, scratch }: Pass): void {
+  const { geometry, theme, scales } = frame;
+  const r = surface.pixelRatio;
   const { layout, bars } = geometry;
   const start = layout.start;
   const end = visibleEnd(geometry);
   const count = Math.max(0, end - start);
-  const bodyWidth = Math.max(1, 0.64 * layout.candleWidth);
+  const bodyWidth = Math.max(1, candleBodyShare * layout.candleWidth);
   const half = bodyWidth / 2;
-  const hollow = bodyWidth >= 3;
+  const hollow = bodyWidth >= minHollowBodyWidth;
   // The outline runs through pixel centres so its 1 px edges stay sharp.
   const outlineWidth = Math.max(1, Math.round((bodyWidth - 1) * r) / r);
   const volumeLineWidth = Math.max(1, bodyWidth - 1);
-  let maxVolume = 1;
-  for (let d = start; d < end; d += 1) maxVolume = Math.max(maxVolume, (bars[d] as PeriodBar).volume);
-  const volumeBottom = layout.volumeTop + layout.volumeHeight;
-  const showVolume = layout.volumeHeight > 0;
+  const volume = scales.volume;
+  const { candles } = scratch;
   candles.reserve(count);
   const { x, top, bodyHeight, high, low, volumeHeight, up } = candles;
   for (let i = 0; i < count; i += 1) {
     const d = start + i;
-    const bar = bars[d] as PeriodBar;
-    const yOpen = yOfPrice(bar.open, layout);
-    const yClose = yOfPrice(bar.close, layout);
+    const open = bars.open[d] as number;
+    const close = bars.close[d] as number;
+    const yOpen = yOfPrice(open, layout);
+    const yClose = yOfPrice(close, layout);
     x[i] = xOfDisplayIndex(d, layout);
     top[i] = Math.min(yOpen, yClose);
     bodyHeight[i] = Math.max(1, Math.abs(yClose - yOpen));
-    high[i] = yOfPrice(bar.high, layout);
-    low[i] = yOfPrice(bar.low, layout);
-    volumeHeight[i] = (bar.volume / maxVolume) * layout.volumeHeight;
-    up[i] = bar.close >= bar.open ? 1 : 0;
+    high[i] = yOfPrice(bars.high[d] as number, layout);
+    low[i] = yOfPrice(bars.low[d] as number, layout);
+    volumeHeight[i] = volume === null ? 0 : volume.bottom - yOfVolume(bars.volume[d] as number, volume);
+    up[i] = close >= open ? 1 : 0;
   }
   const wickLeft = (i: number) => crisp(x[i] as number, r) - 0.5;
   ctx.lineWidth = 1;
@@ -247,7 +268,8 @@ function drawCandlesAndVolume(ctx: CanvasRenderingContext2D, frame: BaseFrame): 
   for (let i = 0; i < count; i += 1) {
     if (up[i] !== 1) ctx.fillRect((x[i] as number) - half, top[i] as number, bodyWidth, bodyHeight[i] as number);
   }
-  if (!showVolume) return;
+  if (volume === null) return;
+  const volumeBottom = volume.bottom;
   ctx.globalAlpha = 0.88;
   if (hollow) {
     ctx.strokeStyle = theme.volumeUpColor;
@@ -272,97 +294,102 @@ function drawCandlesAndVolume(ctx: CanvasRenderingContext2D, frame: BaseFrame): 
   }
 }
 
-function drawHighLow(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
+function drawHighLow({ ctx, frame, surface }: Pass): void {
   const { layout, bars } = frame.geometry;
   const end = visibleEnd(frame.geometry);
   let highIndex = layout.start;
   let lowIndex = layout.start;
   for (let d = layout.start; d < end; d += 1) {
-    const bar = bars[d] as PeriodBar;
-    if (bar.high > (bars[highIndex] as PeriodBar).high) highIndex = d;
-    if (bar.low < (bars[lowIndex] as PeriodBar).low) lowIndex = d;
+    if ((bars.high[d] as number) > (bars.high[highIndex] as number)) highIndex = d;
+    if ((bars.low[d] as number) < (bars.low[lowIndex] as number)) lowIndex = d;
   }
-  const high = (bars[highIndex] as PeriodBar).high;
-  const low = (bars[lowIndex] as PeriodBar).low;
+  const high = bars.high[highIndex] as number;
+  const low = bars.low[lowIndex] as number;
   ctx.strokeStyle = frame.theme.textColor;
   ctx.fillStyle = frame.theme.textColor;
   ctx.lineWidth = 1;
-  ctx.font = frame.fonts.boldLabel;
+  ctx.font = surface.fonts.boldLabel;
   ctx.textAlign = 'left';
   const xHigh = xOfDisplayIndex(highIndex, layout);
   const yHigh = yOfPrice(high, layout);
   ctx.beginPath();
-  ctx.moveTo(xHigh, yHigh - 3);
-  ctx.lineTo(Math.max(2, xHigh - 22), yHigh - 3);
+  ctx.moveTo(xHigh, yHigh - extremeLeaderGap);
+  ctx.lineTo(Math.max(extremeEdge, xHigh - extremeLeader), yHigh - extremeLeaderGap);
   ctx.stroke();
-  ctx.fillText(formatPrice(high), Math.max(2, xHigh - 58), Math.max(12, yHigh - 6));
+  ctx.fillText(formatPrice(high), Math.max(extremeEdge, xHigh - highTextOffsetX), Math.max(highTextTop, yHigh - highTextOffsetY));
   const xLow = xOfDisplayIndex(lowIndex, layout);
   const yLow = yOfPrice(low, layout);
   ctx.beginPath();
-  ctx.moveTo(xLow, yLow + 3);
-  ctx.lineTo(Math.min(layout.plotWidth - 2, xLow + 22), yLow + 3);
+  ctx.moveTo(xLow, yLow + extremeLeaderGap);
+  ctx.lineTo(Math.min(layout.plotWidth - extremeEdge, xLow + extremeLeader), yLow + extremeLeaderGap);
   ctx.stroke();
-  ctx.fillText(formatPrice(low), Math.min(layout.plotWidth - 48, xLow + 25), Math.min(layout.priceHeight - 4, yLow + 13));
+  ctx.fillText(
+    formatPrice(low),
+    Math.min(layout.plotWidth - lowTextRight, xLow + lowTextOffsetX),
+    Math.min(layout.priceHeight - lowTextBottom, yLow + lowTextOffsetY),
+  );
 }
 
-function drawListingMark(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
+function drawListingMark({ ctx, frame, surface }: Pass): void {
   const { layout, bars } = frame.geometry;
   // Display bars ascend, so only the first can start at source index 0.
-  const listing = bars[0]?.sourceStartIndex === 0 ? 0 : -1;
+  const listing = bars.length > 0 && bars.sourceStart[0] === 0 ? 0 : -1;
   if (listing < layout.start || listing >= visibleEnd(frame.geometry)) return;
-  const bar = bars[listing] as PeriodBar;
   ctx.fillStyle = frame.theme.accentColor;
-  ctx.font = frame.fonts.boldLabel;
+  ctx.font = surface.fonts.boldLabel;
   ctx.textAlign = 'center';
-  ctx.fillText('上市', xOfDisplayIndex(listing, layout), Math.min(layout.priceHeight - 5, yOfPrice(bar.low, layout) + 20));
+  ctx.fillText(
+    '上市',
+    xOfDisplayIndex(listing, layout),
+    Math.min(layout.priceHeight - listingMarkBottom, yOfPrice(bars.low[listing] as number, layout) + listingMarkOffset),
+  );
 }
 
-function drawVolumeAverages(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
-  const { geometry, series, theme } = frame;
-  const { layout, bars } = geometry;
-  if (layout.volumeHeight <= 0) return;
-  let maxVolume = 1;
-  for (let d = layout.start; d < visibleEnd(geometry); d += 1) maxVolume = Math.max(maxVolume, (bars[d] as PeriodBar).volume);
-  const bottom = layout.volumeTop + layout.volumeHeight;
-  const yOf = (v: number) => bottom - (v / maxVolume) * layout.volumeHeight;
+function drawVolumeAverages(pass: Pass): void {
+  const { ctx, frame } = pass;
+  const { scales, values, theme } = frame;
+  const volume = scales.volume;
+  if (volume === null) return;
+  const yOf = (v: number) => yOfVolume(v, volume);
   ctx.lineWidth = 1;
   ctx.strokeStyle = theme.volumeMa5Color;
-  strokeSeries(ctx, frame, series.volumeMa5, yOf);
+  strokeSeries(pass, values.volumeMa5, yOf);
   ctx.strokeStyle = theme.volumeMa10Color;
-  strokeSeries(ctx, frame, series.volumeMa10, yOf);
+  strokeSeries(pass, values.volumeMa10, yOf);
 }
 
-function drawSeparators(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
+function drawSeparators({ ctx, frame, surface }: Pass): void {
   const { layout, panes } = frame.geometry;
   ctx.strokeStyle = frame.theme.borderColor;
   ctx.lineWidth = 1;
-  horizontalLine(ctx, crisp(layout.priceHeight + 13, frame.pixelRatio), layout.plotWidth);
+  horizontalLine(ctx, crisp(layout.priceHeight + priceSeparatorOffset, surface.pixelRatio), layout.plotWidth);
   if (frame.indicators.length === 0) return;
-  for (const pane of panes) horizontalLine(ctx, crisp(pane.top - 8, frame.pixelRatio), layout.plotWidth);
+  for (const pane of panes) {
+    horizontalLine(ctx, crisp(pane.top - indicatorSeparatorOffset, surface.pixelRatio), layout.plotWidth);
+  }
 }
 
-function drawMovingAverages(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
-  const { geometry } = frame;
+function drawMovingAverages(pass: Pass): void {
+  const { ctx, frame } = pass;
+  const { layout } = frame.geometry;
   frame.movingAverages.forEach((setting, i) => {
-    const values: MovingAverageSeries | null | undefined = frame.series.movingAverages[i];
+    const values = frame.values.movingAverages[i];
     if (!setting.visible || values === null || values === undefined) return;
     ctx.strokeStyle = setting.color;
     ctx.lineWidth = setting.period === 250 ? 1.3 : 1;
-    strokeSeries(ctx, frame, values, (v) => yOfPrice(v, geometry.layout));
+    strokeSeries(pass, values, (v) => yOfPrice(v, layout));
   });
 }
 
-function drawMacdPane(ctx: CanvasRenderingContext2D, frame: BaseFrame, pane: IndicatorPane): void {
-  const { geometry, theme, series } = frame;
+function drawMacdPane(pass: Pass, scale: MacdScale): void {
+  const { ctx, frame } = pass;
+  const { geometry, theme, values } = frame;
+  if (values.macd === null) return;
   const { layout } = geometry;
-  const { dif, dea, histogram } = series.macd;
+  const { dif, dea, histogram } = values.macd;
   const end = visibleEnd(geometry);
-  let scale = 0.001;
-  for (let d = layout.start; d < end; d += 1) {
-    scale = Math.max(scale, Math.abs(dif[d] ?? 0), Math.abs(dea[d] ?? 0), Math.abs(histogram[d] ?? 0));
-  }
-  const zero = pane.top + pane.height / 2;
-  const yOf = (v: number) => zero - (v / scale) * pane.height * 0.43;
+  const zero = scale.zero;
+  const yOf = (v: number) => yOfMacd(v, scale);
   ctx.lineWidth = 1;
   ctx.strokeStyle = theme.gridColor;
   horizontalLine(ctx, zero, layout.plotWidth);
@@ -379,26 +406,29 @@ function drawMacdPane(ctx: CanvasRenderingContext2D, frame: BaseFrame, pane: Ind
     if (value < 0) ctx.fillRect(Math.round(xOfDisplayIndex(d, layout)), zero, 1, yOf(value) - zero);
   }
   ctx.strokeStyle = theme.macdDifColor;
-  strokeSeries(ctx, frame, dif, yOf);
+  strokeSeries(pass, dif, yOf);
   ctx.strokeStyle = theme.macdDeaColor;
-  strokeSeries(ctx, frame, dea, yOf);
+  strokeSeries(pass, dea, yOf);
 }
 
-function drawKdjPane(ctx: CanvasRenderingContext2D, frame: BaseFrame, pane: IndicatorPane): void {
-  const { geometry, theme, series } = frame;
-  const yOf = (v: number) => pane.top + pane.height - ((Math.max(-20, Math.min(120, v)) + 20) / 140) * pane.height;
+function drawKdjPane(pass: Pass, scale: KdjScale): void {
+  const { ctx, frame } = pass;
+  const { geometry, theme, values } = frame;
+  if (values.kdj === null) return;
+  const yOf = (v: number) => yOfKdj(v, scale);
+  const width = geometry.layout.plotWidth;
   ctx.lineWidth = 1;
   ctx.strokeStyle = theme.gridColor;
-  horizontalLine(ctx, yOf(20), geometry.layout.plotWidth);
-  horizontalLine(ctx, yOf(80), geometry.layout.plotWidth);
+  horizontalLine(ctx, yOf(kdjGuides.low), width);
+  horizontalLine(ctx, yOf(kdjGuides.high), width);
   ctx.strokeStyle = theme.borderColor;
-  horizontalLine(ctx, yOf(50), geometry.layout.plotWidth);
+  horizontalLine(ctx, yOf(kdjGuides.middle), width);
   ctx.strokeStyle = theme.kdjKColor;
-  strokeSeries(ctx, frame, series.kdj.k, yOf);
+  strokeSeries(pass, values.kdj.k, yOf);
   ctx.strokeStyle = theme.kdjDColor;
-  strokeSeries(ctx, frame, series.kdj.d, yOf);
+  strokeSeries(pass, values.kdj.d, yOf);
   ctx.strokeStyle = theme.kdjJColor;
-  strokeSeries(ctx, frame, series.kdj.j, yOf);
+  strokeSeries(pass, values.kdj.j, yOf);
 }
 
 /** Clip to the price pane for the drawings; both canvases use it. */
@@ -408,7 +438,7 @@ export function clipToPricePane(ctx: CanvasRenderingContext2D, geometry: ChartGe
   ctx.clip();
 }
 
-function drawAnnotations(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
+function drawAnnotations({ ctx, frame }: Pass): void {
   clipToPricePane(ctx, frame.geometry);
   for (const annotation of frame.annotations) {
     paintAnnotation(ctx, annotation, frame.geometry, annotation.id === frame.selectedId, frame.theme.textColor);
@@ -419,44 +449,45 @@ function isVisible(displayIndex: number, geometry: ChartGeometry): boolean {
   return displayIndex >= geometry.layout.start && displayIndex < visibleEnd(geometry);
 }
 
-function drawTrainingStart(ctx: CanvasRenderingContext2D, frame: MarkerFrame): void {
+function drawTrainingStart({ ctx, frame }: Pass): void {
   const { geometry } = frame;
   const d = displayIndexOfSource(geometry.indexMap, frame.blindStartIndex);
   if (!isVisible(d, geometry)) return;
-  const bar = geometry.bars[d] as PeriodBar;
   const x = xOfDisplayIndex(d, geometry.layout);
-  const yHigh = yOfPrice(bar.high, geometry.layout);
-  const top = Math.max(8, yHigh - 25);
+  const yHigh = yOfPrice(geometry.bars.high[d] as number, geometry.layout);
+  const top = Math.max(flagMinTop, yHigh - flagPoleHeight);
   ctx.strokeStyle = frame.theme.accentColor;
   ctx.fillStyle = frame.theme.accentColor;
   ctx.lineWidth = 1;
   ctx.beginPath();
-  ctx.moveTo(x, yHigh - 3);
+  ctx.moveTo(x, yHigh - flagPoleGap);
   ctx.lineTo(x, top);
   ctx.stroke();
   ctx.beginPath();
   ctx.moveTo(x, top);
-  ctx.lineTo(x + 12, top + 4);
-  ctx.lineTo(x, top + 9);
+  ctx.lineTo(x + flagWidth, top + flagTipDrop);
+  ctx.lineTo(x, top + flagHeight);
   ctx.closePath();
   ctx.fill();
 }
 
-function drawTradeMarkers(ctx: CanvasRenderingContext2D, frame: MarkerFrame): void {
+function drawTradeMarkers({ ctx, frame }: Pass): void {
   const { geometry, theme } = frame;
+  const halfWidth = tradeMarkerWidth / 2;
   for (const trade of frame.trades) {
     const d = displayIndexOfSource(geometry.indexMap, trade.barIndex);
     if (!isVisible(d, geometry)) continue;
-    const bar = geometry.bars[d] as PeriodBar;
     const x = xOfDisplayIndex(d, geometry.layout);
     const buying = trade.action === 'BUY' || trade.action === 'COVER';
-    const tip = buying ? yOfPrice(bar.low, geometry.layout) + 5 : yOfPrice(bar.high, geometry.layout) - 5;
-    const base = buying ? tip + 11 : tip - 11;
+    const tip = buying
+      ? yOfPrice(geometry.bars.low[d] as number, geometry.layout) + tradeMarkerGap
+      : yOfPrice(geometry.bars.high[d] as number, geometry.layout) - tradeMarkerGap;
+    const base = buying ? tip + tradeMarkerHeight : tip - tradeMarkerHeight;
     ctx.fillStyle = buying ? theme.upColor : theme.downColor;
     ctx.beginPath();
     ctx.moveTo(x, tip);
-    ctx.lineTo(x - 5, base);
-    ctx.lineTo(x + 5, base);
+    ctx.lineTo(x - halfWidth, base);
+    ctx.lineTo(x + halfWidth, base);
     ctx.closePath();
     ctx.fill();
   }
@@ -474,7 +505,7 @@ export function positionLine(
   return line.price >= layout.minPrice && line.price <= layout.maxPrice ? line : null;
 }
 
-function drawPositionLine(ctx: CanvasRenderingContext2D, frame: MarkerFrame): void {
+function drawPositionLine({ ctx, frame }: Pass): void {
   const { layout } = frame.geometry;
   const line = positionLine(frame.position, layout);
   if (line === null) return;
@@ -484,10 +515,10 @@ function drawPositionLine(ctx: CanvasRenderingContext2D, frame: MarkerFrame): vo
   horizontalLine(ctx, yOfPrice(line.price, layout), layout.plotWidth);
 }
 
-function drawBlindAxis(ctx: CanvasRenderingContext2D, frame: MarkerFrame): void {
+function drawBlindAxis({ ctx, frame, surface }: Pass): void {
   if (!frame.hideDate) return;
   ctx.fillStyle = frame.theme.mutedTextColor;
-  ctx.font = frame.fonts.boldLabel;
+  ctx.font = surface.fonts.boldLabel;
   ctx.textAlign = 'left';
   for (const label of blindAxisLabels(frame.geometry.layout, frame.geometry.bars, frame.blindStartIndex)) {
     ctx.fillText(label.text, label.x, label.y);
@@ -499,10 +530,11 @@ function drawBlindAxis(ctx: CanvasRenderingContext2D, frame: MarkerFrame): void 
  * volume, averages, indicator panes and the stored drawings. With no display bar nothing is
  * drawn.
  */
-export function drawBaseFrame(ctx: CanvasRenderingContext2D, frame: BaseFrame): void {
-  const { geometry } = frame;
+export function drawBaseLayer(ctx: CanvasRenderingContext2D, frame: ChartFrame, surface: Surface, scratch: PainterScratch): void {
+  const { geometry, scales } = frame;
   if (geometry.bars.length === 0) return;
-  const r = frame.pixelRatio;
+  const r = surface.pixelRatio;
+  const pass: Pass = { ctx, frame, surface, scratch };
   withSavedContext(ctx, () => {
     // The whole backing store, which at a fractional ratio ends a part of a pixel past the
     // layout: the overlay copies the base with plain source-over, so every pixel must be opaque.
@@ -510,7 +542,7 @@ export function drawBaseFrame(ctx: CanvasRenderingContext2D, frame: BaseFrame): 
     ctx.fillStyle = frame.theme.chartBackground;
     ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
     ctx.setTransform(r, 0, 0, r, 0, 0);
-    const steps: Array<(c: CanvasRenderingContext2D, f: BaseFrame) => void> = [
+    const steps: Array<(p: Pass) => void> = [
       drawPriceGrid,
       drawCandlesAndVolume,
       drawHighLow,
@@ -519,11 +551,11 @@ export function drawBaseFrame(ctx: CanvasRenderingContext2D, frame: BaseFrame): 
       drawSeparators,
       drawMovingAverages,
     ];
-    for (const step of steps) withSavedContext(ctx, () => step(ctx, frame));
-    for (const pane of geometry.panes) {
-      withSavedContext(ctx, () => (pane.name === 'MACD' ? drawMacdPane(ctx, frame, pane) : drawKdjPane(ctx, frame, pane)));
-    }
-    withSavedContext(ctx, () => drawAnnotations(ctx, frame));
+    for (const step of steps) withSavedContext(ctx, () => step(pass));
+    const { macd, kdj } = scales;
+    if (macd !== null) withSavedContext(ctx, () => drawMacdPane(pass, macd));
+    if (kdj !== null) withSavedContext(ctx, () => drawKdjPane(pass, kdj));
+    withSavedContext(ctx, () => drawAnnotations(pass));
   });
 }
 
@@ -533,9 +565,10 @@ export function drawBaseFrame(ctx: CanvasRenderingContext2D, frame: BaseFrame): 
  * the zoom box, so they are drawn with what moves, not kept with the base layer; they are few
  * and cheap, unlike the candles and series.
  */
-export function drawMarkers(ctx: CanvasRenderingContext2D, frame: MarkerFrame): void {
+export function drawMarkers(ctx: CanvasRenderingContext2D, frame: ChartFrame, surface: Surface, scratch: PainterScratch): void {
   if (frame.geometry.bars.length === 0) return;
+  const pass: Pass = { ctx, frame, surface, scratch };
   for (const step of [drawTrainingStart, drawTradeMarkers, drawPositionLine, drawBlindAxis]) {
-    withSavedContext(ctx, () => step(ctx, frame));
+    withSavedContext(ctx, () => step(pass));
   }
 }

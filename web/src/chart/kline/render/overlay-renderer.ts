@@ -1,32 +1,9 @@
-import type { ThemeSettings } from '../../../theme/theme-settings';
 import { paintAnnotation } from './annotation-painter';
-import type { ChartFonts } from './chart-fonts';
-import type { ChartGeometry } from '../model/chart-geometry';
-import { clipToPricePane, drawMarkers, withSavedContext, type MarkerFrame } from './chart-renderer';
-import type { ChartAnnotation, ScreenPoint } from '../model/chart-types';
+import type { ChartFrame } from '../model/chart-frame';
+import { clipToPricePane, drawMarkers, withSavedContext, type PainterScratch, type Surface } from './chart-renderer';
+import type { ScreenPoint } from '../model/chart-types';
 import type { ZoomBox } from '../model/chart-view';
 import { dateBoxTarget, placeDateBox } from '../model/time-axis';
-
-/**
- * What a pointer move redraws over the kept base layer (an opaque canvas, `alpha: false`, of
- * the visible canvas's backing-store size). The frame keeps its stacking order: a dragged
- * drawing and the zoom box lie over the stored drawings but under the markers, the crosshair
- * over everything.
- */
-export interface OverlayFrame {
-  base: CanvasImageSource;
-  markers: MarkerFrame;
-  geometry: ChartGeometry;
-  pixelRatio: number;
-  theme: ThemeSettings;
-  fonts: ChartFonts;
-  indicators: readonly string[];
-  hideDate: boolean;
-  crosshair: ScreenPoint | null;
-  working: ChartAnnotation | null;
-  selectedId: string | null;
-  zoomBox: ZoomBox | null;
-}
 
 function drawZoomBox(ctx: CanvasRenderingContext2D, box: ZoomBox, accent: string): void {
   const left = Math.min(box.x1, box.x2);
@@ -41,8 +18,9 @@ function drawZoomBox(ctx: CanvasRenderingContext2D, box: ZoomBox, accent: string
   ctx.strokeRect(left, top, width, height);
 }
 
-function drawDateBox(ctx: CanvasRenderingContext2D, frame: OverlayFrame): void {
-  const { geometry, theme, fonts } = frame;
+function drawDateBox(ctx: CanvasRenderingContext2D, frame: ChartFrame, surface: Surface): void {
+  const { geometry, theme } = frame;
+  const { fonts } = surface;
   const target = dateBoxTarget(frame.crosshair, frame.hideDate, geometry.layout, geometry.bars);
   if (target === null) return;
   ctx.font = fonts.boldBase;
@@ -57,7 +35,7 @@ function drawDateBox(ctx: CanvasRenderingContext2D, frame: OverlayFrame): void {
   ctx.fillText(box.text, box.textX, box.baseline);
 }
 
-function drawCrosshair(ctx: CanvasRenderingContext2D, frame: OverlayFrame, crosshair: ScreenPoint): void {
+function drawCrosshair(ctx: CanvasRenderingContext2D, frame: ChartFrame, crosshair: ScreenPoint): void {
   const { layout } = frame.geometry;
   if (crosshair.x > layout.plotWidth) return;
   const bottom =
@@ -75,16 +53,27 @@ function drawCrosshair(ctx: CanvasRenderingContext2D, frame: OverlayFrame, cross
   ctx.stroke();
 }
 
-export function drawOverlayFrame(ctx: CanvasRenderingContext2D, frame: OverlayFrame): void {
+/**
+ * What a pointer move redraws over the kept base layer (an opaque canvas, `alpha: false`, of the
+ * visible canvas's backing-store size). The frame keeps its stacking order: a dragged drawing and
+ * the zoom box lie over the stored drawings but under the markers, the crosshair over everything.
+ */
+export function drawOverlayLayer(
+  ctx: CanvasRenderingContext2D,
+  base: CanvasImageSource,
+  frame: ChartFrame,
+  surface: Surface,
+  scratch: PainterScratch,
+): void {
   // With no display bar the canvas keeps what it showed.
   if (frame.geometry.bars.length === 0) return;
-  const r = frame.pixelRatio;
+  const r = surface.pixelRatio;
   withSavedContext(ctx, () => {
     // The opaque base replaces every pixel, so no clearing pass is needed; drawn with plain
     // source-over it is a straight copy, about twice as fast as the "copy" operator in Skia's
     // software rasteriser.
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.drawImage(frame.base, 0, 0);
+    ctx.drawImage(base, 0, 0);
     ctx.setTransform(r, 0, 0, r, 0, 0);
     const { working, zoomBox, crosshair } = frame;
     if (working !== null) {
@@ -94,8 +83,8 @@ export function drawOverlayFrame(ctx: CanvasRenderingContext2D, frame: OverlayFr
       });
     }
     if (zoomBox !== null) withSavedContext(ctx, () => drawZoomBox(ctx, zoomBox, frame.theme.accentColor));
-    withSavedContext(ctx, () => drawMarkers(ctx, frame.markers));
-    withSavedContext(ctx, () => drawDateBox(ctx, frame));
+    withSavedContext(ctx, () => drawMarkers(ctx, frame, surface, scratch));
+    withSavedContext(ctx, () => drawDateBox(ctx, frame, surface));
     if (crosshair !== null) withSavedContext(ctx, () => drawCrosshair(ctx, frame, crosshair));
   });
 }

@@ -1,0 +1,33 @@
+import type { Bar } from '../../src/market/market-types';
+import { defaultChartSettings } from '../../src/chart/chart-settings';
+import { defaultThemeSettings } from '../../src/theme/theme-settings';
+import type { KLineChartProps } from '../../src/chart/kline/kline-chart';
+
+const none = () => undefined;
+
+/**
+ * The chart as the daily screen shows it in a long session: MACD and KDJ, the default averages,
+ * the blind axis, a trade every 20 bars and an open position.
+ */
+export function chartBenchProps(bars: readonly Bar[]): KLineChartProps {
+  return {
+    bars,
+    currentIndex: bars.length - 1,
+    position: { longQuantity: 100, longAveragePrice: bars[bars.length - 1]?.close ?? 0, shortQuantity: 0, shortAveragePrice: 0 },
+    trades: Array.from({ length: 400 }, (_, i) => ({ barIndex: i * 20, action: i % 2 === 0 ? ('BUY' as const) : ('SELL' as const) })),
+    annotations: [],
+    tool: 'cursor',
+    color: '#f0d34f',
+    hideDate: true,
+    blindStartIndex: 8000,
+    period: 'day',
+    indicators: ['MACD', 'KDJ'],
+    movingAverages: defaultChartSettings.movingAverages,
+    macdSetting: defaultChartSettings.macd,
+    kdjSetting: defaultChartSettings.kdj,
+    themeSettings: defaultThemeSettings,
+    onAddAnnotation: none,
+    onDeleteAnnotation: none,
+    onUpdateAnnotation: none,
+  };
+}

@@ -1,0 +1,195 @@
+// The daily training screen through the real root and the stand-in service: a double-blind
+// training started from the dashboard's start control, played by keys and buttons, with orders,
+// a drawing and settings that outlive a reload, period switches, and autoplay to the end.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { startFrontEnd } from '../harness.mjs';
+import { barLabel, finishedRecord, nextFrame, resumeFirstTraining, signedInPage, startDefaultTraining } from './daily-journey.mjs';
+
+let frontEnd;
+
+before(async () => {
+  frontEnd = await startFrontEnd();
+});
+
+after(async () => {
+  await frontEnd?.stop();
+});
+
+const toast = (page) => page.locator('.toast');
+const tradeRows = (page) => page.locator('.trade-list > div:not(.trade-list-head)');
+
+/** Waits until the header counts bar `n` of the training. */
+async function atBar(page, n) {
+  await page.locator('.blind-symbol span', { hasText: new RegExp(`^第 ${n} 根$`) }).waitFor({ timeout: 10_000 });
+}
+
+async function currentBar(page) {
+  return Number((await barLabel(page)).match(/\d+/)[0]);
+}
+
+/** The visible canvas pixel at a CSS position, as [r, g, b]. */
+async function pixel(page, x, y) {
+  return page.evaluate(
+    ([px, py]) => {
+      const canvas = document.querySelector('canvas.market-canvas');
+      const ratio = canvas.width / canvas.clientWidth;
+      const [r, g, b] = canvas.getContext('2d').getImageData(Math.floor(px * ratio), Math.floor(py * ratio), 1, 1).data;
+      return [r, g, b];
+    },
+    [x, y],
+  );
+}
+
+const bluish = ([r, g, b]) => b > 180 && r < 120 && g < 160;
+
+test('a double-blind training: steps by key and button, T+1, take-profit, a drawing, settings kept after a reload', async () => {
+  const { page, errors } = await signedInPage(frontEnd);
+  await startDefaultTraining(page);
+  assert.equal(await page.locator('.blind-symbol strong').textContent(), '双盲训练');
+  assert.deepEqual(await page.locator('.quote-symbol').allInnerTexts(), ['——\n——']);
+  await atBar(page, 1);
+
+  await page.keyboard.press('Space');
+  await atBar(page, 2);
+  const step = page.locator('.next-button');
+  await step.click();
+  await atBar(page, 3);
+  // The button keeps the focus after the click: Space then steps once, not twice.
+  assert.equal(await page.evaluate(() => document.activeElement?.className), 'next-button');
+  await page.keyboard.press('Space');
+  await atBar(page, 4);
+  await nextFrame(page);
+  assert.equal(await barLabel(page), '第 4 根');
+
+  await page.getByRole('button', { name: '买入 100 股' }).click();
+  await toast(page).filter({ hasText: '委托已成交' }).waitFor();
+  assert.equal(await tradeRows(page).count(), 1);
+  await page.getByRole('button', { name: '卖出', exact: true }).click();
+  await page.getByRole('button', { name: '卖出 100 股' }).click();
+  await toast(page).filter({ hasText: '可卖数量不足（受 T+1 限制）' }).waitFor();
+  await page.keyboard.press('Space');
+  await atBar(page, 5);
+  await page.getByRole('button', { name: '卖出 100 股' }).click();
+  await toast(page).filter({ hasText: '委托已成交' }).waitFor();
+  assert.deepEqual(await tradeRows(page).locator('span:nth-child(2)').allTextContents(), ['卖出', '买入']);
+
+  // A take-profit a hair above the fill: the first higher close sells by itself.
+  await page.keyboard.press('b');
+  await page.locator('.stop-row label', { hasText: '止盈%' }).locator('input').fill('0.01');
+  await page.getByRole('button', { name: '买入 100 股' }).click();
+  await toast(page).filter({ hasText: '委托已成交' }).waitFor();
+  for (let i = 0; i < 60 && (await tradeRows(page).count()) < 4; i += 1) {
+    const at = await currentBar(page);
+    await page.keyboard.press('Space');
+    await atBar(page, at + 1);
+  }
+  assert.deepEqual(await tradeRows(page).locator('span:nth-child(2)').first().textContent(), '卖出');
+  assert.equal(await page.locator('.position-grid span', { hasText: '现持有数' }).locator('b').textContent(), '0');
+
+  // A trend line in blue, then undone.
+  await page.getByTitle('趋势线').click();
+  await page.locator('.color-control input').fill('#3366ff', { force: true });
+  const canvas = page.locator('canvas.market-canvas');
+  const box = await canvas.boundingBox();
+  await page.mouse.move(box.x + 200, box.y + 120);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 500, box.y + 240, { steps: 8 });
+  await page.mouse.up();
+  await nextFrame(page);
+  assert.ok(bluish(await pixel(page, 350, 180)), 'the line is drawn');
+  await page.getByTitle('撤销').click();
+  await nextFrame(page);
+  assert.ok(!bluish(await pixel(page, 350, 180)), 'the line is gone');
+  await page.keyboard.press('v');
+
+  // Indicator periods, KDJ and a moving-average period, saved without a button.
+  await page.getByTitle('MACD / KDJ 参数').click();
+  await page.getByLabel('快线').fill('10');
+  await page.getByLabel('周期', { exact: true }).fill('14');
+  await page.getByRole('button', { name: 'KDJ', exact: true }).click();
+  await page.getByTitle('均线设置').click();
+  await page.getByLabel('第1条均线周期').fill('7');
+  await page.getByLabel('第1条均线周期').press('Tab');
+  await page.mouse.click(box.x + 300, box.y + 300);
+  const legends = async () => ({
+    indicators: await page.locator('.indicator-legend b').allTextContents(),
+    firstAverage: (await page.locator('.ma-legend span').first().textContent()).split(':')[0],
+  });
+  const expected = { indicators: ['MACD(10,26,9)', 'KDJ(14,3,3)'], firstAverage: 'MA7' };
+  assert.deepEqual(await legends(), expected);
+  const bar = await currentBar(page);
+
+  await page.reload();
+  await resumeFirstTraining(page);
+  await atBar(page, bar);
+  assert.deepEqual(await legends(), expected);
+  assert.equal(await tradeRows(page).count(), 4);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('period switches keep the chart and the previous period on screen while a minute period is prepared', async (t) => {
+  const { page, errors } = await signedInPage(frontEnd);
+  await page.addInitScript(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((entry) => Math.round(entry.duration)))).observe({ type: 'longtask' });
+  });
+  await page.reload();
+  await startDefaultTraining(page);
+  const shell = page.locator('.chart-shell');
+  const canvas = await page.locator('canvas.market-canvas').elementHandle();
+  await page.evaluate(() => window.longTasks.splice(0));
+  const switchTo = async (label, period) => {
+    await page.getByRole('button', { name: label, exact: true }).click();
+    await page.locator(`.chart-shell[data-period="${period}"]:not([data-pending-period])`).waitFor({ timeout: 60_000 });
+    await page.locator('.period-tabs button.busy').waitFor({ state: 'detached' });
+    return page.evaluate(() => window.longTasks.splice(0));
+  };
+  const bars = Number(await shell.getAttribute('data-bar-count'));
+  await page.getByRole('button', { name: '5分', exact: true }).click();
+  // The first minute period over hundreds of days is prepared in idle time: the tab says so and
+  // the daily bars stay on screen meanwhile.
+  assert.equal(await page.getByRole('button', { name: '5分', exact: true }).getAttribute('class'), 'active busy');
+  assert.equal(await shell.getAttribute('data-period'), 'day');
+  const tasks = { minute5: await switchTo('5分', 'minute5') };
+  assert.equal(Number(await shell.getAttribute('data-bar-count')), bars * 48);
+  tasks.week = await switchTo('周线', 'week');
+  tasks.minute5Again = await switchTo('5分', 'minute5');
+  tasks.day = await switchTo('日线', 'day');
+  assert.equal(Number(await shell.getAttribute('data-bar-count')), bars);
+  assert.ok(await canvas.evaluate((element) => element.isConnected), 'the same canvas throughout');
+  // Times are not asserted here: the bench prints them. The journey reports what it saw.
+  t.diagnostic(`long tasks (ms) during the switches over ${bars} daily bars: ${JSON.stringify(tasks)}`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('autoplay runs to the end: the completion dialog, review, and the record finished on the dashboard', async () => {
+  const { page, errors } = await signedInPage(frontEnd, { clock: true });
+  await startDefaultTraining(page);
+  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+  const speed = page.locator('.playback-controls button').nth(2);
+  await speed.click();
+  assert.equal(await speed.textContent(), '快');
+  await page.locator('.playback-controls button').nth(1).click();
+  const dialog = page.getByRole('dialog');
+  for (let i = 0; i < 400 && !(await dialog.isVisible()); i += 1) {
+    const before = await barLabel(page);
+    await page.clock.runFor(300);
+    await page.waitForFunction((text) => document.querySelector('.blind-symbol span')?.textContent !== text || document.querySelector('[role="dialog"]') !== null, before);
+  }
+  await dialog.waitFor();
+  assert.match(await dialog.textContent(), /训练完成.* · \d{4}-\d{2}-\d{2} 至 \d{4}-\d{2}-\d{2}/);
+  await page.clock.runFor(3000);
+  assert.equal(await page.locator('.next-button').textContent(), ' 回看模式 ');
+  assert.equal(await page.locator('.next-button').isDisabled(), true);
+  await dialog.getByRole('button', { name: '返回' }).click();
+  assert.equal(await page.locator('.blind-symbol strong').textContent(), '训练回看');
+  assert.equal(await page.locator('.blind-symbol span').textContent(), 'K线图左下角显示日期');
+  assert.notEqual(await page.locator('.quote-symbol b').textContent(), '——');
+  await page.locator('.back-button').click();
+  await finishedRecord(page).waitFor({ timeout: 10_000 });
+  assert.deepEqual(errors, []);
+  await page.close();
+});

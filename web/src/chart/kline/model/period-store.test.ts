@@ -1,0 +1,122 @@
+import { describe, expect, it } from 'vitest';
+import { aggregateBars } from '../../../market/bar-period';
+import { computeMacd, movingAverage } from '../../../market/indicators';
+import { defaultChartSettings } from '../../chart-settings';
+import { randomDailyBars } from '../../../testing/bar-factory';
+import { createPeriodStore, type SeriesNeeds } from './period-store';
+
+const daily = randomDailyBars(600, 9);
+
+function needs(overrides: Partial<SeriesNeeds> = {}): SeriesNeeds {
+  return {
+    movingAverages: defaultChartSettings.movingAverages,
+    macd: defaultChartSettings.macd,
+    kdj: defaultChartSettings.kdj,
+    indicators: ['MACD'],
+    ...overrides,
+  };
+}
+
+/** Runs the pending work to its end, counting the slices (each allowed one step). */
+function finish(store: ReturnType<typeof createPeriodStore>, bars = daily, settings = needs()): number {
+  let slices = 0;
+  while (store.work(bars, settings, () => true)) slices += 1;
+  return slices + 1;
+}
+
+const nanToNull = (values: readonly number[]) => values.map((v) => (Number.isNaN(v) ? null : v));
+
+describe('period store', () => {
+  it('shows a period it can make at once, with the series of its display bars', () => {
+    const store = createPeriodStore();
+    const { data, pending } = store.show(daily, 'week', needs());
+    const weeks = aggregateBars(daily, 'week');
+    expect(pending).toBeNull();
+    expect([data.period, data.bars.length]).toEqual(['week', weeks.length]);
+    expect(nanToNull(data.values.movingAverages[0] as number[])).toEqual(movingAverage(weeks, 5));
+    expect(data.values.macd).toEqual(computeMacd(weeks, 12, 26, 9));
+    // KDJ is not listed, so it is not computed; hidden averages neither.
+    expect(data.values.kdj).toBeNull();
+    expect(data.values.movingAverages[3]).toBeNull();
+  });
+
+  it('keeps the old period on screen while a minute period is prepared in slices, then shows it', () => {
+    const store = createPeriodStore();
+    const day = store.show(daily, 'day', needs()).data;
+    const asked = store.show(daily, 'minute5', needs());
+    expect(asked.pending).toBe('minute5');
+    expect(asked.data).toBe(day);
+    expect(finish(store)).toBeGreaterThan(5);
+    const ready = store.show(daily, 'minute5', needs());
+    expect(ready.pending).toBeNull();
+    expect(ready.data.bars.length).toBe(daily.length * 48);
+    // The arrays keep room for bars still to come: only the first entries are the series.
+    const count = ready.data.bars.length;
+    const macd = ready.data.values.macd;
+    expect(macd && { dif: macd.dif.slice(0, count), dea: macd.dea.slice(0, count), histogram: macd.histogram.slice(0, count) }).toEqual(
+      computeMacd(aggregateBars(daily, 'minute5'), 12, 26, 9),
+    );
+  });
+
+  it('gives up a preparation for another period, and resumes it from where it stopped', () => {
+    const store = createPeriodStore();
+    store.show(daily, 'day', needs());
+    store.show(daily, 'minute5', needs());
+    for (let i = 0; i < 3; i += 1) store.work(daily, needs(), () => true);
+    const week = store.show(daily, 'week', needs());
+    expect([week.data.period, week.pending]).toEqual(['week', null]);
+    expect(store.work(daily, needs(), () => true)).toBe(false);
+    store.show(daily, 'minute5', needs());
+    const slices = finish(store);
+    const fresh = createPeriodStore();
+    fresh.show(daily, 'day', needs());
+    fresh.show(daily, 'minute5', needs());
+    expect(slices).toBeLessThan(finish(fresh));
+  });
+
+  it('catches a kept period up on return, after bars were revealed elsewhere', () => {
+    const store = createPeriodStore();
+    const start = daily.slice(0, 500);
+    store.show(start, 'day', needs());
+    store.show(start, 'minute5', needs());
+    finish(store, start);
+    const first = store.show(start, 'minute5', needs()).data;
+    const later = daily.slice(0, 510);
+    store.show(later, 'day', needs());
+    const back = store.show(later, 'minute5', needs());
+    expect(back.pending).toBeNull();
+    // The same columns, extended by ten days.
+    expect(back.data.bars).toBe(first.bars);
+    expect(back.data.bars.length).toBe(510 * 48);
+  });
+
+  it('keeps day, the current and the previous minute period', () => {
+    const store = createPeriodStore();
+    const bars = daily.slice(0, 200);
+    const show = (period: Parameters<typeof store.show>[1]) => {
+      store.show(bars, period, needs());
+      finish(store, bars);
+      return store.show(bars, period, needs()).data.bars;
+    };
+    const day = show('day');
+    const m5 = show('minute5');
+    const m15 = show('minute15');
+    expect(show('minute5')).toBe(m5);
+    expect(show('minute30')).not.toBe(m5);
+    // minute15 was the one used longest ago: it was dropped, minute5 kept.
+    expect(show('minute5')).toBe(m5);
+    expect(show('minute15')).not.toBe(m15);
+    expect(show('day')).toBe(day);
+  });
+
+  it('recomputes only the series an edit changes', () => {
+    const store = createPeriodStore();
+    const before = store.show(daily, 'day', needs()).data.values;
+    const averages = defaultChartSettings.movingAverages.map((setting, i) => (i === 1 ? { ...setting, period: 13 } : setting));
+    const after = store.show(daily, 'day', needs({ movingAverages: averages })).data.values;
+    expect(after.macd?.dif).toBe(before.macd?.dif);
+    expect(after.movingAverages[0]).toBe(before.movingAverages[0]);
+    expect(nanToNull(after.movingAverages[1] as number[])).toEqual(movingAverage(daily, 13));
+    expect(nanToNull(after.movingAverages[0] as number[])).toEqual(movingAverage(daily, 5));
+  });
+});
