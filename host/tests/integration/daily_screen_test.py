@@ -14,6 +14,7 @@ import os
 import subprocess
 import tempfile
 
+from program_session import run_in_private_network
 from webdriver_client import WebDriver
 from x_session import XSession, run_in_private_session, wait_until
 
@@ -75,6 +76,11 @@ def case_layout_1024(driver, session, options):
     driver.start_session(options.host)
     driver.set_script_timeout(20000)
     driver.wait_for_script("return document.readyState === 'complete'", what="the entry page")
+    # The first start (nobody signed in) moves its empty document into the database while it
+    # loads; seeding after that keeps the seeded document out of that move.
+    driver.wait_for_script("const r = document.getElementById('root');"
+                           " return !!r && r.childElementCount > 0 && !document.querySelector('.loading-screen')",
+                           timeout=30, what="the first start to settle")
     driver.execute("""
 localStorage.setItem('kobrel-token', 'host-layout-token');
 localStorage.setItem('kobrel-user', JSON.stringify({ name: '学员', email: 'host-layout@example.com' }));
@@ -131,4 +137,6 @@ def main():
 
 
 if __name__ == "__main__":
-    run_in_private_session(main)
+    # A network of its own: nothing another test (or the developer) runs on the front end's
+    # built-in service address can answer this program.
+    run_in_private_network(lambda: run_in_private_session(main))

@@ -39,7 +39,8 @@ export interface LocalStateStore extends StateStore {
   hasDocument(): boolean;
   /**
    * Removes the stored text once it lives elsewhere; only after `load` read it (or kept it aside),
-   * so a text that could not be read is never thrown away.
+   * and only while it is still the text that was read, so neither a text that could not be read
+   * nor one written since is ever thrown away.
    */
   discard(): void;
 }
@@ -82,6 +83,8 @@ export function createLocalStateStore(options: StateStoreOptions, refusal = stat
   };
 
   let loaded = false;
+  /** The text `load` read, so `discard` never removes one written after it. */
+  let loadedText: string | null = null;
 
   return {
     hasDocument() {
@@ -96,7 +99,10 @@ export function createLocalStateStore(options: StateStoreOptions, refusal = stat
     discard() {
       if (!loaded || storedTextUnread || unreadablePending !== undefined) return;
       try {
-        storage().removeItem(stateStorageKey);
+        const store = storage();
+        const current = store.getItem(stateStorageKey);
+        if (current !== null && current !== '' && current !== loadedText) return;
+        store.removeItem(stateStorageKey);
       } catch {
         // The copy stays; the next start finds the database first and tries again.
       }
@@ -107,6 +113,7 @@ export function createLocalStateStore(options: StateStoreOptions, refusal = stat
       let text: string | null;
       try {
         text = storage().getItem(stateStorageKey);
+        loadedText = text;
       } catch (cause) {
         warn(LOAD_WARNING, cause);
         storedTextUnread = true;

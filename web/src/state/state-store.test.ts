@@ -126,6 +126,19 @@ describe('moving the document of the earlier layout', () => {
     expect((await restarted.load()).state.sessions.map((s) => s.id)).toEqual(document.sessions.map((s) => s.id));
   });
 
+  it('never removes a local document written after the move read its own', async () => {
+    const { open, storage } = machine();
+    const original = IDBObjectStore.prototype.put;
+    vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(function (this: IDBObjectStore, ...args) {
+      storage.setItem(KEY, JSON.stringify(documentOf(1, 0)));
+      return original.apply(this, args);
+    });
+    await open().load();
+    vi.restoreAllMocks();
+    expect(storage.getItem(KEY)).not.toBeNull();
+    expect((await open().load()).state.sessions).toHaveLength(1);
+  });
+
   it('keeps the local copy when the move cannot be written', async () => {
     const { open, storage } = machine();
     storage.setItem(KEY, JSON.stringify(documentOf(1, 0)));
