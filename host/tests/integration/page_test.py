@@ -205,6 +205,27 @@ document.body.appendChild(link); link.click();""", server.base + "/terms")
         server.close()
 
 
+def case_remote_frame_refused(driver, session, options):
+    """A remote page never loads inside the program, so it can never reach the credential commands."""
+    open_page(driver, options)
+    server = CountingServer()
+    try:
+        outcome = driver.execute_async("""
+const [address, done] = arguments;
+const frame = document.createElement('iframe');
+frame.src = address;
+document.body.appendChild(frame);
+setTimeout(() => {
+  let reachable = false;
+  try { reachable = !!frame.contentWindow.__KOBREL_HOST__; } catch (error) { reachable = false; }
+  done({ reachable });
+}, 1500);""", server.base + "/frame")
+        assert outcome == {"reachable": False}, outcome
+        assert server.requests == [], server.requests
+    finally:
+        server.close()
+
+
 def close_like_a_user(driver, session):
     """Closes the window as its close button does and waits until the host has gone."""
     window = session.wait_for_windows("Kobrel")[0]

@@ -40,13 +40,25 @@ def run_in_private_network(main):
 
 
 class StandInService:
-    def __init__(self, binary, base, home):
+    """The stand-in service on the front end's address; it can be stopped and started again with
+    the same data, and its output can be kept in a file (appended across restarts)."""
+
+    def __init__(self, binary, base, home, log_path=None):
         address = urllib.parse.urlsplit(base)
         self.base = base
-        self.process = subprocess.Popen(
-            [binary, "--host", address.hostname, "--port", str(address.port),
-             "--data-dir", os.path.join(home, "service-data")],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.argv = [binary, "--host", address.hostname, "--port", str(address.port),
+                     "--data-dir", os.path.join(home, "service-data")]
+        self.log_path = log_path
+        self.process = None
+        self.start()
+
+    def start(self):
+        output = open(self.log_path, "ab") if self.log_path else subprocess.DEVNULL
+        try:
+            self.process = subprocess.Popen(self.argv, stdout=output, stderr=subprocess.STDOUT)
+        finally:
+            if self.log_path:
+                output.close()
         wait_until(self._healthy, timeout=20, what="the stand-in service")
 
     def _healthy(self):
@@ -57,17 +69,25 @@ class StandInService:
                 raise AssertionError("the stand-in service ended at start") from None
             return False
 
-    def call(self, path, body=None):
+    def call(self, path, body=None, token=None):
         data = json.dumps(body).encode() if body is not None else None
-        request = urllib.request.Request(self.base + path, data=data,
-                                         headers={"Content-Type": "application/json"})
+        headers = {"Content-Type": "application/json"}
+        if token:
+            headers["Authorization"] = f"Bearer {token}"
+        request = urllib.request.Request(self.base + path, data=data, headers=headers)
         with urllib.request.urlopen(request, timeout=10) as response:
             return json.loads(response.read())
 
-    def close(self):
+    def stop(self):
+        if self.process is None:
+            return
         self.process.terminate()
         try:
             self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        self.process = None
+
+    def close(self):
+        self.stop()

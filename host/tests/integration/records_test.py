@@ -1,5 +1,5 @@
 """The trainee's records in the real host: a document far larger than the web view's local storage
-holds survives restarts with no save refused, and a document left in local storage by the earlier
+holds (fifty five-day intraday and two hundred daily sessions) survives restarts with no save refused, and a document left in local storage by the earlier
 layout moves into the browser database. Driven through WebKitWebDriver against the automation
 build; no training service is needed, since the records load before anyone signs in.
 
@@ -130,7 +130,7 @@ def report(driver):
 
 def case_capacity_survives_restarts(driver, session, options):
     open_program(driver, options)
-    seeded = driver.execute_async(SEED_DATABASE, 40, 200)
+    seeded = driver.execute_async(SEED_DATABASE, 50, 200)
     assert "error" not in seeded, seeded
     # Far beyond the 2.6 M characters WebKit's local storage holds once a Chinese name is in it.
     assert seeded["characters"] > 10_000_000, seeded
@@ -145,9 +145,9 @@ def case_capacity_survives_restarts(driver, session, options):
 
     open_program(driver, options)
     again = report(driver)
-    assert again["sessions"] == 200 and again["intraday"] == 40, again
-    assert again["sessionKeys"] == [f"daily-{40 + i}" for i in range(200)], again["sessionKeys"][:3]
-    assert again["intradayKeys"] == [f"intraday-{i}" for i in range(40)], again["intradayKeys"][:3]
+    assert again["sessions"] == 200 and again["intraday"] == 50, again
+    assert again["sessionKeys"] == [f"daily-{50 + i}" for i in range(200)], again["sessionKeys"][:3]
+    assert again["intradayKeys"] == [f"intraday-{i}" for i in range(50)], again["intradayKeys"][:3]
     assert again["names"] == ["训练样本股份0号"], again["names"]
     assert not again["legacy"] and not again["notice"], again
 

@@ -24,12 +24,19 @@ class WebDriverError(Exception):
 class WebDriver:
     """Starts WebKitWebDriver on a free loopback port; `start_session` launches the host."""
 
-    def __init__(self, session_env, driver_path):
+    def __init__(self, session_env, driver_path, log_path=None):
+        """With `log_path`, the driver's output (and so the output of the hosts it starts) goes
+        there."""
         self.port = free_port()
         self.base = f"http://127.0.0.1:{self.port}"
-        self.process = subprocess.Popen([driver_path, f"--port={self.port}", "--host=127.0.0.1"],
-                                        env=session_env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        output = open(log_path, "ab") if log_path else subprocess.DEVNULL
+        try:
+            self.process = subprocess.Popen([driver_path, f"--port={self.port}", "--host=127.0.0.1"],
+                                            env=session_env, stdout=output,
+                                            stderr=subprocess.STDOUT)
+        finally:
+            if log_path:
+                output.close()
         wait_until(self._ready, timeout=15, what="WebKitWebDriver to listen")
         self.session_id = None
 
