@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "asset-table.h"
-#include "local-origin.h"
 
 namespace kobrel {
 
@@ -30,8 +29,7 @@ struct AssetResponse {
 class AssetResponder {
   public:
     /// `table` must outlive the responder. `policy` is the configured policy text.
-    AssetResponder(const AssetTable& table, std::string policy,
-                   std::string localOrigin = std::string(kLocalOrigin));
+    AssetResponder(const AssetTable& table, std::string policy);
 
     /// `uri` is the full request URI, e.g. "kobrel://localhost/assets/index-x.js?v=1".
     /// Safe to call from several threads at once.
@@ -40,7 +38,6 @@ class AssetResponder {
   private:
     const AssetTable* table_;
     std::string policy_;
-    std::string localOrigin_;
 };
 
 }  // namespace kobrel

@@ -1,9 +1,12 @@
 #include "csp-builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <random>
+#include <cstdint>
 #include <stdexcept>
+
+#include "secure-random.h"
 
 #ifndef KOBREL_API_BASE_VALUE
 #error "KOBREL_API_BASE_VALUE must name the service base address (set by CMake)"
@@ -25,9 +28,10 @@ bool isHostCharacter(char c) {
 }
 
 std::string freshNonce() {
-    // A fresh unpredictable number per nonce; std::random_device draws from the system's CSPRNG.
-    thread_local std::random_device source;
-    const std::uint64_t value = (std::uint64_t{source()} << 32) | source();
+    std::array<std::uint8_t, 8> bytes{};
+    fillSecureRandom(bytes);
+    std::uint64_t value = 0;
+    for (const std::uint8_t byte : bytes) value = (value << 8) | byte;
     return std::to_string(value);
 }
 

@@ -9,10 +9,10 @@
 
 #include "automation.h"
 #include "command-transport.h"
+#include "core/local-origin.h"
 #include "gobject-ptr.h"
 #include "missing-runtime-dialog.h"
 #include "navigation-policy.h"
-#include "page-origin.h"
 
 namespace kobrel::shell {
 
