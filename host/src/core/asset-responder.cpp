@@ -3,7 +3,6 @@
 #include <array>
 
 #include "content-type.h"
-#include "csp-builder.h"
 #include "local-origin.h"
 #include "uri-parts.h"
 #include "utf8-repair.h"
@@ -78,8 +77,8 @@ std::string_view AssetResponse::header(std::string_view name) const {
     return {};
 }
 
-AssetResponder::AssetResponder(const AssetTable& table, std::string policy)
-    : table_(&table), policy_(std::move(policy)) {}
+AssetResponder::AssetResponder(const AssetTable& table, std::string_view policy)
+    : table_(&table), policy_(policy) {}
 
 AssetResponse AssetResponder::respond(std::string_view uri) const {
     const std::string path = requestedPath(uri);
@@ -116,7 +115,7 @@ AssetResponse AssetResponder::respond(std::string_view uri) const {
     if (found->ends_with(".html")) {
         std::string html = repairUtf8({reinterpret_cast<const char*>(file->data()), file->size()});
         const std::vector<CspHash> hashes = table_->hashesForPage(*found);
-        PolicedPage page = applyPagePolicy(std::move(html), policy_, hashes);
+        PolicedPage page = policy_.apply(std::move(html), hashes);
         response.headers.emplace_back("Content-Security-Policy", std::move(page.policy));
         const auto body = bytesOf(page.html);
         response.body.assign(body.begin(), body.end());

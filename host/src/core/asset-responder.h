@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "asset-table.h"
+#include "csp-builder.h"
 
 namespace kobrel {
 
@@ -28,8 +29,8 @@ struct AssetResponse {
 
 class AssetResponder {
   public:
-    /// `table` must outlive the responder. `policy` is the configured policy text.
-    AssetResponder(const AssetTable& table, std::string policy);
+    /// `table` must outlive the responder. `policy` is the configured policy text, read here once.
+    AssetResponder(const AssetTable& table, std::string_view policy);
 
     /// `uri` is the full request URI, e.g. "kobrel://localhost/assets/index-x.js?v=1".
     /// Safe to call from several threads at once.
@@ -37,7 +38,7 @@ class AssetResponder {
 
   private:
     const AssetTable* table_;
-    std::string policy_;
+    PagePolicy policy_;
 };
 
 }  // namespace kobrel

@@ -171,14 +171,20 @@ std::string writePolicy(const std::vector<CspDirective>& directives) {
     return out;
 }
 
-PolicedPage applyPagePolicy(std::string html, std::string_view policy,
-                            std::span<const CspHash> hashes) {
+PagePolicy::PagePolicy(std::string_view policy) : directives_(parsePolicy(policy)) {}
+
+PolicedPage PagePolicy::apply(std::string html, std::span<const CspHash> hashes) const {
     const std::vector<std::string> scriptNonces = replacePlaceholder(html, kScriptNoncePlaceholder);
     const std::vector<std::string> styleNonces = replacePlaceholder(html, kStyleNoncePlaceholder);
-    std::vector<CspDirective> directives = parsePolicy(policy);
+    std::vector<CspDirective> directives = directives_;
     addSources(directives, "script-src", scriptNonces, hashes, CspHashKind::script);
     addSources(directives, "style-src", styleNonces, hashes, CspHashKind::style);
     return PolicedPage{std::move(html), writePolicy(directives)};
+}
+
+PolicedPage applyPagePolicy(std::string html, std::string_view policy,
+                            std::span<const CspHash> hashes) {
+    return PagePolicy(policy).apply(std::move(html), hashes);
 }
 
 }  // namespace kobrel
