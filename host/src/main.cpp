@@ -1,5 +1,6 @@
 // Process entry. The arguments are never read: the host is configured entirely by data built into
 // the executable.
+#include <cstdio>
 #include <exception>
 
 #include "lib/run-app.h"
@@ -7,7 +8,10 @@
 int main() {
     try {
         kobrel::runApp();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "fatal: %s\n", error.what());
     } catch (...) {
-        return 101;
+        std::fputs("fatal: unknown exception\n", stderr);
     }
+    return 101;
 }

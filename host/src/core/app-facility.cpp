@@ -5,7 +5,7 @@ namespace kobrel {
 AppFacility::AppFacility(ProductInfo product, std::string identifier)
     : product_(std::move(product)), identifier_(std::move(identifier)) {}
 
-bool AppFacility::invoke(std::string_view command, const nlohmann::json& /*args*/,
+bool AppFacility::handle(std::string_view command, const nlohmann::json& /*args*/,
                          const CommandContext& /*context*/, Reply reply) {
     if (command == "version") {
         reply.ok(product_.version.text());

@@ -18,10 +18,11 @@ class AppFacility final : public Facility {
     AppFacility(ProductInfo product, std::string identifier);
 
     [[nodiscard]] std::string_view name() const override { return "app"; }
-    bool invoke(std::string_view command, const nlohmann::json& args, const CommandContext& context,
-                Reply reply) override;
 
   private:
+    bool handle(std::string_view command, const nlohmann::json& args, const CommandContext& context,
+                Reply reply) override;
+
     ProductInfo product_;
     std::string identifier_;
 };

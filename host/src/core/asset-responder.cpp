@@ -3,7 +3,8 @@
 #include <array>
 
 #include "content-type.h"
-#include "csp-builder.h"
+#include "local-origin.h"
+#include "uri-parts.h"
 #include "utf8-repair.h"
 
 namespace kobrel {
@@ -34,15 +35,11 @@ std::string percentDecode(std::string_view text) {
     return repairUtf8(out);
 }
 
-// Steps 1 to 3 of answering a request: the path relative to the local origin, decoded.
-std::string requestedPath(std::string_view uri, std::string_view localOrigin) {
-    uri = uri.substr(0, uri.find_first_of("?#"));
-    std::string_view path;
-    if (uri.starts_with(localOrigin)) {
-        path = uri.substr(localOrigin.size());
-        // "kobrel://localhostile/..." is another host, not a path on ours.
-        if (!path.empty() && path.front() != '/') path = {};
-    }
+// Steps 1 to 3 of answering a request: the path relative to the local origin, decoded. An
+// address on any other origin has no path on ours.
+std::string requestedPath(std::string_view uri) {
+    const std::optional<UriParts> parts = splitUri(uri);
+    std::string_view path = parts && isLocalOrigin(*parts) ? parts->path : std::string_view();
     if (path.ends_with('/')) path.remove_suffix(1);
     std::string decoded = percentDecode(path);
     if (decoded.empty()) return "index.html";
@@ -80,11 +77,11 @@ std::string_view AssetResponse::header(std::string_view name) const {
     return {};
 }
 
-AssetResponder::AssetResponder(const AssetTable& table, std::string policy, std::string localOrigin)
-    : table_(&table), policy_(std::move(policy)), localOrigin_(std::move(localOrigin)) {}
+AssetResponder::AssetResponder(const AssetTable& table, std::string_view policy)
+    : table_(&table), policy_(policy) {}
 
 AssetResponse AssetResponder::respond(std::string_view uri) const {
-    const std::string path = requestedPath(uri, localOrigin_);
+    const std::string path = requestedPath(uri);
     const std::string key = lookupKeyFor(path);
 
     // Unknown paths get the entry page, so the front end's own routes load it too. A damaged
@@ -107,7 +104,7 @@ AssetResponse AssetResponder::respond(std::string_view uri) const {
         response.status = 500;
         response.contentType = "text/plain";
         response.headers = {{"Content-Type", response.contentType},
-                            {"Access-Control-Allow-Origin", localOrigin_}};
+                            {"Access-Control-Allow-Origin", std::string(kLocalOrigin)}};
         response.body.assign(text.begin(), text.end());
         return response;
     }
@@ -116,17 +113,16 @@ AssetResponse AssetResponder::respond(std::string_view uri) const {
     response.contentType = std::string(contentTypeFor(path, *file));
     response.headers.emplace_back("Content-Type", response.contentType);
     if (found->ends_with(".html")) {
-        const std::string html =
-            repairUtf8({reinterpret_cast<const char*>(file->data()), file->size()});
+        std::string html = repairUtf8({reinterpret_cast<const char*>(file->data()), file->size()});
         const std::vector<CspHash> hashes = table_->hashesForPage(*found);
-        PolicedPage page = applyPagePolicy(html, policy_, hashes);
+        PolicedPage page = policy_.apply(std::move(html), hashes);
         response.headers.emplace_back("Content-Security-Policy", std::move(page.policy));
         const auto body = bytesOf(page.html);
         response.body.assign(body.begin(), body.end());
     } else {
         response.body = std::move(*file);
     }
-    response.headers.emplace_back("Access-Control-Allow-Origin", localOrigin_);
+    response.headers.emplace_back("Access-Control-Allow-Origin", std::string(kLocalOrigin));
     return response;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "asset-table.h"
-#include "local-origin.h"
+#include "csp-builder.h"
 
 namespace kobrel {
 
@@ -29,9 +29,8 @@ struct AssetResponse {
 
 class AssetResponder {
   public:
-    /// `table` must outlive the responder. `policy` is the configured policy text.
-    AssetResponder(const AssetTable& table, std::string policy,
-                   std::string localOrigin = std::string(kLocalOrigin));
+    /// `table` must outlive the responder. `policy` is the configured policy text, read here once.
+    AssetResponder(const AssetTable& table, std::string_view policy);
 
     /// `uri` is the full request URI, e.g. "kobrel://localhost/assets/index-x.js?v=1".
     /// Safe to call from several threads at once.
@@ -39,8 +38,7 @@ class AssetResponder {
 
   private:
     const AssetTable* table_;
-    std::string policy_;
-    std::string localOrigin_;
+    PagePolicy policy_;
 };
 
 }  // namespace kobrel

@@ -1,7 +1,6 @@
 #include "command-bridge.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace kobrel {
 namespace {
@@ -97,14 +96,8 @@ void CommandBridge::dispatch(const CommandRequest& request, Reply reply) const {
 
     const CommandContext context{request.windowLabel, request.webviewLabel, request.origin,
                                  std::move(scope)};
-    try {
-        if (!facility->invoke(command, request.args, context, reply)) {
-            reply.fail(commandNotFoundText(command));
-        }
-    } catch (const std::exception& error) {
-        reply.fail(error.what());
-    } catch (...) {
-        reply.fail("command " + command + " failed");
+    if (!facility->invoke(command, request.args, context, reply)) {
+        reply.fail(commandNotFoundText(command));
     }
 }
 

@@ -1,9 +1,12 @@
 #include "csp-builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <random>
+#include <cstdint>
 #include <stdexcept>
+
+#include "secure-random.h"
 
 #ifndef KOBREL_API_BASE_VALUE
 #error "KOBREL_API_BASE_VALUE must name the service base address (set by CMake)"
@@ -25,9 +28,10 @@ bool isHostCharacter(char c) {
 }
 
 std::string freshNonce() {
-    // A fresh unpredictable number per nonce; std::random_device draws from the system's CSPRNG.
-    thread_local std::random_device source;
-    const std::uint64_t value = (std::uint64_t{source()} << 32) | source();
+    std::array<std::uint8_t, 8> bytes{};
+    fillSecureRandom(bytes);
+    std::uint64_t value = 0;
+    for (const std::uint8_t byte : bytes) value = (value << 8) | byte;
     return std::to_string(value);
 }
 
@@ -167,14 +171,20 @@ std::string writePolicy(const std::vector<CspDirective>& directives) {
     return out;
 }
 
-PolicedPage applyPagePolicy(std::string html, std::string_view policy,
-                            std::span<const CspHash> hashes) {
+PagePolicy::PagePolicy(std::string_view policy) : directives_(parsePolicy(policy)) {}
+
+PolicedPage PagePolicy::apply(std::string html, std::span<const CspHash> hashes) const {
     const std::vector<std::string> scriptNonces = replacePlaceholder(html, kScriptNoncePlaceholder);
     const std::vector<std::string> styleNonces = replacePlaceholder(html, kStyleNoncePlaceholder);
-    std::vector<CspDirective> directives = parsePolicy(policy);
+    std::vector<CspDirective> directives = directives_;
     addSources(directives, "script-src", scriptNonces, hashes, CspHashKind::script);
     addSources(directives, "style-src", styleNonces, hashes, CspHashKind::style);
     return PolicedPage{std::move(html), writePolicy(directives)};
+}
+
+PolicedPage applyPagePolicy(std::string html, std::string_view policy,
+                            std::span<const CspHash> hashes) {
+    return PagePolicy(policy).apply(std::move(html), hashes);
 }
 
 }  // namespace kobrel

@@ -41,8 +41,20 @@ struct PolicedPage {
     std::string policy;
 };
 
-/// Replaces each nonce placeholder occurrence with a fresh random number and adds the nonces and
-/// `hashes` to script-src / style-src of `policy`.
+/// The configured policy, read once when the host starts and extended for each served page.
+class PagePolicy {
+  public:
+    explicit PagePolicy(std::string_view policy);
+
+    /// Replaces each nonce placeholder occurrence with a fresh random number and adds the nonces
+    /// and `hashes` to script-src / style-src. Safe to call from several threads at once.
+    [[nodiscard]] PolicedPage apply(std::string html, std::span<const CspHash> hashes) const;
+
+  private:
+    std::vector<CspDirective> directives_;
+};
+
+/// `PagePolicy(policy).apply(html, hashes)`, for a policy used once.
 [[nodiscard]] PolicedPage applyPagePolicy(std::string html, std::string_view policy,
                                           std::span<const CspHash> hashes);
 

@@ -64,9 +64,14 @@ class Facility {
 
     /// Starts `command`. Returns false, without touching `reply`, when the facility does not
     /// know the command (the bridge then answers "Command <command> not found"). Otherwise
-    /// answers through `reply`, now or later. Must not throw; the bridge turns an escaped
-    /// exception into a failure answer.
-    virtual bool invoke(std::string_view command, const nlohmann::json& args,
+    /// answers through `reply`, now or later. Never throws: whatever the facility's handling
+    /// throws becomes the failure answer of this call, and the facility serves later calls.
+    bool invoke(std::string_view command, const nlohmann::json& args, const CommandContext& context,
+                Reply reply) noexcept;
+
+  protected:
+    /// The facility's own handling, with the contract of `invoke`; it may throw.
+    virtual bool handle(std::string_view command, const nlohmann::json& args,
                         const CommandContext& context, Reply reply) = 0;
 };
 

@@ -75,7 +75,7 @@ bool scopeAdmits(const FacilityScope& scope, std::string_view path) {
     return anyMatches(scope.allow, path) && !anyMatches(scope.deny, path);
 }
 
-bool FsFacility::invoke(std::string_view command, const nlohmann::json& args,
+bool FsFacility::handle(std::string_view command, const nlohmann::json& args,
                         const CommandContext& context, Reply reply) {
     const bool takesPath = command == "exists" || command == "mkdir" || command == "read_dir" ||
                            command == "read_file" || command == "read_text_file" ||

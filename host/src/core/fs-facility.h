@@ -9,7 +9,9 @@ namespace kobrel {
 class FsFacility final : public Facility {
   public:
     [[nodiscard]] std::string_view name() const override { return "fs"; }
-    bool invoke(std::string_view command, const nlohmann::json& args, const CommandContext& context,
+
+  private:
+    bool handle(std::string_view command, const nlohmann::json& args, const CommandContext& context,
                 Reply reply) override;
 };
 

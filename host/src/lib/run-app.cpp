@@ -7,7 +7,6 @@
 
 #include "core/embedded-front-end.h"
 #include "core/fs-facility.h"
-#include "shell/shell.h"
 
 namespace kobrel {
 
@@ -30,7 +29,7 @@ void runApp(const StartOptions& options) {
         std::exit(101);
     }
     // The program has nothing to do on any run event.
-    shell->run([](shell::RunEvent) {});
+    shell->run(options.onRunEvent ? options.onRunEvent : [](shell::RunEvent) {});
 }
 
 }  // namespace kobrel

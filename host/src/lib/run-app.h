@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/shell.h"
 #include "startup-thread.h"
 
 namespace kobrel {
@@ -13,6 +14,7 @@ namespace kobrel {
 struct StartOptions {
     ContextBuilder buildContext;                // the generated builder when empty
     std::optional<std::string> webProcessPath;  // the shell's default when empty
+    shell::RunEventHandler onRunEvent;          // nothing is done on any event when empty
 };
 
 /// Never returns: the process ends with the event loop's exit code (0), or 101 after a failed

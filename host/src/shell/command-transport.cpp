@@ -5,11 +5,11 @@
 #include <string_view>
 #include <utility>
 
+#include "core/bridge-envelope.h"
+#include "core/local-origin.h"
 #include "gobject-ptr.h"
-#include "invocation-key.h"
 #include "main-thread.h"
 #include "page-entry-script.h"
-#include "page-origin.h"
 
 namespace kobrel::shell {
 
@@ -107,14 +107,12 @@ gboolean CommandTransport::onMessage(WebKitUserContentManager*, JSCValue* messag
 
 void CommandTransport::handle(const Attachment& attachment, JSCValue* message,
                               WebKitScriptMessageReply* reply) {
-    nlohmann::json parsed;
+    BridgeEnvelope envelope;
     if (jsc_value_is_string(message)) {
         GCharPtr text(jsc_value_to_string(message));
-        parsed = nlohmann::json::parse(text.get(), nullptr, false);
+        envelope = readBridgeEnvelope(text.get(), invocationKey_);
     }
-    const auto keyField = parsed.is_object() ? parsed.find("key") : parsed.end();
-    if (!parsed.is_object() || keyField == parsed.end() || !keyField->is_string() ||
-        !sameInvocationKey(invocationKey_, keyField->get_ref<const std::string&>())) {
+    if (envelope.verdict == BridgeEnvelope::Verdict::drop) {
         // Dropped unanswered; neither key's value is written anywhere.
         std::fputs("command bridge: dropped a message without this launch's invocation key\n",
                    stderr);
@@ -122,19 +120,18 @@ void CommandTransport::handle(const Attachment& attachment, JSCValue* message,
     }
 
     Reply answer = replyThroughMainThread(reply, jsc_value_get_context(message));
-    const auto command = parsed.find("command");
-    if (command == parsed.end() || !command->is_string()) {
-        answer.fail("a command message needs a command key");
+    if (envelope.verdict == BridgeEnvelope::Verdict::refuse) {
+        answer.fail(std::move(envelope.refusal));
         return;
     }
-    const auto args = parsed.find("args");
 
+    // The origin comes from the address the view shows, never from anything the page says.
     const char* uri = webkit_web_view_get_uri(attachment.view);
     std::string pageUri = uri != nullptr ? uri : "";
     const bool local = isLocalPageUri(pageUri);
     PageCommand call{
-        .key = command->get<std::string>(),
-        .args = args != parsed.end() ? std::move(*args) : nlohmann::json::object(),
+        .key = std::move(envelope.command),
+        .args = std::move(envelope.args),
         .windowLabel = attachment.windowLabel,
         .webviewLabel = attachment.windowLabel,
         .origin = local ? PageOrigin::localPage(std::move(pageUri))

@@ -106,7 +106,7 @@ CredentialFacility::~CredentialFacility() { secret_schema_unref(schema_); }
 
 std::string_view CredentialFacility::name() const { return kCredentialFacility; }
 
-bool CredentialFacility::invoke(std::string_view command, const nlohmann::json& args,
+bool CredentialFacility::handle(std::string_view command, const nlohmann::json& args,
                                 const CommandContext&, Reply reply) {
     if (command == kReadRememberedPassword) {
         auto call = std::make_unique<PendingCall>(std::move(reply), schema_);

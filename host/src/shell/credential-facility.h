@@ -20,10 +20,11 @@ class CredentialFacility final : public Facility {
     ~CredentialFacility() override;
 
     std::string_view name() const override;
-    bool invoke(std::string_view command, const nlohmann::json& args, const CommandContext& context,
-                Reply reply) override;
 
   private:
+    bool handle(std::string_view command, const nlohmann::json& args, const CommandContext& context,
+                Reply reply) override;
+
     SecretSchema* schema_;
 };
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/local-origin.h"
 #include "gobject-ptr.h"
-#include "page-origin.h"
 
 namespace kobrel::shell {
 

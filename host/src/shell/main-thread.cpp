@@ -2,19 +2,28 @@
 
 #include <glib.h>
 
+#include <exception>
 #include <memory>
 #include <utility>
+
+#include "event-loop.h"
 
 namespace kobrel::shell {
 
 namespace {
 
-gboolean runWork(gpointer data) {
-    // Nothing may unwind into GLib; work is expected to guard itself.
+void runGuarded(const std::function<void()>& work) noexcept {
     try {
-        (*static_cast<std::function<void()>*>(data))();
+        work();
+    } catch (const std::exception& error) {
+        reportMainThreadFault(error.what());
     } catch (...) {
+        reportMainThreadFault("unknown exception");
     }
+}
+
+gboolean runWork(gpointer data) {
+    runGuarded(*static_cast<std::function<void()>*>(data));
     return G_SOURCE_REMOVE;
 }
 
@@ -25,8 +34,14 @@ void deleteWork(gpointer data) {
 }  // namespace
 
 void runOnMainThread(std::function<void()> work) {
+    if (EventLoop::onLoopThread()) {
+        runGuarded(work);
+        return;
+    }
+    // Queued, not invoked: from another thread g_main_context_invoke would run the work right
+    // there whenever the loop is not running, before it starts or after it has ended.
     auto owned = std::make_unique<std::function<void()>>(std::move(work));
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, runWork, owned.release(), deleteWork);
+    g_idle_add_full(G_PRIORITY_DEFAULT, runWork, owned.release(), deleteWork);
 }
 
 }  // namespace kobrel::shell

@@ -5,7 +5,8 @@
 
 namespace kobrel::shell {
 
-/// Runs `work` on the main thread: at once when called there, else at the loop's next turn.
+/// Runs `work` on the main thread: at once when called there, else at the loop's next turn. If
+/// `work` throws, that is a fault: the program ends with exit code 101 and the fault's message.
 void runOnMainThread(std::function<void()> work);
 
 }  // namespace kobrel::shell

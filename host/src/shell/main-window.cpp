@@ -9,10 +9,10 @@
 
 #include "automation.h"
 #include "command-transport.h"
+#include "core/local-origin.h"
 #include "gobject-ptr.h"
 #include "missing-runtime-dialog.h"
 #include "navigation-policy.h"
-#include "page-origin.h"
 
 namespace kobrel::shell {
 
@@ -35,13 +35,23 @@ std::string cssColour(const Rgba& colour) {
 }
 
 void paintWindowBackground(GtkWidget* window, const Rgba& colour) {
-    // The window is painted before the view has anything to show: no white flash at start.
+    // GTK paints the window from this rule on every frame it draws.
     const std::string css = "window { background-color: " + cssColour(colour) + "; }";
     auto provider = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
     gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(window),
                                    GTK_STYLE_PROVIDER(provider.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // Before GTK's first frame, and wherever a resize uncovers the window before GTK has drawn
+    // there, the window system paints the window's own background: give it the same colour, or
+    // it shows black (or whatever was beneath) for the first frames. No replacement of this call
+    // exists in GTK 3; without an X server (Wayland) it does nothing, and the compositor never
+    // shows a surface before its first frame.
+    gtk_widget_realize(window);
+    const GdkRGBA background = toGdk(colour);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_set_background_rgba(gtk_widget_get_window(window), &background);
+    G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 void setIcon(GtkWindow* window, const WindowIcon& icon) {
@@ -106,6 +116,32 @@ MainWindow::MainWindow(const WindowSettings& settings, const WindowIcon& icon,
                        WebKitWebContext* context, CommandTransport& transport, EventLoop& loop,
                        std::function<void()> onClosed)
     : loop_(loop), onClosed_(std::move(onClosed)) {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(window_);
+    applyWindowSettings(window, settings);
+    setIcon(window, icon);
+    if (settings.backgroundColor) paintWindowBackground(window_, *settings.backgroundColor);
+    // Shown first: asking the view for its first page starts the web and network processes and
+    // sets up rendering, which holds the main thread for 150 to 250 ms, and the window need not
+    // wait for that. The window system paints the window's background meanwhile.
+    if (settings.visible) gtk_widget_show(window_);
+    if (settings.visible && settings.focus) gtk_window_present(window);
+    try {
+        createView(settings, context, transport);
+    } catch (...) {
+        gtk_widget_destroy(std::exchange(window_, nullptr));
+        throw;
+    }
+    g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+    webkit_web_view_load_uri(view_, localPageUri(settings.url).c_str());
+    // Only now does the view get its own rendering surfaces, so setting them up does not delay the
+    // start of the processes either. The window, shown without a child, gave the keyboard to none.
+    if (settings.visible) gtk_widget_show(GTK_WIDGET(view_));
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void MainWindow::createView(const WindowSettings& settings, WebKitWebContext* context,
+                            CommandTransport& transport) {
     auto contentManager =
         GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     auto webSettings = GObjectPtr<WebKitSettings>::adopt(viewSettings(settings));
@@ -115,13 +151,7 @@ MainWindow::MainWindow(const WindowSettings& settings, const WindowIcon& icon,
                      "is-controlled-by-automation", automationLinked() ? TRUE : FALSE, nullptr));
     if (view == nullptr) throw std::runtime_error("the web view could not be created");
     view_ = WEBKIT_WEB_VIEW(view);
-
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWindow* window = GTK_WINDOW(window_);
-    applyWindowSettings(window, settings);
-    setIcon(window, icon);
     if (settings.backgroundColor) {
-        paintWindowBackground(window_, *settings.backgroundColor);
         const GdkRGBA colour = toGdk(*settings.backgroundColor);
         webkit_web_view_set_background_color(view_, &colour);
     }
@@ -131,11 +161,6 @@ MainWindow::MainWindow(const WindowSettings& settings, const WindowIcon& icon,
     applyNavigationPolicy(view_, loop_);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
-    g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
-
-    webkit_web_view_load_uri(view_, localPageUri(settings.url).c_str());
-    if (settings.visible) gtk_widget_show_all(window_);
-    if (settings.visible && settings.focus) gtk_window_present(window);
 }
 
 MainWindow::~MainWindow() {

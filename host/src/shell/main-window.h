@@ -29,6 +29,8 @@ class MainWindow {
     WebKitWebView* view() const { return view_; }
 
   private:
+    void createView(const WindowSettings& settings, WebKitWebContext* context,
+                    CommandTransport& transport);
     static void onDestroy(GtkWidget* widget, gpointer data);
     static void onWebProcessTerminated(WebKitWebView* view,
                                        WebKitWebProcessTerminationReason reason, gpointer data);

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "core/external-links.h"
+#include "core/local-origin.h"
 #include "gobject-ptr.h"
-#include "page-origin.h"
 
 namespace kobrel::shell {
 
@@ -72,14 +73,6 @@ gboolean onDragDrop(GtkWidget* widget, GdkDragContext* context, gint, gint, guin
 }
 
 }  // namespace
-
-bool opensExternally(std::string_view uri) {
-    const std::string text(uri);
-    GCharPtr scheme(g_uri_parse_scheme(text.c_str()));
-    if (!scheme) return false;
-    return g_ascii_strcasecmp(scheme.get(), "http") == 0 ||
-           g_ascii_strcasecmp(scheme.get(), "https") == 0;
-}
 
 void applyNavigationPolicy(WebKitWebView* view, EventLoop& loop) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), &loop);

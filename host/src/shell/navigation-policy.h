@@ -5,15 +5,10 @@
 
 #include <webkit2/webkit2.h>
 
-#include <string_view>
-
 #include "event-loop.h"
 
 namespace kobrel::shell {
 
 void applyNavigationPolicy(WebKitWebView* view, EventLoop& loop);
-
-/// Whether a new-window request for `uri` may be handed to the system browser.
-bool opensExternally(std::string_view uri);
 
 }  // namespace kobrel::shell

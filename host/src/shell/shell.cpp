@@ -16,10 +16,10 @@
 #include "core/app-facility.h"
 #include "core/asset-responder.h"
 #include "core/command-bridge.h"
+#include "core/invocation-key.h"
 #include "credential-facility.h"
 #include "event-loop.h"
 #include "gobject-ptr.h"
-#include "invocation-key.h"
 #include "main-window.h"
 #include "missing-runtime-dialog.h"
 #include "web-environment.h"
@@ -35,7 +35,7 @@ namespace kobrel::shell {
 struct Shell::State {
     AppContext context;
     std::string webProcessPath;
-    EventLoop loop;
+    EventLoop& loop;
     AssetResponder responder;
     kobrel::CommandBridge bridge;
     GObjectPtr<WebKitWebContext> webContext;
@@ -45,9 +45,10 @@ struct Shell::State {
     bool setupDone = false;
     RunEventHandler onEvent;
 
-    State(AppContext appContext, std::string processPath)
+    State(AppContext appContext, std::string processPath, EventLoop& eventLoop)
         : context(std::move(appContext)),
           webProcessPath(std::move(processPath)),
+          loop(eventLoop),
           responder(context.assets, context.config.security.csp),
           bridge(context.capabilities) {}
 
@@ -97,7 +98,8 @@ void Shell::State::setup() {
     if (openWindows == 0) loop.quit(kExitNormal);
 }
 
-Shell::Shell(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Shell::Shell(std::unique_ptr<EventLoop> loop, std::unique_ptr<State> state)
+    : loop_(std::move(loop)), state_(std::move(state)) {}
 
 Shell::~Shell() = default;
 
@@ -124,17 +126,16 @@ void Shell::run(const RunEventHandler& onEvent) {
     g_idle_add(onReady, &state);
     g_unix_signal_add(SIGTERM, onTerminationSignal, &state);
     g_unix_signal_add(SIGINT, onTerminationSignal, &state);
-    const int exitCode = state.loop.run();
-    int finalCode = exitCode;
+    loop_->run();
     try {
         state.emit(RunEvent::exit);
-        state_.reset();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fault while closing the shell: %s\n", error.what());
-        finalCode = kExitFailure;
+        loop_->quit(kExitFailure);
     }
+    state_.reset();
     std::fflush(nullptr);
-    std::exit(finalCode);
+    std::exit(loop_->exitCode());
 }
 
 ShellBuilder::ShellBuilder() : webProcessPath_(KOBREL_WEB_PROCESS_PATH) {}
@@ -163,7 +164,8 @@ std::unique_ptr<Shell> ShellBuilder::build(AppContext context) {
                                    : std::string(" (DISPLAY is not set)")));
     }
 
-    auto state = std::make_unique<Shell::State>(std::move(context), webProcessPath_);
+    auto loop = std::make_unique<EventLoop>();
+    auto state = std::make_unique<Shell::State>(std::move(context), webProcessPath_, *loop);
     Shell::State& built = *state;
     const ShellConfig& config = built.context.config;
 
@@ -195,7 +197,7 @@ std::unique_ptr<Shell> ShellBuilder::build(AppContext context) {
     } catch (const std::exception& error) {
         throw ShellBuildError(error.what());
     }
-    return std::make_unique<Shell>(std::move(state));
+    return std::make_unique<Shell>(std::move(loop), std::move(state));
 }
 
 }  // namespace kobrel::shell

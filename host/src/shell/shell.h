@@ -23,10 +23,12 @@ class ShellBuildError : public std::runtime_error {
 enum class RunEvent { ready, exitRequested, exit };
 using RunEventHandler = std::function<void(RunEvent)>;
 
+class EventLoop;
+
 class Shell {
   public:
     struct State;  // what the built shell owns; only the builder can make one
-    explicit Shell(std::unique_ptr<State> state);
+    Shell(std::unique_ptr<EventLoop> loop, std::unique_ptr<State> state);
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
     ~Shell();
@@ -37,6 +39,9 @@ class Shell {
     [[noreturn]] void run(const RunEventHandler& onEvent);
 
   private:
+    // The loop outlives the state, so a fault raised while the windows and the bridge are torn
+    // down still decides the exit code.
+    std::unique_ptr<EventLoop> loop_;
     std::unique_ptr<State> state_;
 };
 

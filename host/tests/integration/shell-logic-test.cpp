@@ -1,72 +1,95 @@
-// The platform layer's own decisions that need no display: which addresses count as the shell's
-// pages, which links may leave for the system browser, and the invocation key.
+// The platform layer's behaviour that needs no display: work handed to the main thread, and what a
+// fault raised in it does to the loop and its exit code.
+#include <glib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
-#include "shell/invocation-key.h"
-#include "shell/navigation-policy.h"
-#include "shell/page-origin.h"
+#include "shell/event-loop.h"
+#include "shell/main-thread.h"
 
 namespace kobrel::shell {
 namespace {
 
-struct OriginCase {
-    const char* uri;
-    bool local;
+struct FaultCase {
+    std::string name;
+    bool fromWorker;
+    std::function<void()> fault;
+    std::string message;
 };
 
-class PageOriginTest : public ::testing::TestWithParam<OriginCase> {};
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
-TEST_P(PageOriginTest, OnlyTheLocalOriginCountsAsLocal) {
-    EXPECT_EQ(isLocalPageUri(GetParam().uri), GetParam().local) << GetParam().uri;
+class MainThreadFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(MainThreadFault, EndsTheLoopWithExitCode101AndTheMessage) {
+    const FaultCase& c = GetParam();
+    EventLoop loop;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id ranOn;
+    bool ran = false;
+    const auto work = [&] {
+        ran = true;
+        ranOn = std::this_thread::get_id();
+        c.fault();
+    };
+
+    ::testing::internal::CaptureStderr();
+    if (c.fromWorker) {
+        std::thread([&] { runOnMainThread(work); }).join();
+        EXPECT_FALSE(ran) << "work from another thread must wait for the main thread";
+        // The loop's next turns, as gtk_main would take them.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!ran && std::chrono::steady_clock::now() < deadline) {
+            g_main_context_iteration(nullptr, FALSE);
+        }
+    } else {
+        runOnMainThread(work);
+    }
+    const std::string written = ::testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ranOn, mainThread);
+    EXPECT_TRUE(loop.quitting());
+    EXPECT_EQ(loop.exitCode(), kExitFailure);
+    EXPECT_NE(written.find("fault in a window callback: " + c.message), std::string::npos)
+        << written;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Addresses, PageOriginTest,
-    ::testing::Values(OriginCase{"kobrel://localhost/index.html", true},
-                      OriginCase{"kobrel://localhost/", true},
-                      OriginCase{"kobrel://localhost", true},
-                      OriginCase{"KOBREL://LocalHost/index.html?x=1#y", true},
-                      OriginCase{"kobrel://localhost.evil.example/index.html", false},
-                      OriginCase{"kobrel://evil.example/index.html", false},
-                      OriginCase{"kobrel://localhost:8080/index.html", false},
-                      OriginCase{"kobrel://user@localhost/index.html", false},
-                      OriginCase{"http://localhost/index.html", false},
-                      OriginCase{"https://localhost/index.html", false},
-                      OriginCase{"file:///index.html", false}, OriginCase{"about:blank", false},
-                      OriginCase{"", false}, OriginCase{"not a uri", false}));
+    Work, MainThreadFault,
+    ::testing::Values(FaultCase{"ErrorOnTheMainThread", false,
+                                [] { throw std::runtime_error("the reply's page is gone"); },
+                                "the reply's page is gone"},
+                      FaultCase{"ErrorHandedOverByAWorker", true,
+                                [] { throw std::runtime_error("the reply's page is gone"); },
+                                "the reply's page is gone"},
+                      FaultCase{"SomethingElseHandedOverByAWorker", true, [] { throw 7; },
+                                "unknown exception"}),
+    [](const auto& info) { return info.param.name; });
 
-TEST(PageOrigin, EntryPageResolvesAgainstTheLocalOrigin) {
-    EXPECT_EQ(localPageUri("index.html"), "kobrel://localhost/index.html");
-    EXPECT_EQ(localPageUri("/index.html"), "kobrel://localhost/index.html");
+TEST(MainThread, WorkThatReturnsLeavesTheLoopAlone) {
+    EventLoop loop;
+    int runs = 0;
+    runOnMainThread([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(loop.quitting());
 }
 
-TEST(NavigationPolicy, OnlyWebLinksOpenInTheSystemBrowser) {
-    EXPECT_TRUE(opensExternally("https://example.com/terms"));
-    EXPECT_TRUE(opensExternally("HTTP://127.0.0.1:8650/privacy"));
-    for (const char* uri : {"file:///etc/passwd", "javascript:alert(1)", "kobrel://localhost/",
-                            "mailto:someone@example.com", "smb://host/share", "", "/relative"}) {
-        EXPECT_FALSE(opensExternally(uri)) << uri;
-    }
-}
-
-TEST(InvocationKey, IsSixtyFourHexDigitsAndFreshEachTime) {
-    const std::string first = newInvocationKey();
-    const std::string second = newInvocationKey();
-    ASSERT_EQ(first.size(), 64u);
-    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_NE(first, second);
-}
-
-TEST(InvocationKey, MatchesOnlyTheSameKey) {
-    const std::string key = newInvocationKey();
-    EXPECT_TRUE(sameInvocationKey(key, key));
-    std::string changed = key;
-    changed.back() = changed.back() == '0' ? '1' : '0';
-    EXPECT_FALSE(sameInvocationKey(key, changed));
-    EXPECT_FALSE(sameInvocationKey(key, key.substr(1)));
-    EXPECT_FALSE(sameInvocationKey(key, ""));
+TEST(EventLoop, AFaultAfterTheLoopHasEndedStillDecidesTheExitCode) {
+    EventLoop loop;
+    loop.quit(kExitNormal);
+    EXPECT_EQ(loop.run(), kExitNormal);  // quit before it ran: it returns at once
+    ::testing::internal::CaptureStderr();
+    loop.fault("closing the bridge failed");
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loop.exitCode(), kExitFailure);
+    loop.quit(kExitNormal);  // a normal end never replaces a failure
+    EXPECT_EQ(loop.exitCode(), kExitFailure);
 }
 
 }  // namespace

@@ -107,6 +107,14 @@ def case_failing_context(session, hosts):
     assert not seen and not session.top_level_windows(), seen
 
 
+def case_callback_fault_exits_101(session, hosts):
+    process = session.launch([os.path.join(hosts.test_hosts, "kobrel-faulting-callback")])
+    code, err = finish(process, timeout=45)  # a swallowed fault leaves the window running
+    assert code == 101, (code, err)
+    assert "fault in a window callback: a late answer found its page gone" in err, err
+    assert not session.top_level_windows(), session.top_level_windows()
+
+
 def case_missing_runtime(session, hosts):
     process = session.launch([os.path.join(hosts.test_hosts, "kobrel-missing-runtime")])
     dialog = session.wait_for_windows("Error")[0]

@@ -15,7 +15,7 @@ namespace {
 class DeferredCredentials final : public Facility {
   public:
     std::string_view name() const override { return kCredentialFacility; }
-    bool invoke(std::string_view command, const nlohmann::json& args, const CommandContext&,
+    bool handle(std::string_view command, const nlohmann::json& args, const CommandContext&,
                 Reply reply) override {
         if (command == kStoreRememberedPassword) {
             stored = args.at("password").get<std::string>();
@@ -32,7 +32,7 @@ class DeferredCredentials final : public Facility {
 class Throwing final : public Facility {
   public:
     std::string_view name() const override { return "event"; }
-    bool invoke(std::string_view, const nlohmann::json&, const CommandContext&, Reply) override {
+    bool handle(std::string_view, const nlohmann::json&, const CommandContext&, Reply) override {
         throw std::runtime_error("listener table is gone");
     }
 };

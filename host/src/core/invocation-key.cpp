@@ -1,30 +1,20 @@
 #include "invocation-key.h"
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
 #include <cstddef>
-#include <stdexcept>
-#include <system_error>
+#include <cstdint>
 
-namespace kobrel::shell {
+#include "secure-random.h"
+
+namespace kobrel {
 
 std::string newInvocationKey() {
-    std::array<unsigned char, 32> bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw std::system_error(errno, std::generic_category(), "getrandom");
-        }
-        filled += static_cast<std::size_t>(got);
-    }
+    std::array<std::uint8_t, 32> bytes{};
+    fillSecureRandom(bytes);
     static constexpr char digits[] = "0123456789abcdef";
     std::string key;
     key.reserve(bytes.size() * 2);
-    for (const unsigned char byte : bytes) {
+    for (const std::uint8_t byte : bytes) {
         key.push_back(digits[byte >> 4]);
         key.push_back(digits[byte & 0x0f]);
     }
@@ -40,4 +30,4 @@ bool sameInvocationKey(std::string_view expected, std::string_view offered) {
     return difference == 0;
 }
 
-}  // namespace kobrel::shell
+}  // namespace kobrel
