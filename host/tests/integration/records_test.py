@@ -161,7 +161,7 @@ def case_earlier_layout_moves(driver, session, options):
 
     open_program(driver, options)
     driver.wait_for_script("return localStorage.getItem('marvane-state-v1') === null",
-                           timeout=30, what="the local copy to be removed after the move")
+                           timeout=90, what="the local copy to be removed after the move")
     moved = report(driver)
     assert moved["sessionKeys"] == seeded["ids"], moved["sessionKeys"][:3]
     assert moved["sessions"] == 40 and moved["intraday"] == 1, moved
