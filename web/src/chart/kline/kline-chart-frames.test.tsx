@@ -187,6 +187,10 @@ describe('KLineChart sizes and periods', () => {
       act(() => callback?.({ didTimeout: false, timeRemaining: () => 8 }));
       return callback !== undefined;
     };
+    // A slice's time is counted, not measured: every reading of the clock is a millisecond later,
+    // so how much one slice does never depends on how fast or busy the machine is.
+    let now = 0;
+    vi.spyOn(performance, 'now').mockImplementation(() => (now += 1));
     const onPendingPeriodChange = vi.fn();
     const bars = dailyBars(600);
     const { container, rerender } = render(<KLineChart {...props({ bars, onPendingPeriodChange })} />);
