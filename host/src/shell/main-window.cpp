@@ -19,6 +19,9 @@ namespace kobrel::shell {
 namespace {
 
 constexpr int kMaxReloadsAfterCrash = 3;
+// How long a closing page may take to let go (run its unload handlers, where it keeps what it has
+// not saved yet) before the window goes anyway.
+constexpr guint kCloseGraceMs = 2000;
 
 int logicalPixels(double value) { return static_cast<int>(std::lround(value)); }
 
@@ -132,6 +135,7 @@ MainWindow::MainWindow(const WindowSettings& settings, const WindowIcon& icon,
         gtk_widget_destroy(std::exchange(window_, nullptr));
         throw;
     }
+    g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
     webkit_web_view_load_uri(view_, localPageUri(settings.url).c_str());
     // Only now does the view get its own rendering surfaces, so setting them up does not delay the
@@ -161,9 +165,11 @@ void MainWindow::createView(const WindowSettings& settings, WebKitWebContext* co
     applyNavigationPolicy(view_, loop_);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+    g_signal_connect(view_, "close", G_CALLBACK(onViewClose), this);
 }
 
 MainWindow::~MainWindow() {
+    if (closeOverdue_ != 0) g_source_remove(std::exchange(closeOverdue_, 0));
     if (window_ == nullptr) return;
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -174,9 +180,40 @@ void MainWindow::close() {
     if (window_ != nullptr) gtk_window_close(GTK_WINDOW(window_));
 }
 
+gboolean MainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
+    auto& self = *static_cast<MainWindow*>(data);
+    // Destroying the view straight away would end the page without its unload handlers, and with
+    // them whatever the page had not yet written (its saves are coalesced). So the page is asked
+    // to close, as a browser tab is; the window goes when it has, or when it takes too long. A
+    // second request while the page is closing closes at once.
+    if (self.closing_ || self.view_ == nullptr || !self.committed_) return FALSE;
+    self.closing_ = true;
+    self.closeOverdue_ = g_timeout_add(kCloseGraceMs, onCloseOverdue, data);
+    webkit_web_view_try_close(self.view_);
+    return TRUE;
+}
+
+void MainWindow::onViewClose(WebKitWebView*, gpointer data) {
+    auto& self = *static_cast<MainWindow*>(data);
+    guardCallback(self.loop_, [&] {
+        if (self.closeOverdue_ != 0) g_source_remove(std::exchange(self.closeOverdue_, 0));
+        if (self.window_ != nullptr) gtk_widget_destroy(self.window_);
+    });
+}
+
+gboolean MainWindow::onCloseOverdue(gpointer data) {
+    auto& self = *static_cast<MainWindow*>(data);
+    self.closeOverdue_ = 0;
+    guardCallback(self.loop_, [&] {
+        if (self.window_ != nullptr) gtk_widget_destroy(self.window_);
+    });
+    return G_SOURCE_REMOVE;
+}
+
 void MainWindow::onDestroy(GtkWidget*, gpointer data) {
     auto& self = *static_cast<MainWindow*>(data);
     guardCallback(self.loop_, [&] {
+        if (self.closeOverdue_ != 0) g_source_remove(std::exchange(self.closeOverdue_, 0));
         self.window_ = nullptr;
         self.view_ = nullptr;
         if (self.onClosed_) std::exchange(self.onClosed_, nullptr)();

@@ -31,6 +31,9 @@ class MainWindow {
   private:
     void createView(const WindowSettings& settings, WebKitWebContext* context,
                     CommandTransport& transport);
+    static gboolean onDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer data);
+    static void onViewClose(WebKitWebView* view, gpointer data);
+    static gboolean onCloseOverdue(gpointer data);
     static void onDestroy(GtkWidget* widget, gpointer data);
     static void onWebProcessTerminated(WebKitWebView* view,
                                        WebKitWebProcessTerminationReason reason, gpointer data);
@@ -42,6 +45,8 @@ class MainWindow {
     WebKitWebView* view_ = nullptr;  // owned by the window
     bool committed_ = false;
     int reloadsAfterCrash_ = 0;
+    bool closing_ = false;
+    guint closeOverdue_ = 0;  // the timer that closes a page that never answers the close
 };
 
 }  // namespace kobrel::shell
