@@ -338,7 +338,12 @@ def case_limit_up(program, service):
     pattern = program.metric("训练形态")
     assert pattern in ("首板", "连板", "炸板"), pattern
     limit = program.metric("涨停价格")
-    assert re.fullmatch(r"\d+\.\d{2}", limit or ""), limit
+    [session] = program.stored("intradaySessions")
+    # The price shows for the 10 % and 20 % boards; the 30 % board of the Beijing market has none.
+    if session["instrumentCode"][0] in "489":
+        assert limit == "", limit
+    else:
+        assert re.fullmatch(r"\d+\.\d{2}", limit or ""), limit
     assert program.metric("盘中状态") in ("封板", "已开板", "未触板")
     program.button("结束今日")
     program.toast("今日训练已结束")
@@ -363,6 +368,7 @@ def case_service_stops(program, service):
     program.toast("委托已成交")
     program.click(".back-button")
     program.wait_for("main.dashboard")
+    idle(program)
     [before] = program.stored()
 
     # The service goes away while the dashboard is open; the program starts again without it.
@@ -384,6 +390,11 @@ def case_service_stops(program, service):
     program.wait("return [...document.querySelectorAll('.profile-info span')].some((s) => /^联网行情 \\d+ 只$/.test(s.textContent))",
                  what="the list after the service came back")
     return {"password": PASSWORD, "token": account["token"]}
+
+
+def idle(program):
+    """Waits out the program's coalescing of saves (at most one a second)."""
+    time.sleep(1.5)
 
 
 CORRUPT_DOCUMENT = REQUEST + """
@@ -431,6 +442,9 @@ def case_corrupt_and_clear(program, service):
     [session] = program.stored()
 
     # An unreadable document record is kept aside; the sessions come back from their own records.
+    # Damaged only once the program is idle: a save it still has coming would write a sound record
+    # over the damage.
+    idle(program)
     assert program.driver.execute_async(CORRUPT_DOCUMENT) is True
     program.restart()
     program.wait_for("main.dashboard")
@@ -440,6 +454,7 @@ def case_corrupt_and_clear(program, service):
 
     # A record a screen cannot draw ends in the error screen, and "清理旧缓存" empties what the
     # program keeps on the machine, and nothing that belongs elsewhere.
+    idle(program)
     assert program.driver.execute_async(BREAK_A_SESSION) is True
     program.restart()
     program.wait_for("main.dashboard")
