@@ -40,12 +40,16 @@ const storage = (page) => page.evaluate(() => Object.fromEntries(Object.keys(loc
  * the health check (it switches to the phone method when SMS is offered), then picks `method`.
  */
 async function openSignIn(page, { seed = {}, method = null } = {}) {
-  await page.goto(frontEnd.url('/'));
+  // Seeded from an empty page of the same origin: a screen loaded for seeding would still run its
+  // opening (which removes the legacy key) after the seed was written.
+  const blank = frontEnd.url('/seed-storage');
+  await page.route(blank, (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }));
+  await page.goto(blank);
   await page.evaluate((entries) => {
     localStorage.clear();
     for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
   }, seed);
-  await page.reload();
+  await page.goto(frontEnd.url('/'));
   await page
     .locator('.auth-method-tabs button.active', { hasText: '手机验证码' })
     .or(page.locator('.auth-method-tabs button', { hasText: '（暂未开放）' }))
@@ -174,7 +178,11 @@ test('moves the clear-text password of an earlier version out of local storage w
       seed: { 'kobrel-last-email': email, 'kobrel-remember-password': '1', 'kobrel-saved-password': password },
       method: 'email',
     });
-    assert.equal(await passwordField(page).inputValue(), password);
+    // The field is filled once the credential store has answered.
+    await page.waitForFunction(
+      (expected) => document.querySelector('.auth-gate input[type="password"]')?.value === expected,
+      password,
+    );
     assertNoPassword(await storage(page), password);
 
     await submit(page).click();
