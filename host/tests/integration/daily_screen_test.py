@@ -5,7 +5,6 @@ training with its bars (as the document keeps imported bars), so no training ser
 Run one case: daily_screen_test.py CASE --host <kobrel-automation> --webdriver <WebKitWebDriver>
 """
 
-import argparse
 import base64
 import datetime
 import json
@@ -14,9 +13,9 @@ import os
 import subprocess
 import tempfile
 
+from case_runner import cases_in, run_window_case
 from program_session import run_in_private_network
-from webdriver_client import WebDriver
-from x_session import XSession, run_in_private_session, wait_until
+from x_session import run_in_private_session, wait_until
 
 PAGE = "kobrel://localhost/index.html"
 CODE = "600123"
@@ -120,20 +119,11 @@ const resume = [...row.querySelectorAll('button')].find((button) => button.textC
         picture.write(base64.b64decode(shot))
 
 
-CASES = {name[len("case_"):].replace("_", "-"): fn
-         for name, fn in globals().items() if name.startswith("case_")}
+CASES = cases_in(globals())
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--webdriver", required=True)
-    options = parser.parse_args()
-    with XSession() as session:
-        with WebDriver(dict(session.env), options.webdriver) as driver:
-            CASES[options.case](driver, session, options)
-    print(f"{options.case}: ok")
+    run_window_case(CASES)
 
 
 if __name__ == "__main__":

@@ -1,29 +1,21 @@
 """The dashboard inside the real host at the window's minimum size: the grid columns follow the
 narrow breakpoint and every entry-card button and record row can be reached. The front end talks to
-the stand-in service on the address it was built for: the test starts one there, or uses the one a
-running `scripts/run` keeps there, signs a new account up, and seeds the account and a document of
-records into the page's storage before the app reads them.
+the stand-in service on the address it was built for: the test starts one there in a network of its
+own, signs a new account up, and seeds the account and a document of records into the page's storage
+before the app reads them.
 
 Run: dashboard_test.py --host <kobrel-automation> --webdriver <WebKitWebDriver> --service <kobrel-service>
        --api-base <address the front end was built for> [--screenshot FILE]
 """
 
 import argparse
-import json
 import os
-import socket
-import subprocess
-import sys
-import tempfile
 import time
-import urllib.parse
-import urllib.request
 
-from program_session import run_in_private_network
+from program_session import StandInService, run_in_private_network
 from webdriver_client import WebDriver
-from x_session import XSession, run_in_private_session, wait_until
+from x_session import XSession, run_in_private_session
 
-SKIP = 77
 PAGE = "kobrel://localhost/index.html"
 
 MEASURE = """
@@ -46,55 +38,10 @@ return {
 """
 
 
-def loopback_port(api_base):
-    address = urllib.parse.urlsplit(api_base)
-    if address.scheme != "http" or address.hostname not in ("127.0.0.1", "localhost"):
-        return None
-    return address.port or 80
-
-
-def port_free(port):
-    with socket.socket() as probe:
-        try:
-            probe.bind(("127.0.0.1", port))
-            return True
-        except OSError:
-            return False
-
-
-def service_answers(port):
-    try:
-        with urllib.request.urlopen(f"http://127.0.0.1:{port}/api/health", timeout=1) as response:
-            return "capabilities" in json.loads(response.read())
-    except (OSError, ValueError):
-        return False
-
-
-def start_service(binary, port, data_dir):
-    """Our own stand-in on the port; None when a stand-in already serves it (a running `run`)."""
-    if not port_free(port):
-        if service_answers(port):
-            print(f"using the stand-in service that already answers on port {port}")
-            return None
-        raise AssertionError(f"port {port} is taken by something that is not the stand-in service")
-    process = subprocess.Popen([binary, "--port", str(port), "--data-dir", data_dir],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def healthy():
-        assert process.poll() is None, "the stand-in service did not start"
-        return service_answers(port)
-
-    wait_until(healthy, timeout=20, interval=0.1, what="the stand-in service")
-    return process
-
-
-def sign_up(api_base):
-    body = json.dumps({"email": f"host-dashboard-{os.getpid()}-{time.time_ns()}@example.com",
-                       "password": "Host-Passw0rd", "name": "窗口学员"}).encode()
-    request = urllib.request.Request(f"{api_base}/api/auth/signup", data=body, method="POST",
-                                     headers={"Content-Type": "application/json"})
-    with urllib.request.urlopen(request, timeout=10) as response:
-        return json.loads(response.read())
+def sign_up(service):
+    return service.call("/api/auth/signup", {
+        "email": f"host-dashboard-{os.getpid()}-{time.time_ns()}@example.com",
+        "password": "Host-Passw0rd", "name": "窗口学员"})
 
 
 def daily_session(index):
@@ -127,21 +74,14 @@ def main():
     parser.add_argument("--api-base", required=True)
     parser.add_argument("--screenshot")
     options = parser.parse_args()
-    port = loopback_port(options.api_base)
-    if port is None:
-        print(f"skipped: the front end talks to {options.api_base}, not to a stand-in service")
-        sys.exit(SKIP)
-
-    with tempfile.TemporaryDirectory(prefix="kobrel-it-service-") as data_dir:
-        service = start_service(options.service, port, data_dir)
+    with XSession() as session:
+        service = StandInService(options.service, options.api_base, session.home)
         try:
-            account = sign_up(options.api_base)
-            with XSession() as session, WebDriver(session.env, options.webdriver) as driver:
+            account = sign_up(service)
+            with WebDriver(session.env, options.webdriver) as driver:
                 check_dashboard(driver, account, options)
         finally:
-            if service is not None:
-                service.terminate()
-                service.wait(timeout=10)
+            service.close()
     print("dashboard-at-minimum-size: ok")
 
 

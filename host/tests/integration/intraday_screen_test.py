@@ -7,15 +7,14 @@ training carries its own minute bars, so no service needs to answer.
 Run one case: intraday_screen_test.py CASE --host <kobrel-automation> --webdriver <WebKitWebDriver>
 """
 
-import argparse
 import base64
 import json
 import os
 import tempfile
 
+from case_runner import cases_in, run_window_case
 from program_session import run_in_private_network
-from webdriver_client import WebDriver
-from x_session import XSession, run_in_private_session
+from x_session import run_in_private_session
 
 PAGE = "kobrel://localhost/index.html"
 WIDTH, HEIGHT = 1024, 650
@@ -176,20 +175,11 @@ document.querySelector('.intraday-indicator-add > button').click();""")
     save_screenshot(driver, "kobrel-host-intraday-1024x650-kdj.png")
 
 
-CASES = {name[len("case_"):].replace("_", "-"): fn
-         for name, fn in globals().items() if name.startswith("case_")}
+CASES = cases_in(globals())
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--webdriver", required=True)
-    options = parser.parse_args()
-    with XSession() as session:
-        with WebDriver(dict(session.env), options.webdriver) as driver:
-            CASES[options.case](driver, session, options)
-    print(f"{options.case}: ok")
+    run_window_case(CASES)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ import os
 import re
 import time
 
+from case_runner import cases_in
 from page_test import close_like_a_user, open_page
 from program_session import StandInService, run_in_private_network
 from webdriver_client import WebDriver
@@ -469,8 +470,7 @@ def case_corrupt_and_clear(program, service):
     return {"password": PASSWORD, "token": account["token"]}
 
 
-CASES = {name[len("case_"):].replace("_", "-"): fn
-         for name, fn in globals().items() if name.startswith("case_")}
+CASES = cases_in(globals())
 
 
 def assert_no_secrets(paths, secrets):

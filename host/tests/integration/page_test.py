@@ -12,6 +12,7 @@ import subprocess
 import threading
 import time
 
+from case_runner import cases_in
 from webdriver_client import WebDriver
 from x_session import XSession, run_in_private_session, wait_until
 
@@ -301,8 +302,7 @@ def case_credentials_without_service(driver, session, options):
                 pass
 
 
-CASES = {name[len("case_"):].replace("_", "-"): fn
-         for name, fn in globals().items() if name.startswith("case_")}
+CASES = cases_in(globals())
 
 
 def main():

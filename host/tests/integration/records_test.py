@@ -6,11 +6,10 @@ build; no training service is needed, since the records load before anyone signs
 Run one case: records_test.py CASE --host <kobrel-automation> --webdriver <WebKitWebDriver>
 """
 
-import argparse
 
+from case_runner import cases_in, run_window_case
 from page_test import close_like_a_user, open_page
-from webdriver_client import WebDriver
-from x_session import XSession, run_in_private_session
+from x_session import run_in_private_session
 
 # Builds sessions of the sizes a trainee's records reach (five-day intraday sessions with all their
 # minute and reference bars; 300-step daily sessions with trades, drawings and the equity curve)
@@ -172,20 +171,11 @@ def case_earlier_layout_moves(driver, session, options):
     assert kept["sessionKeys"] == seeded["ids"] and not kept["legacy"], kept
 
 
-CASES = {name[len("case_"):].replace("_", "-"): fn
-         for name, fn in globals().items() if name.startswith("case_")}
+CASES = cases_in(globals())
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--webdriver", required=True)
-    options = parser.parse_args()
-    with XSession() as session:
-        with WebDriver(dict(session.env), options.webdriver) as driver:
-            CASES[options.case](driver, session, options)
-    print(f"{options.case}: ok")
+    run_window_case(CASES)
 
 
 if __name__ == "__main__":

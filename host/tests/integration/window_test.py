@@ -9,6 +9,7 @@ import signal
 import subprocess
 import time
 
+from case_runner import cases_in
 from x_session import XSession, finish, run_in_private_session
 
 TITLE = "Kobrel"
@@ -137,8 +138,7 @@ def case_shipped_host_has_no_automation(session, hosts):
     assert "webkit_web_context_set_automation_allowed" in imports(automation)
 
 
-CASES = {name[len("case_"):].replace("_", "-"): fn
-         for name, fn in globals().items() if name.startswith("case_")}
+CASES = cases_in(globals())
 
 
 def main():
