@@ -175,6 +175,12 @@ def bar_label(program):
     return program.text(".blind-symbol span")
 
 
+def start_daily_training(program):
+    """The setup pane's training as it stands, from the dashboard."""
+    program.button("开始训练", ".setup-pane")
+    program.wait_for(".training-screen .chart-shell", timeout=60)
+
+
 def step_daily(program, times):
     for _ in range(times):
         before = bar_label(program)
@@ -206,8 +212,7 @@ def case_newcomer(program, service):
     program.click(".dashboard-footer")
 
     # A double-blind training: steps, an order each way, a drawing, a minute period and back.
-    program.button("开始训练", ".setup-pane")
-    program.wait_for(".training-screen .chart-shell", timeout=60)
+    start_daily_training(program)
     step_daily(program, 3)
     program.button("买入 100 股")
     program.toast("委托已成交")
@@ -362,8 +367,7 @@ def case_service_stops(program, service):
     account = sign_up_at(service)
     program.start()
     program.sign_in_with(account)
-    program.button("开始训练", ".setup-pane")
-    program.wait_for(".training-screen .chart-shell", timeout=60)
+    start_daily_training(program)
     step_daily(program, 2)
     program.button("买入 100 股")
     program.toast("委托已成交")
@@ -435,8 +439,7 @@ def case_corrupt_and_clear(program, service):
     account = sign_up_at(service)
     program.start()
     program.sign_in_with(account)
-    program.button("开始训练", ".setup-pane")
-    program.wait_for(".training-screen .chart-shell", timeout=60)
+    start_daily_training(program)
     step_daily(program, 2)
     program.click(".back-button")
     program.wait_for("main.dashboard")
