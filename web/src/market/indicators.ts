@@ -267,24 +267,20 @@ interface SeriesCore<State> {
 }
 
 /**
- * Sizes an output array for a long run at once. Growing a long array element by element copies it
- * over and over, which dominates a full computation over hundreds of thousands of bars; every
- * index up to `length` is written by the run that follows, so no hole is left.
+ * Makes room in an output array for entries up to `to`, appending placeholders. Growing an array
+ * by appending keeps it a dense array of doubles whose storage grows by a share of its length;
+ * setting a long array's `length` far past its storage instead turns it into a dictionary, whose
+ * every later write is a hash insertion, so a long series would cost many times what it should.
  */
 function reserve(values: unknown[], from: number, to: number): void {
-  if (to - from > 64 && values.length < to) values.length = to;
+  if (to - from <= 64) return;
+  while (values.length < to) values.push(null);
 }
 
-/**
- * `reserve` for an array that holds only numbers. An empty array is first given one fractional
- * number (overwritten by the run, which starts at index 0), so that it is sized once as an array
- * of doubles rather than sized for small integers and then copied into doubles at the first
- * fraction.
- */
+/** `reserve` for an array that holds only numbers: NaN placeholders keep it an array of doubles. */
 function reserveNumbers(values: number[], from: number, to: number): void {
-  if (to - from <= 64 || values.length >= to) return;
-  if (values.length === 0 && from === 0) values.push(0.5);
-  values.length = to;
+  if (to - from <= 64) return;
+  while (values.length < to) values.push(Number.NaN);
 }
 
 /** Which bar fields a core reads; the object forms copy only those into columns. */

@@ -98,7 +98,8 @@ export function seriesOf(geometry: ChartGeometry, indicators: readonly string[] 
 export function frameOf(bars: readonly PeriodBar[], overrides: Partial<Omit<FrameInput, 'data' | 'geometry'>> = {}): ChartFrame {
   const indicators = overrides.indicators ?? (['MACD', 'KDJ'] as const);
   const geometry = geometryOf(bars, { indicators: [...indicators] });
-  const data: ChartData = { period: 'day', bars: geometry.bars, indexMap: geometry.indexMap, values: seriesOf(geometry, indicators) };
+  const needs = { movingAverages: defaultChartSettings.movingAverages, macd: defaultChartSettings.macd, kdj: defaultChartSettings.kdj, indicators: [...indicators] };
+  const data: ChartData = { period: 'day', bars: geometry.bars, indexMap: geometry.indexMap, values: seriesOf(geometry, indicators), needs };
   return createFrameBuilder()({
     data,
     geometry,

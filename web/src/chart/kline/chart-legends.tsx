@@ -1,9 +1,8 @@
-import type { KdjSetting, MacdSetting, MovingAverageSetting } from '../chart-settings';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import type { ChartGeometry } from './model/chart-geometry';
 import { formatPrice } from './model/format-price';
 import { legendOffset } from './model/chart-metrics';
-import type { ChartSeriesValues } from './model/period-store';
+import type { ChartSeriesValues, SeriesNeeds } from './model/period-store';
 
 function fixed(value: number | undefined, digits: number): string {
   return value === undefined || !Number.isFinite(value) ? '--' : value.toFixed(digits);
@@ -12,14 +11,14 @@ function fixed(value: number | undefined, digits: number): string {
 interface ChartLegendsProps {
   geometry: ChartGeometry;
   values: ChartSeriesValues;
-  movingAverages: readonly MovingAverageSetting[];
-  macdSetting: MacdSetting;
-  kdjSetting: KdjSetting;
+  /** The settings the values belong to. */
+  needs: SeriesNeeds;
   theme: ThemeSettings;
 }
 
 /** The legends over the canvas: always the latest bar's values, not those under the crosshair. */
-export function ChartLegends({ geometry, values, movingAverages, macdSetting, kdjSetting, theme }: ChartLegendsProps) {
+export function ChartLegends({ geometry, values, needs, theme }: ChartLegendsProps) {
+  const { movingAverages, macd: macdSetting, kdj: kdjSetting } = needs;
   const { layout, panes } = geometry;
   const empty = geometry.bars.length === 0;
   const count = geometry.bars.length;

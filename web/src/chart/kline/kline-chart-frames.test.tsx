@@ -4,18 +4,19 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Bar } from '../../market/market-types';
 import type { ChartAnnotation } from './model/chart-types';
 import type { ChartFrame } from './model/chart-frame';
-import type { Surface } from './render/chart-renderer';
+import type { Surface } from './render/draw-kit';
+import type { InvalidationLevel } from './model/invalidation';
 import { KLineChart, type KLineChartProps } from './kline-chart';
 import { chartProps } from '../../testing/kline-chart-props';
 
-type Painted = ChartFrame & { pixelRatio: number };
+type Painted = ChartFrame & { pixelRatio: number; level: InvalidationLevel };
 const drawn = vi.hoisted(() => ({ base: [] as Painted[], overlay: [] as Painted[] }));
 
 vi.mock('./render/chart-painter', () => ({
   ChartPainter: class {
-    paint(_visible: unknown, _base: unknown, frame: ChartFrame, surface: Surface, repaintBase: boolean) {
-      const painted = { ...frame, pixelRatio: surface.pixelRatio };
-      if (repaintBase) drawn.base.push(painted);
+    paint(_visible: unknown, _base: unknown, frame: ChartFrame, surface: Surface, level: InvalidationLevel) {
+      const painted = { ...frame, pixelRatio: surface.pixelRatio, level };
+      if (level === 'base') drawn.base.push(painted);
       drawn.overlay.push(painted);
     }
   },

@@ -1,32 +1,20 @@
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import type { MouseEvent as ReactMouseEvent, PointerEvent as ReactPointerEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import type { Bar } from '../../market/market-types';
 import type { BarPeriod } from '../../market/bar-period';
 import type { IndicatorName, KdjSetting, MacdSetting, MovingAverageSetting } from '../chart-settings';
 import type { ThemeSettings } from '../../theme/theme-settings';
-import { fallbackCanvasHeight, fallbackCanvasWidth } from './model/chart-constants';
 import { createFrameBuilder, createGeometryCache } from './model/chart-frame';
-import { createPeriodStore, type SeriesNeeds } from './model/period-store';
+import { initialInteractionState, type ChartReport, type InteractionState } from './model/chart-interaction';
+import type { ChartAnnotation, ChartAnnotationPoint, ChartAnnotationType, ChartPosition, ChartTool, ChartTrade } from './model/chart-types';
+import { clampViewToBars } from './model/chart-view';
+import { invalidationOfState, type InvalidationLevel } from './model/invalidation';
 import { chartFonts } from './render/chart-fonts';
 import { ChartPainter } from './render/chart-painter';
-import { runInIdleSlices } from './idle-slices';
-import {
-  doubleClick,
-  initialInteractionState,
-  isChartKey,
-  leavePointer,
-  movePointer,
-  pressKey,
-  pressPointer,
-  releasePointer,
-  wheel,
-  type ChartReport,
-  type InteractionContext,
-  type InteractionState,
-} from './model/chart-interaction';
 import { ChartLegends } from './chart-legends';
-import type { ChartAnnotation, ChartAnnotationPoint, ChartAnnotationType, ChartPosition, ChartTool, ChartTrade, ScreenPoint } from './model/chart-types';
-import { clampViewToBars } from './model/chart-view';
+import { useChartData } from './use-chart-data';
+import { useChartInput } from './use-chart-input';
+import { useChartSurface } from './use-chart-surface';
+import { useFrameLoop } from './use-frame-loop';
 
 export interface KLineChartProps {
   bars: readonly Bar[];
@@ -55,146 +43,38 @@ export interface KLineChartProps {
   onPendingPeriodChange?: (period: BarPeriod | null) => void;
 }
 
-interface CanvasSize {
-  width: number;
-  height: number;
-}
-
-/** Fields of the view state that the base canvas, the legends or the data attributes show. */
-function changesBase(a: InteractionState, b: InteractionState): boolean {
-  return (
-    a.view !== b.view ||
-    a.selectedId !== b.selectedId ||
-    a.maximised !== b.maximised ||
-    a.volumeRatio !== b.volumeRatio ||
-    a.weights !== b.weights
-  );
-}
-
-function changesOverlay(a: InteractionState, b: InteractionState): boolean {
-  return a.crosshair !== b.crosshair || a.working !== b.working || a.zoomBox !== b.zoomBox;
-}
-
-function isTextTarget(target: EventTarget | null): boolean {
-  if (!(target instanceof HTMLElement)) return false;
-  return target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.tagName === 'SELECT' || target.isContentEditable;
-}
-
-function devicePixelRatioNow(): number {
-  const ratio = typeof window === 'undefined' ? 1 : window.devicePixelRatio;
-  return Number.isFinite(ratio) && ratio > 0 ? ratio : 1;
-}
-
-function sizeBackingStore(canvas: HTMLCanvasElement, size: CanvasSize, ratio: number): void {
-  const width = Math.round(size.width * ratio);
-  const height = Math.round(size.height * ratio);
-  if (canvas.width !== width) canvas.width = width;
-  if (canvas.height !== height) canvas.height = height;
-}
-
-/** The off-screen canvas that keeps what a pointer move does not change. */
-function createBaseLayer(): HTMLCanvasElement | null {
-  return typeof document === 'undefined' ? null : document.createElement('canvas');
-}
-
-/** The wrapper's content box as laid out now, or null before it has one. */
-function measuredContentSize(shell: HTMLElement): CanvasSize | null {
-  const style = window.getComputedStyle(shell);
-  const padding = (a: string, b: string) => (Number.parseFloat(a) || 0) + (Number.parseFloat(b) || 0);
-  const width = Math.floor(shell.clientWidth - padding(style.paddingLeft, style.paddingRight));
-  const height = Math.floor(shell.clientHeight - padding(style.paddingTop, style.paddingBottom));
-  return width > 0 && height > 0 ? { width, height } : null;
-}
-
 /**
  * The interactive candlestick chart. It keeps only view state (zoom, crosshair, selection, pane
  * sizes); drawings go out through the callbacks and come back as `annotations`.
  */
 export function KLineChart(props: KLineChartProps) {
-  const { bars, period, indicators, movingAverages, macdSetting, kdjSetting, themeSettings } = props;
-  const shellRef = useRef<HTMLDivElement>(null);
-  const canvasRef = useRef<HTMLCanvasElement>(null);
-  const [baseLayer] = useState(createBaseLayer);
-  const [size, setSize] = useState<CanvasSize>({ width: fallbackCanvasWidth, height: fallbackCanvasHeight });
-  const [pixelRatio, setPixelRatio] = useState(devicePixelRatioNow);
-  const [revision, setRevision] = useState(0);
-
-  // Every period's data is kept while the chart is mounted, so a period seen before comes back at
-  // once; the indicator list is compared by its names, as a caller may hand a fresh list.
-  const [store] = useState(createPeriodStore);
-  const indicatorsKey = indicators.join(',');
-  const needs = useMemo<SeriesNeeds>(
-    () => ({
-      movingAverages,
-      macd: macdSetting,
-      kdj: kdjSetting,
-      indicators: indicatorsKey === '' ? [] : indicatorsKey.split(','),
-    }),
-    [movingAverages, macdSetting, kdjSetting, indicatorsKey],
-  );
-  const [prepared, setPrepared] = useState(0);
-  const shownData = useMemo(
-    () => store.show(bars, period, needs),
-    // `prepared` counts finished preparations: the period asked for can be shown now, though none
-    // of the values read here changed.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [store, bars, period, needs, prepared],
-  );
-  const { data, pending } = shownData;
+  const { data, pending } = useChartData(props);
   const n = data.bars.length;
-
-  // Handlers and the frame loop read the latest values through refs, so the window and wheel
-  // listeners are installed once.
   const propsRef = useRef(props);
   propsRef.current = props;
-  const needsRef = useRef(needs);
-  needsRef.current = needs;
   const dataRef = useRef(data);
   dataRef.current = data;
-  const barsRef = useRef(bars);
-  barsRef.current = bars;
-  const sizeRef = useRef(size);
-  sizeRef.current = size;
-  const ratioRef = useRef(pixelRatio);
-  ratioRef.current = pixelRatio;
   const stateRef = useRef<InteractionState>(initialInteractionState);
+  const [, setRevision] = useState(0);
 
   const [geometryOf] = useState(createGeometryCache);
   const [buildFrame] = useState(createFrameBuilder);
   const [painter] = useState(() => new ChartPainter());
-  // Reads only refs, so one function serves every render and every handler.
-  const geometry = useCallback(
-    () =>
-      geometryOf({
-        data: dataRef.current,
-        width: sizeRef.current.width,
-        height: sizeRef.current.height,
-        indicators: propsRef.current.indicators,
-        state: stateRef.current,
-      }),
-    [geometryOf],
-  );
 
-  const frameRef = useRef<number | null>(null);
-  const baseDirtyRef = useRef(true);
-  const hasDrawnRef = useRef(false);
-  const drawnSizeRef = useRef('');
-
-  const drawFrame = useCallback(() => {
-    frameRef.current = null;
-    const canvas = canvasRef.current;
-    if (canvas === null || baseLayer === null) return;
-    const visible = canvas.getContext('2d');
+  const paint = (level: InvalidationLevel) => {
+    const canvas = surface.canvasRef.current;
+    const visible = canvas?.getContext('2d') ?? null;
     // Opaque: the base fills every pixel with the chart background anyway, and an opaque source
-    // lets the per-frame copy onto the visible canvas skip blending.
-    const base = baseLayer.getContext('2d', { alpha: false });
+    // lets the copies onto the visible canvas skip blending.
+    const base = surface.baseLayer?.getContext('2d', { alpha: false }) ?? null;
     if (visible === null || base === null) return;
     const current = propsRef.current;
+    const shown = dataRef.current;
     const frame = buildFrame({
-      data: dataRef.current,
+      data: shown,
       geometry: geometry(),
-      movingAverages: current.movingAverages,
-      indicators: current.indicators,
+      movingAverages: shown.needs.movingAverages,
+      indicators: shown.needs.indicators,
       theme: current.themeSettings,
       annotations: current.annotations,
       trades: current.trades,
@@ -203,32 +83,40 @@ export function KLineChart(props: KLineChartProps) {
       blindStartIndex: current.blindStartIndex,
       state: stateRef.current,
     });
-    const surface = { pixelRatio: ratioRef.current, fonts: chartFonts(window.innerWidth, navigator.userAgent) };
-    const repaintBase = baseDirtyRef.current;
-    baseDirtyRef.current = false;
-    hasDrawnRef.current = true;
-    painter.paint(visible, base, frame, surface, repaintBase);
-  }, [baseLayer, geometry, buildFrame, painter]);
+    const fonts = chartFonts(window.innerWidth, navigator.userAgent);
+    painter.paint(visible, base, frame, { pixelRatio: surface.ratioRef.current, fonts }, level);
+  };
+  const frames = useFrameLoop(paint);
+  // A new backing store is blank: repaint before the browser paints, or a window being resized
+  // would flash an empty chart on every step.
+  const surface = useChartSurface(() => (frames.hasPainted() ? frames.paintNow('base') : frames.invalidate('base')));
 
-  const requestFrame = useCallback(
-    (full: boolean) => {
-      if (full) baseDirtyRef.current = true;
-      if (frameRef.current === null) frameRef.current = requestAnimationFrame(drawFrame);
-    },
-    [drawFrame],
+  // Reads only refs, so one function serves every render and every handler.
+  const geometry = useCallback(
+    () =>
+      geometryOf({
+        data: dataRef.current,
+        width: surface.sizeRef.current.width,
+        height: surface.sizeRef.current.height,
+        indicators: dataRef.current.needs.indicators,
+        state: stateRef.current,
+      }),
+    [geometryOf, surface.sizeRef],
   );
 
+  const { invalidate } = frames;
   const apply = useCallback(
     (next: InteractionState) => {
       const previous = stateRef.current;
       if (next === previous) return;
       stateRef.current = next;
-      if (changesBase(previous, next)) setRevision((r) => r + 1);
-      else if (changesOverlay(previous, next)) requestFrame(false);
+      const level = invalidationOfState(previous, next);
+      // The legends and data attributes follow the view, so a base change renders again.
+      if (level === 'base') setRevision((r) => r + 1);
+      if (level !== null) invalidate(level);
     },
-    [requestFrame],
+    [invalidate],
   );
-
   const report = useCallback((outcome: ChartReport | null) => {
     if (outcome === null) return;
     const current = propsRef.current;
@@ -236,12 +124,13 @@ export function KLineChart(props: KLineChartProps) {
     else if (outcome.kind === 'update') current.onUpdateAnnotation(outcome.annotation);
     else current.onDeleteAnnotation(outcome.id);
   }, []);
-
-  const interactionContext = (): InteractionContext => ({
-    geometry: geometry(),
-    annotations: propsRef.current.annotations,
-    tool: propsRef.current.tool,
-    color: propsRef.current.color,
+  const handlers = useChartInput({
+    canvasRef: surface.canvasRef,
+    state: () => stateRef.current,
+    apply,
+    report,
+    geometry,
+    context: () => ({ geometry: geometry(), annotations: propsRef.current.annotations, tool: propsRef.current.tool, color: propsRef.current.color }),
   });
 
   // Each revealed bar brings the view back to the newest bar at the zoom the user chose.
@@ -261,184 +150,23 @@ export function KLineChart(props: KLineChartProps) {
     apply(state);
   }, [n, props.currentIndex, apply]);
 
-  // The first frame is drawn at the wrapper's real size: a frame at the fallback size would be
-  // thrown away as soon as the size is observed.
-  useLayoutEffect(() => {
-    const shell = shellRef.current;
-    const measured = shell === null ? null : measuredContentSize(shell);
-    if (measured === null) return;
-    sizeRef.current = measured;
-    setSize((old) => (old.width === measured.width && old.height === measured.height ? old : measured));
-  }, []);
+  // What the kept base layer shows, and what is composed over it.
+  useEffect(() => invalidate('base'), [invalidate, data, props.annotations, props.themeSettings]);
+  useEffect(() => invalidate('markers'), [invalidate, props.trades, props.position, props.hideDate, props.blindStartIndex]);
 
-  // Canvas size from the wrapper's content box.
-  useLayoutEffect(() => {
-    const shell = shellRef.current;
-    if (shell === null || typeof ResizeObserver === 'undefined') return undefined;
-    const observer = new ResizeObserver((entries) => {
-      const box = entries[entries.length - 1]?.contentRect;
-      if (box === undefined) return;
-      const width = Math.max(0, Math.floor(box.width));
-      const height = Math.max(0, Math.floor(box.height));
-      if (width === 0 || height === 0) return;
-      setSize((old) => (old.width === width && old.height === height ? old : { width, height }));
-    });
-    observer.observe(shell);
-    return () => observer.disconnect();
-  }, []);
-
-  // The device pixel ratio changes when the window moves to another screen or the page is zoomed.
-  useEffect(() => {
-    if (typeof window.matchMedia !== 'function') return undefined;
-    const query = window.matchMedia(`(resolution: ${pixelRatio}dppx)`);
-    const onChange = () => setPixelRatio(devicePixelRatioNow());
-    query.addEventListener('change', onChange);
-    return () => query.removeEventListener('change', onChange);
-  }, [pixelRatio]);
-
-  useLayoutEffect(() => {
-    const canvas = canvasRef.current;
-    if (canvas === null) return;
-    sizeBackingStore(canvas, size, pixelRatio);
-    canvas.style.width = `${size.width}px`;
-    canvas.style.height = `${size.height}px`;
-    if (baseLayer !== null) sizeBackingStore(baseLayer, size, pixelRatio);
-    const key = `${size.width}x${size.height}@${pixelRatio}`;
-    if (key === drawnSizeRef.current) return;
-    drawnSizeRef.current = key;
-    // A new backing store is blank: redraw before the browser paints, or a window being resized
-    // would flash an empty chart on every step.
-    if (hasDrawnRef.current) {
-      if (frameRef.current !== null) cancelAnimationFrame(frameRef.current);
-      baseDirtyRef.current = true;
-      drawFrame();
-    } else {
-      requestFrame(true);
-    }
-  }, [baseLayer, size, pixelRatio, drawFrame, requestFrame]);
-
-  // A period being prepared: in idle slices, each reading the latest bars and settings; another
-  // period asked for, or unmounting, stops it.
-  useEffect(() => {
-    if (pending === null) return undefined;
-    return runInIdleSlices((shouldYield) => {
-      const more = store.work(barsRef.current, needsRef.current, shouldYield);
-      if (!more) setPrepared((count) => count + 1);
-      return more;
-    });
-  }, [store, pending]);
-
-  const reportPendingRef = useRef(props.onPendingPeriodChange);
-  reportPendingRef.current = props.onPendingPeriodChange;
-  const reportedPendingRef = useRef<BarPeriod | null>(null);
-  useEffect(() => {
-    if (reportedPendingRef.current === pending) return;
-    reportedPendingRef.current = pending;
-    reportPendingRef.current?.(pending);
-  }, [pending]);
-
-  // Everything the base layer shows: redraw it whole on the next frame.
-  useEffect(() => {
-    requestFrame(true);
-  }, [requestFrame, revision, data, props.annotations, indicatorsKey, movingAverages, themeSettings]);
-
-  // The markers and the date box are drawn with every frame over the kept base layer.
-  useEffect(() => {
-    requestFrame(false);
-  }, [requestFrame, props.trades, props.position, props.hideDate, props.blindStartIndex]);
-
-  useEffect(
-    () => () => {
-      if (frameRef.current !== null) cancelAnimationFrame(frameRef.current);
-      frameRef.current = null;
-    },
-    [],
-  );
-
-  // Keys act anywhere in the window while the chart is mounted, except while typing.
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (!isChartKey(event.key) || isTextTarget(event.target)) return;
-      const outcome = pressKey(stateRef.current, event.key, geometry());
-      if (outcome === null) return;
-      event.preventDefault();
-      apply(outcome.state);
-      report(outcome.report);
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [apply, report, geometry]);
-
-  // React's wheel listener is passive; the page must not scroll while the chart zooms.
-  useEffect(() => {
-    const canvas = canvasRef.current;
-    if (canvas === null) return undefined;
-    const onWheel = (event: WheelEvent) => {
-      event.preventDefault();
-      const rect = canvas.getBoundingClientRect();
-      apply(wheel(stateRef.current, event.deltaY, event.clientX - rect.left, geometry()));
-    };
-    canvas.addEventListener('wheel', onWheel, { passive: false });
-    return () => canvas.removeEventListener('wheel', onWheel);
-  }, [apply, geometry]);
-
-  const pointOf = (event: { clientX: number; clientY: number; currentTarget: Element }): ScreenPoint => {
-    const rect = event.currentTarget.getBoundingClientRect();
-    return { x: event.clientX - rect.left, y: event.clientY - rect.top };
-  };
-
-  const onPointerDown = (event: ReactPointerEvent<HTMLCanvasElement>) => {
-    if (event.button !== 0) return;
-    const next = pressPointer(stateRef.current, pointOf(event), interactionContext());
-    if (next === null) return;
-    event.currentTarget.setPointerCapture?.(event.pointerId);
-    apply(next);
-  };
-  const onPointerMove = (event: ReactPointerEvent<HTMLCanvasElement>) => {
-    apply(movePointer(stateRef.current, pointOf(event), interactionContext()));
-  };
-  const onPointerUp = (event: ReactPointerEvent<HTMLCanvasElement>) => {
-    if (stateRef.current.drag === null) return;
-    const outcome = releasePointer(stateRef.current, pointOf(event), interactionContext());
-    if (event.currentTarget.hasPointerCapture?.(event.pointerId)) event.currentTarget.releasePointerCapture(event.pointerId);
-    apply(outcome.state);
-    report(outcome.report);
-  };
-  const onPointerLeave = () => apply(leavePointer(stateRef.current));
-  const onDoubleClick = (event: ReactMouseEvent<HTMLCanvasElement>) => {
-    apply(doubleClick(stateRef.current, pointOf(event), geometry()));
-  };
-
-  const shown = geometry();
   const state = stateRef.current;
   return (
     <div
-      ref={shellRef}
+      ref={surface.shellRef}
       className="chart-shell"
       data-period={data.period}
       data-pending-period={pending ?? undefined}
-      data-indicators={indicatorsKey}
+      data-indicators={props.indicators.join(',')}
       data-visible-count={Math.min(state.view.visibleCount, n)}
       data-bar-count={n}
     >
-      <canvas
-        ref={canvasRef}
-        className={`market-canvas tool-${props.tool}`}
-        onPointerDown={onPointerDown}
-        onPointerMove={onPointerMove}
-        onPointerUp={onPointerUp}
-        onPointerCancel={onPointerLeave}
-        onPointerLeave={onPointerLeave}
-        onDoubleClick={onDoubleClick}
-      />
-      <ChartLegends
-        geometry={shown}
-        values={data.values}
-        movingAverages={movingAverages}
-        macdSetting={macdSetting}
-        kdjSetting={kdjSetting}
-        theme={themeSettings}
-      />
+      <canvas ref={surface.canvasRef} className={`market-canvas tool-${props.tool}`} {...handlers} />
+      <ChartLegends geometry={geometry()} values={data.values} needs={data.needs} theme={props.themeSettings} />
     </div>
   );
 }

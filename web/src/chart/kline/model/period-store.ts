@@ -9,7 +9,7 @@ import {
   type KdjSeries,
   type MacdSeries,
 } from '../../../market/indicators';
-import type { KdjSetting, MacdSetting, MovingAverageSetting } from '../../chart-settings';
+import type { IndicatorName, KdjSetting, MacdSetting, MovingAverageSetting } from '../../chart-settings';
 import { buildSourceIndexMap, extendSourceIndexMap, type SourceIndexMap } from './source-index-map';
 
 /** What the chart draws besides the candles: which series it needs. */
@@ -18,7 +18,7 @@ export interface SeriesNeeds {
   macd: MacdSetting;
   kdj: KdjSetting;
   /** The listed indicator panes; an unlisted indicator is not computed. */
-  indicators: readonly string[];
+  indicators: readonly IndicatorName[];
 }
 
 /**
@@ -43,12 +43,16 @@ export interface ChartData {
   bars: BarColumns;
   indexMap: SourceIndexMap;
   values: ChartSeriesValues;
+  /** The settings the values were computed for: while new ones are prepared, the earlier ones. */
+  needs: SeriesNeeds;
 }
 
 export interface ShownData {
   data: ChartData;
   /** The period asked for while it is still being prepared (the data shown is another's); else null. */
   pending: BarPeriod | null;
+  /** True while series for changed settings are prepared (the data shows the earlier settings). */
+  preparing: boolean;
 }
 
 export interface PeriodStore {
@@ -56,12 +60,14 @@ export interface PeriodStore {
    * The data to show for `period`. A period kept from earlier is caught up at once, as is any
    * period that is cheap to make; a minute period that is far behind is prepared by `work` while
    * the period shown before stays on screen. Asking for another period drops that preparation
-   * (what was done is kept for later).
+   * (what was done is kept for later). Likewise a series that changed settings need over a long
+   * history (an average's new period, a newly listed indicator) is prepared by `work` while the
+   * earlier series stay on screen.
    */
   show(bars: readonly Bar[], period: BarPeriod, needs: SeriesNeeds): ShownData;
   /**
-   * Works on the pending period until `shouldYield` says stop; answers whether work is left.
-   * Once it answers false, the next `show` of that period shows it.
+   * Works on what is being prepared until `shouldYield` says stop; answers whether work is left.
+   * Once it answers false, the next `show` shows the result.
    */
   work(bars: readonly Bar[], needs: SeriesNeeds, shouldYield: () => boolean): boolean;
 }
@@ -72,8 +78,10 @@ const keptMinutePeriods = 2;
 const catchUpAtOnceDays = 120;
 /** Days read per step of the pending work, between checks of the time left. */
 const daysPerStep = 40;
-/** Entries beyond which a series being computed is sized ahead. */
-const longSeries = 4096;
+/** Series entries per step of the pending work: a whole number of synthetic days' bars. */
+const entriesPerStep = 48 * daysPerStep;
+/** Missing series entries up to which changed settings are computed at once. */
+const recomputeAtOnce = 65_536;
 
 type AnySeries = ColumnSeries<unknown>;
 
@@ -81,6 +89,8 @@ interface KeptSeries {
   series: AnySeries;
   /** Entries still matching the display bars. */
   valid: number;
+  /** Whether room for bars still to be revealed has been made since it was last complete. */
+  roomy: boolean;
 }
 
 function averageKey(field: 'close' | 'volume', period: number): string {
@@ -95,6 +105,28 @@ function kdjKey(setting: KdjSetting): string {
   return `kdj:${setting.period},${setting.kSmoothing},${setting.dSmoothing}`;
 }
 
+/** The names of the series that `needs` draws. */
+function seriesNames(needs: SeriesNeeds): string[] {
+  const names: string[] = [];
+  for (const setting of needs.movingAverages) if (setting.visible) names.push(averageKey('close', setting.period));
+  names.push(averageKey('volume', 5), averageKey('volume', 10));
+  if (needs.indicators.includes('MACD')) names.push(macdKey(needs.macd));
+  if (needs.indicators.includes('KDJ')) names.push(kdjKey(needs.kdj));
+  return names;
+}
+
+const needsKeys = new WeakMap<SeriesNeeds, string>();
+
+/** Equal settings handed in fresh objects give the same key: only a real change makes new data. */
+function needsKey(needs: SeriesNeeds): string {
+  let key = needsKeys.get(needs);
+  if (key === undefined) {
+    key = JSON.stringify([needs.movingAverages, needs.macd, needs.kdj, needs.indicators]);
+    needsKeys.set(needs, key);
+  }
+  return key;
+}
+
 /** One display period: its resampled bars, index map and one series per indicator. */
 class PeriodEntry {
   readonly resampler: ColumnResampler;
@@ -103,8 +135,9 @@ class PeriodEntry {
   private readonly spareArrays: number[][] = [];
   private snapshot: ChartData | null = null;
   private changed = true;
-  private needsSeen: SeriesNeeds | null = null;
-  private needsKey = '';
+  private keptNames = '';
+  /** The settings of the data last shown; null before any was. */
+  shownNeeds: SeriesNeeds | null = null;
   lastUsed = 0;
 
   constructor(readonly period: BarPeriod) {
@@ -135,16 +168,12 @@ class PeriodEntry {
     return done;
   }
 
-  /** Keeps the series the settings name and drops the others. */
-  keep(needs: SeriesNeeds): void {
-    if (this.needsSeen === needs) return;
-    this.needsSeen = needs;
-    // Callers may hand equal settings in fresh objects: only a real change makes new data.
-    const key = JSON.stringify([needs.movingAverages, needs.macd, needs.kdj, needs.indicators]);
-    if (key === this.needsKey) return;
-    this.needsKey = key;
-    const named = new Set<string>([averageKey('volume', 5), averageKey('volume', 10), macdKey(needs.macd), kdjKey(needs.kdj)]);
-    for (const setting of needs.movingAverages) if (setting.visible) named.add(averageKey('close', setting.period));
+  /** Keeps the series that any of `list` draws and drops the others. */
+  keep(list: readonly SeriesNeeds[]): void {
+    const named = new Set<string>(list.flatMap(seriesNames));
+    const names = [...named].sort().join('|');
+    if (names === this.keptNames) return;
+    this.keptNames = names;
     for (const [name, kept] of this.series) {
       if (named.has(name)) continue;
       this.series.delete(name);
@@ -154,66 +183,76 @@ class PeriodEntry {
     this.changed = true;
   }
 
-  private get(key: string, make: () => AnySeries): AnySeries {
+  private get(key: string, make: () => AnySeries): KeptSeries {
     let kept = this.series.get(key);
     if (kept === undefined) {
-      kept = { series: make(), valid: 0 };
+      kept = { series: make(), valid: 0, roomy: false };
       this.series.set(key, kept);
     }
-    return kept.series;
+    return kept;
   }
 
   /** The series `needs` draws, each created when missing. */
   private wanted(needs: SeriesNeeds): KeptSeries[] {
     const list: KeptSeries[] = [];
-    const add = (key: string, make: () => AnySeries) => {
-      this.get(key, make);
-      list.push(this.series.get(key) as KeptSeries);
-    };
     for (const setting of needs.movingAverages) {
       if (setting.visible) {
-        add(averageKey('close', setting.period), () => createColumnMovingAverage(setting.period, 'close', this.spareArrays.pop()) as AnySeries);
+        list.push(this.get(averageKey('close', setting.period), () => createColumnMovingAverage(setting.period, 'close', this.spareArrays.pop()) as AnySeries));
       }
     }
-    add(averageKey('volume', 5), () => createColumnMovingAverage(5, 'volume') as AnySeries);
-    add(averageKey('volume', 10), () => createColumnMovingAverage(10, 'volume') as AnySeries);
+    list.push(this.get(averageKey('volume', 5), () => createColumnMovingAverage(5, 'volume') as AnySeries));
+    list.push(this.get(averageKey('volume', 10), () => createColumnMovingAverage(10, 'volume') as AnySeries));
     const { macd, kdj } = needs;
     if (needs.indicators.includes('MACD')) {
-      add(macdKey(macd), () => createColumnMacd(macd.fastPeriod, macd.slowPeriod, macd.signalPeriod) as AnySeries);
+      list.push(this.get(macdKey(macd), () => createColumnMacd(macd.fastPeriod, macd.slowPeriod, macd.signalPeriod) as AnySeries));
     }
     if (needs.indicators.includes('KDJ')) {
-      add(kdjKey(kdj), () => createColumnKdj(kdj.period, kdj.kSmoothing, kdj.dSmoothing) as AnySeries);
+      list.push(this.get(kdjKey(kdj), () => createColumnKdj(kdj.period, kdj.kSmoothing, kdj.dSmoothing) as AnySeries));
     }
     return list;
   }
 
+  /** Series entries that `needs` still lacks. */
+  missing(needs: SeriesNeeds): number {
+    const count = this.resampler.columns.length;
+    let missing = 0;
+    for (const kept of this.wanted(needs)) missing += count - kept.valid;
+    return missing;
+  }
+
   /**
-   * Extends the wanted series towards the display bars, a step at a time while `shouldYield`
-   * allows (all at once without it); answers whether they are complete.
+   * Extends the series `needs` draws towards the display bars, a step at a time while
+   * `shouldYield` allows (all at once without it); answers whether they are complete. Sliced work
+   * then makes room for the bars still to be revealed, one series at a time, so that neither
+   * later replay steps nor any one slice copies a long series whole more than once.
    */
   compute(needs: SeriesNeeds, shouldYield?: () => boolean): boolean {
-    this.keep(needs);
     const { columns } = this.resampler;
     const count = columns.length;
-    // Steps of a whole number of synthetic days' bars keep slices of equal cost.
-    const step = shouldYield === undefined ? count : 48 * daysPerStep;
-    for (const kept of this.wanted(needs)) {
-      // A long series is sized once, with room for the bars still to be revealed, so neither
-      // its slices nor later replay steps copy it again.
-      if (count - kept.valid > longSeries) kept.series.reserve(count + Math.ceil(count / 8) + 1024);
+    const step = shouldYield === undefined ? count : entriesPerStep;
+    const wanted = this.wanted(needs);
+    for (const kept of wanted) {
       while (kept.valid < count) {
         const to = Math.min(count, kept.valid + step);
         kept.series.extend(columns, kept.valid, to);
         kept.valid = to;
+        kept.roomy = false;
         this.changed = true;
-        if (to < count && shouldYield?.() === true) return false;
+        if (shouldYield?.() === true) return false;
       }
+    }
+    if (shouldYield === undefined) return true;
+    for (const kept of wanted) {
+      if (kept.roomy) continue;
+      kept.roomy = true;
+      if (count > entriesPerStep) kept.series.reserve(count + Math.ceil(count / 8) + 1024);
+      if (shouldYield()) return false;
     }
     return true;
   }
 
   data(needs: SeriesNeeds): ChartData {
-    if (!this.changed && this.snapshot !== null) return this.snapshot;
+    if (!this.changed && this.snapshot !== null && needsKey(this.snapshot.needs) === needsKey(needs)) return this.snapshot;
     const value = (key: string) => this.series.get(key)?.series.values;
     const { macd, kdj } = needs;
     this.snapshot = {
@@ -229,9 +268,30 @@ class PeriodEntry {
         macd: needs.indicators.includes('MACD') ? ((value(macdKey(macd)) as MacdSeries | undefined) ?? null) : null,
         kdj: needs.indicators.includes('KDJ') ? ((value(kdjKey(kdj)) as KdjSeries | undefined) ?? null) : null,
       },
+      needs,
     };
     this.changed = false;
     return this.snapshot;
+  }
+
+  /**
+   * The entry's data for `needs` after reading `bars`: at once when that is cheap, else the
+   * data of the settings shown before while the new series are prepared.
+   */
+  present(bars: readonly Bar[], needs: SeriesNeeds): { data: ChartData; preparing: boolean } {
+    this.read(bars);
+    const previous = this.shownNeeds;
+    if (previous !== null && needsKey(previous) !== needsKey(needs)) {
+      this.keep([previous, needs]);
+      if (this.missing(needs) > recomputeAtOnce) {
+        this.compute(previous);
+        return { data: this.data(previous), preparing: true };
+      }
+    }
+    this.keep([needs]);
+    this.compute(needs);
+    this.shownNeeds = needs;
+    return { data: this.data(needs), preparing: false };
   }
 }
 
@@ -239,7 +299,15 @@ export function createPeriodStore(): PeriodStore {
   const entries = new Map<BarPeriod, PeriodEntry>();
   let shown: PeriodEntry | null = null;
   let pending: PeriodEntry | null = null;
+  /** The shown entry while series for changed settings are prepared in it. */
+  let preparing: PeriodEntry | null = null;
   let clock = 0;
+
+  const present = (entry: PeriodEntry, bars: readonly Bar[], needs: SeriesNeeds) => {
+    const result = entry.present(bars, needs);
+    preparing = result.preparing ? entry : null;
+    return result;
+  };
 
   const entryOf = (period: BarPeriod): PeriodEntry => {
     let entry = entries.get(period);
@@ -260,12 +328,6 @@ export function createPeriodStore(): PeriodStore {
     return entry;
   };
 
-  const catchUp = (entry: PeriodEntry, bars: readonly Bar[], needs: SeriesNeeds): ChartData => {
-    entry.read(bars);
-    entry.compute(needs);
-    return entry.data(needs);
-  };
-
   return {
     show(bars, period, needs) {
       const entry = entryOf(period);
@@ -273,22 +335,25 @@ export function createPeriodStore(): PeriodStore {
       if (!slow || shown === null || shown === entry) {
         pending = null;
         shown = entry;
-        return { data: catchUp(entry, bars, needs), pending: null };
+        return { ...present(entry, bars, needs), pending: null };
       }
       pending = entry;
-      return { data: catchUp(shown, bars, needs), pending: period };
+      return { ...present(shown, bars, needs), pending: period };
     },
     work(bars, needs, shouldYield) {
-      const entry = pending;
+      const entry = pending ?? preparing;
       if (entry === null) return false;
-      // The bars first, then the series over all of them: their arrays are then sized once.
+      // The bars first, then the series over all of them: their arrays then grow in one run.
       while (entry.behind(bars) > 0) {
         entry.read(bars, daysPerStep);
         if (shouldYield()) return true;
       }
+      if (entry !== pending) entry.keep(entry.shownNeeds === null ? [needs] : [entry.shownNeeds, needs]);
+      else entry.keep([needs]);
       if (!entry.compute(needs, shouldYield)) return true;
-      // Ready: the next `show` of it finds nothing behind.
-      pending = null;
+      // Ready: the next `show` finds nothing behind and nothing missing.
+      if (entry === pending) pending = null;
+      else preparing = null;
       return false;
     },
   };

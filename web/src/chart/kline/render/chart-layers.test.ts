@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { chartFonts } from './chart-fonts';
-import { createPainterScratch, drawBaseLayer, positionLine, type Surface } from './chart-renderer';
-import { drawOverlayLayer } from './overlay-renderer';
+import { drawBaseLayer, drawOverlayLayer } from './chart-layers';
+import { createPainterScratch, type Surface } from './draw-kit';
+import { dateBoxOf, positionLine } from './marker-renderer';
 import type { ChartFrame } from '../model/chart-frame';
 import { dayBars, frameOf } from '../../../testing/chart-fixtures';
 
@@ -94,7 +95,7 @@ describe('renderer', () => {
 
   it('composes nothing without display bars, so the canvas keeps what it showed', () => {
     const { ctx, calls } = recordingContext();
-    drawOverlayLayer(ctx, baseLayer, withMarkers(0), surface(), createPainterScratch());
+    drawOverlayLayer(ctx, baseLayer, withMarkers(0), surface(), createPainterScratch(), null);
     expect(calls).toEqual([]);
   });
 
@@ -119,11 +120,12 @@ describe('renderer', () => {
       ],
     };
     const composed = withMarkers(40, { hideDate: false, state: { selectedId: null, crosshair: { x: 100, y: 50 }, working, zoomBox: { x1: 1, y1: 1, x2: 60, y2: 40 } } });
-    drawOverlayLayer(ctx, baseLayer, composed, surface(), createPainterScratch());
+    const dateBox = dateBoxOf(ctx, composed, surface());
+    drawOverlayLayer(ctx, baseLayer, composed, surface(), createPainterScratch(), dateBox);
     const order = calls.filter((c) => ['drawImage', 'strokeRect', 'closePath', 'measureText', 'stroke'].includes(c));
-    // base layer, the drawing, the zoom box, the flag, the trade marker, the position line, the
-    // date box, the crosshair
-    expect(order).toEqual(['drawImage', 'strokeRect', 'strokeRect', 'stroke', 'closePath', 'closePath', 'stroke', 'measureText', 'strokeRect', 'stroke']);
+    // the date box measured, then the base layer, the drawing, the zoom box, the flag, the trade
+    // marker, the position line, the date box, the crosshair
+    expect(order).toEqual(['measureText', 'drawImage', 'strokeRect', 'strokeRect', 'stroke', 'closePath', 'closePath', 'stroke', 'strokeRect', 'stroke']);
     expect(images).toEqual([baseLayer]);
     expect(balance(calls)).toBe(0);
   });

@@ -1,0 +1,158 @@
+// The drawing helpers every renderer of the K-line canvas shares: the surface a frame is drawn
+// onto, saved context state, crisp 1 px lines, series lines, clips and placed labels.
+
+import type { ChartFonts } from './chart-fonts';
+import type { ChartFrame } from '../model/chart-frame';
+import { xOfDisplayIndex, type ChartGeometry } from '../model/chart-geometry';
+import type { PlacedLabel } from '../model/label-placement';
+import { SeriesRibbon } from './series-ribbon';
+
+/** What a frame is drawn onto: the device pixel ratio and the fonts at the window's width. */
+export interface Surface {
+  pixelRatio: number;
+  fonts: ChartFonts;
+}
+
+/** The canvas default, which the renderers never change. */
+const miterLimit = 10;
+
+/** Runs a drawing step with the context state restored afterwards, also when it throws. */
+export function withSavedContext(ctx: CanvasRenderingContext2D, draw: () => void): void {
+  ctx.save();
+  try {
+    draw();
+  } finally {
+    ctx.restore();
+  }
+}
+
+/** The centre of the device pixel that holds `value`, so 1 px lines land on one pixel column. */
+export function crisp(value: number, ratio: number): number {
+  return (Math.floor(value * ratio) + 0.5) / ratio;
+}
+
+export function visibleEnd(geometry: ChartGeometry): number {
+  return Math.min(geometry.layout.end, geometry.bars.length);
+}
+
+export function isVisible(displayIndex: number, geometry: ChartGeometry): boolean {
+  return displayIndex >= geometry.layout.start && displayIndex < visibleEnd(geometry);
+}
+
+/**
+ * Per-bar candle geometry in CSS pixels, kept between frames so a redraw allocates nothing. The
+ * candle renderer reads it once per kind of shape.
+ */
+export class CandleScratch {
+  capacity = 0;
+  x = new Float64Array(0);
+  top = new Float64Array(0);
+  bodyHeight = new Float64Array(0);
+  high = new Float64Array(0);
+  low = new Float64Array(0);
+  volumeHeight = new Float64Array(0);
+  up = new Uint8Array(0);
+
+  reserve(count: number): void {
+    if (count <= this.capacity) return;
+    const capacity = Math.max(count, this.capacity * 2, 256);
+    this.capacity = capacity;
+    this.x = new Float64Array(capacity);
+    this.top = new Float64Array(capacity);
+    this.bodyHeight = new Float64Array(capacity);
+    this.high = new Float64Array(capacity);
+    this.low = new Float64Array(capacity);
+    this.volumeHeight = new Float64Array(capacity);
+    this.up = new Uint8Array(capacity);
+  }
+}
+
+/** The buffers one chart's frames reuse; each chart has its own. */
+export interface PainterScratch {
+  candles: CandleScratch;
+  ribbon: SeriesRibbon;
+}
+
+export function createPainterScratch(): PainterScratch {
+  return { candles: new CandleScratch(), ribbon: new SeriesRibbon() };
+}
+
+/** One drawing pass: the context, the frame and what the pass may reuse. */
+export interface Pass {
+  ctx: CanvasRenderingContext2D;
+  frame: ChartFrame;
+  surface: Surface;
+  scratch: PainterScratch;
+}
+
+export function horizontalLine(ctx: CanvasRenderingContext2D, y: number, width: number): void {
+  ctx.beginPath();
+  ctx.moveTo(0, y);
+  ctx.lineTo(width, y);
+  ctx.stroke();
+}
+
+/** Texts where the label placement put them, in the current fill style and font. */
+export function drawLabels(ctx: CanvasRenderingContext2D, labels: readonly PlacedLabel[]): void {
+  for (const label of labels) {
+    ctx.textAlign = label.align;
+    ctx.fillText(label.text, label.x, label.y);
+  }
+}
+
+/** Clip to the price pane, where the drawings live. */
+export function clipToPricePane(ctx: CanvasRenderingContext2D, geometry: ChartGeometry): void {
+  ctx.beginPath();
+  ctx.rect(0, 0, geometry.layout.plotWidth, geometry.layout.priceHeight);
+  ctx.clip();
+}
+
+/**
+ * One line in the current stroke style and width. Lines wider than a device pixel are filled as
+ * their outline polygon, run by run, where that paints exactly what the stroke would (see
+ * `SeriesRibbon`); otherwise, and for the thinner lines that Skia draws as cheap hairlines, the
+ * whole line is stroked. A NaN or missing value breaks the line.
+ */
+export function strokeSeries(pass: Pass, values: ArrayLike<number | null | undefined>, yOf: (value: number) => number): void {
+  const { ctx, frame, scratch } = pass;
+  const { geometry } = frame;
+  const { layout } = geometry;
+  const { ribbon } = scratch;
+  const end = visibleEnd(geometry);
+  const lineWidth = ctx.lineWidth;
+  ctx.beginPath();
+  let filled = lineWidth * pass.surface.pixelRatio > 1;
+  ribbon.clear();
+  for (let d = layout.start; filled && d <= end; d += 1) {
+    const value = d < end ? values[d] : null;
+    if (value !== null && value !== undefined && !Number.isNaN(value)) {
+      ribbon.push(xOfDisplayIndex(d, layout), yOf(value));
+      continue;
+    }
+    if (!ribbon.build(lineWidth, miterLimit)) filled = false;
+    else ribbon.trace(ctx);
+    ribbon.clear();
+  }
+  if (filled) {
+    const fillStyle = ctx.fillStyle;
+    ctx.fillStyle = ctx.strokeStyle;
+    ctx.fill();
+    ctx.fillStyle = fillStyle;
+    return;
+  }
+  ctx.beginPath();
+  let drawing = false;
+  for (let d = layout.start; d < end; d += 1) {
+    const value = values[d];
+    if (value === null || value === undefined || Number.isNaN(value)) {
+      drawing = false;
+      continue;
+    }
+    const x = xOfDisplayIndex(d, layout);
+    const y = yOf(value);
+    if (drawing) ctx.lineTo(x, y);
+    else ctx.moveTo(x, y);
+    drawing = true;
+  }
+  ctx.stroke();
+}
