@@ -185,6 +185,40 @@ test('a drawing being dragged lies under the position line, not over it', async 
   await page.mouse.up();
 });
 
+test('a crosshair move repaints only around the crosshair and leaves no trace where it was', async () => {
+  const box = await page.locator('canvas.market-canvas').boundingBox();
+  await page.mouse.move(box.x + box.width + 50, box.y + 20);
+  await waitForFrame();
+  const column = async (x) => Promise.all(Array.from({ length: 12 }, (_, i) => pixel(x + 0.5, 100.5 + i)));
+  const before = await column(300);
+  await page.mouse.move(box.x + 300.5, box.y + 150);
+  await waitForFrame();
+  assert.notDeepEqual(await column(300), before, 'the crosshair line is drawn');
+  await page.evaluate(() => {
+    const canvas = document.querySelector('canvas.market-canvas');
+    window.copiedArea = 0;
+    window.wholeCopies = 0;
+    const drawImage = CanvasRenderingContext2D.prototype.drawImage;
+    CanvasRenderingContext2D.prototype.drawImage = function (...args) {
+      if (this.canvas === canvas) {
+        if (args.length === 3) window.wholeCopies += 1;
+        else window.copiedArea += args[3] * args[4];
+      }
+      return drawImage.apply(this, args);
+    };
+  });
+  await page.mouse.move(box.x + 500.5, box.y + 250);
+  await waitForFrame();
+  const { copiedArea, wholeCopies, store } = await page.evaluate(() => {
+    const canvas = document.querySelector('canvas.market-canvas');
+    return { copiedArea: window.copiedArea, wholeCopies: window.wholeCopies, store: canvas.width * canvas.height };
+  });
+  assert.equal(wholeCopies, 0);
+  assert.ok(copiedArea > 0 && copiedArea < store / 5, `copied ${copiedArea} of ${store} pixels`);
+  assert.deepEqual(await column(300), before);
+  await page.mouse.move(box.x + box.width + 50, box.y + 20);
+});
+
 test('the page raised no errors', () => {
   assert.deepEqual(pageErrors, []);
 });

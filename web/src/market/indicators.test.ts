@@ -4,6 +4,7 @@ import { createResampler, type BarPeriod } from './bar-period';
 import {
   computeKdj,
   computeMacd,
+  createColumnMovingAverage,
   createIndicatorSeries,
   createKdjSeries,
   createMacdSeries,
@@ -200,5 +201,26 @@ describe('incremental series', () => {
       expect(kdj.update(list)).toEqual(computeKdj(list));
       expect(average.update(list)).toEqual(volumeMovingAverage(list, 5));
     }
+  });
+});
+
+describe('column series storage', () => {
+  it('grows a long series by appending, never by setting a length far past its entries', () => {
+    // An array whose length jumps far ahead turns into a dictionary, and every later write into it
+    // costs a hash insertion: a long minute series then takes many times what it should.
+    const jumps: number[] = [];
+    const storage = new Proxy<number[]>([], {
+      set(target, key, value, receiver) {
+        if (key === 'length' && typeof value === 'number' && value > target.length + 1) jumps.push(value - target.length);
+        return Reflect.set(target, key, value, receiver);
+      },
+    });
+    const n = 50_000;
+    const columns = { high: new Float64Array(n), low: new Float64Array(n), close: Float64Array.from({ length: n }, (_, i) => 10 + (i % 7)), volume: new Float64Array(n) };
+    const series = createColumnMovingAverage(5, 'close', storage);
+    series.reserve(n + 1024);
+    series.extend(columns, 0, n);
+    expect(jumps).toEqual([]);
+    expect(series.values[n - 1]).toBeCloseTo((10 + ((n - 5) % 7) + 10 + ((n - 4) % 7) + 10 + ((n - 3) % 7) + 10 + ((n - 2) % 7) + 10 + ((n - 1) % 7)) / 5, 9);
   });
 });

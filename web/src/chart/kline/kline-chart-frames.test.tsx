@@ -82,6 +82,7 @@ describe('KLineChart frames', () => {
     expect(drawn.base.length).toBe(1);
     expect(drawn.overlay.length).toBe(2);
     expect(drawn.overlay[1]?.crosshair).toEqual({ x: 130, y: 90 });
+    expect(drawn.overlay.map((frame) => frame.level)).toEqual(['base', 'cursor']);
   });
 
   it('a crosshair step inside the view redraws only the overlay', () => {

@@ -119,4 +119,39 @@ describe('period store', () => {
     expect(nanToNull(after.movingAverages[1] as number[])).toEqual(movingAverage(daily, 13));
     expect(nanToNull(after.movingAverages[0] as number[])).toEqual(movingAverage(daily, 5));
   });
+
+  it('keeps the earlier average on screen while a changed one is prepared over a long history, in slices', () => {
+    // Long enough that the average over its minute bars is not computed in one go.
+    const long = randomDailyBars(1500, 3);
+    const store = createPeriodStore();
+    store.show(long.slice(0, 10), 'minute5', needs());
+    store.show(long, 'day', needs());
+    store.show(long, 'minute5', needs());
+    finish(store, long);
+    const before = store.show(long, 'minute5', needs());
+    const edited = needs({ movingAverages: defaultChartSettings.movingAverages.map((s, i) => (i === 1 ? { ...s, period: 11 } : s)) });
+    const asked = store.show(long, 'minute5', edited);
+    expect(asked.preparing).toBe(true);
+    expect(asked.data).toBe(before.data);
+    expect(asked.data.needs.movingAverages[1]?.period).toBe(10);
+    // A replay step meanwhile extends the series on screen at once.
+    const longer = [...long, { ...long[long.length - 1], date: '2099-01-05' }];
+    const stepped = store.show(longer, 'minute5', edited);
+    expect([stepped.preparing, stepped.data.bars.length]).toEqual([true, longer.length * 48]);
+    expect(finish(store, longer, edited)).toBeGreaterThan(3);
+    const ready = store.show(longer, 'minute5', edited);
+    expect(ready.preparing).toBe(false);
+    expect(ready.data.needs).toBe(edited);
+    const count = ready.data.bars.length;
+    expect(nanToNull((ready.data.values.movingAverages[1] as number[]).slice(0, count))).toEqual(movingAverage(aggregateBars(longer, 'minute5'), 11));
+  });
+
+  it('computes changed settings over a short history at once', () => {
+    const store = createPeriodStore();
+    store.show(daily, 'day', needs());
+    const shown = store.show(daily, 'day', needs({ indicators: ['MACD', 'KDJ'] }));
+    expect(shown.preparing).toBe(false);
+    expect(shown.data.values.kdj).not.toBeNull();
+    expect(store.work(daily, needs({ indicators: ['MACD', 'KDJ'] }), () => true)).toBe(false);
+  });
 });

@@ -180,7 +180,7 @@ class PeriodEntry {
       // An average the trainee just edited away leaves its array for the next one.
       if (name.startsWith('close:') && this.spareArrays.length < 2) this.spareArrays.push(kept.series.values as number[]);
     }
-    this.changed = true;
+    // The data of settings shown stays as it is: only the series of other settings come and go.
   }
 
   private get(key: string, make: () => AnySeries): KeptSeries {

@@ -5,32 +5,7 @@ import { createPainterScratch, type Surface } from './draw-kit';
 import { dateBoxOf, positionLine } from './marker-renderer';
 import type { ChartFrame } from '../model/chart-frame';
 import { dayBars, frameOf } from '../../../testing/chart-fixtures';
-
-/** A 2D context that records every call and can be told to fail in one of them. */
-function recordingContext(failOn?: string) {
-  const calls: string[] = [];
-  const images: unknown[] = [];
-  const filledRects: unknown[][] = [];
-  const target: Record<string, unknown> = { canvas: { width: 900, height: 700 } };
-  const ctx = new Proxy(target, {
-    get(object, key) {
-      if (typeof key !== 'string') return undefined;
-      if (key in object) return object[key];
-      return (...args: unknown[]) => {
-        calls.push(key);
-        if (key === 'drawImage') images.push(args[0]);
-        if (key === 'fillRect') filledRects.push(args);
-        if (key === failOn) throw new Error(`${key} failed`);
-        return key === 'measureText' ? { width: String(args[0]).length * 7 } : undefined;
-      };
-    },
-    set(object, key, value) {
-      if (typeof key === 'string') object[key] = value;
-      return true;
-    },
-  });
-  return { ctx: ctx as unknown as CanvasRenderingContext2D, calls, images, filledRects };
-}
+import { recordingContext } from '../../../testing/recording-context';
 
 function frame(count: number, overrides: Parameters<typeof frameOf>[1] = {}): ChartFrame {
   return frameOf(dayBars(count), overrides);
