@@ -100,6 +100,43 @@ describe('VolumePanel', () => {
   });
 });
 
+describe('a revealed minute', () => {
+  it('adds its shapes without touching those of the minutes before while the scale stays', () => {
+    const bars = [900, 300, 500, 700].map((volume, i) => minute(i, 10 + i * 0.01, { volume }));
+    const { container, rerender } = render(<VolumePanel bars={bars} totalSlots={241} caption="" theme={theme} />);
+    const before = [...container.querySelectorAll('rect')];
+    const changed = new Set<Node>();
+    const observer = new MutationObserver((records) => records.forEach((record) => changed.add(record.target)));
+    observer.observe(container, { attributes: true, subtree: true, characterData: true });
+    rerender(<VolumePanel bars={[...bars, minute(4, 10.05, { volume: 400 })]} totalSlots={241} caption="" theme={theme} />);
+    const records = observer.takeRecords();
+    records.forEach((record) => changed.add(record.target));
+    observer.disconnect();
+    expect(container.querySelectorAll('rect')).toHaveLength(5);
+    expect(before.filter((rect) => changed.has(rect))).toEqual([]);
+    expect(container.querySelector('.ma5')?.getAttribute('points')).not.toBe('');
+  });
+
+  it('extends MACD and KDJ to the values of the whole day computed afresh', () => {
+    const macdSettings = { fastPeriod: 12, slowPeriod: 26, signalPeriod: 9 };
+    const kdjSettings = { period: 9, kSmoothing: 3, dSmoothing: 3 };
+    const day = Array.from({ length: 30 }, (_, i) => minute(i, 10 + Math.sin(i / 3) * 0.2));
+    const macd = render(<MacdPanel bars={day.slice(0, 1)} totalSlots={241} theme={theme} settings={macdSettings} />);
+    const kdj = render(<KdjPanel bars={day.slice(0, 1)} totalSlots={241} theme={theme} settings={kdjSettings} />);
+    for (let n = 2; n <= day.length; n += 1) {
+      macd.rerender(<MacdPanel bars={day.slice(0, n)} totalSlots={241} theme={theme} settings={macdSettings} />);
+      kdj.rerender(<KdjPanel bars={day.slice(0, n)} totalSlots={241} theme={theme} settings={kdjSettings} />);
+    }
+    const grown = [macd.container.innerHTML, kdj.container.innerHTML];
+    cleanup();
+    const fresh = [
+      render(<MacdPanel bars={day} totalSlots={241} theme={theme} settings={macdSettings} />).container.innerHTML,
+      render(<KdjPanel bars={day} totalSlots={241} theme={theme} settings={kdjSettings} />).container.innerHTML,
+    ];
+    expect(grown).toEqual(fresh);
+  });
+});
+
 describe('KdjPanel', () => {
   it('keeps a 0-to-100 series on the scale -6 to 106', () => {
     const bars = Array.from({ length: 4 }, (_, i) => minute(i, 10));

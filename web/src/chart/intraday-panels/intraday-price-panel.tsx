@@ -9,7 +9,6 @@ import {
   panelPlotLeft,
   panelPlotRight,
   panelPlotWidth,
-  polylinePoints,
   priceAreaColor,
   priceLevels,
   priceLineColor,
@@ -23,6 +22,7 @@ import {
   type CrosshairPosition,
   type PriceScale,
 } from './panel-geometry';
+import { usePolylineCache } from './use-incremental-series';
 
 /** What the price panel reads of a trade: its minute, its price and which way it went. */
 export interface PanelTrade {
@@ -127,37 +127,57 @@ interface PriceDrawingProps {
   theme: ThemeSettings;
 }
 
-/** Everything of the drawing but the crosshair. */
+/**
+ * Everything of the drawing but the crosshair. Only the lines and the trade markers follow every
+ * revealed minute; the grid, the price levels and the time labels render again only when the
+ * scale or the colours change.
+ */
 const PriceDrawing = memo(function PriceDrawing(props: PriceDrawingProps) {
   const { revealed, closes, totalBars, previousClose, averages, scale, theme } = props;
-  const line = (values: readonly number[]) =>
-    polylinePoints(values, totalBars, panelPlotWidth, pricePlotHeight, scale.bottom, scale.top);
-  const pricePoints = line(closes);
+  const priceLine = usePolylineCache();
+  const averageLine = usePolylineCache();
+  const line = (cache: typeof priceLine, values: readonly number[]) =>
+    cache(values, totalBars, panelPlotWidth, pricePlotHeight, scale.bottom, scale.top, revealed[0]);
+  const pricePoints = line(priceLine, closes);
   const lastX = closes.length > 0 ? slotOffset(closes.length - 1, totalBars) : 0;
   const areaPoints = `0,${pricePlotHeight} ${pricePoints} ${svgNumber(lastX)},${pricePlotHeight}`;
-  const previousCloseY = scale.y(previousClose);
-  const slotByDate = new Map<string, number>();
-  revealed.forEach((bar, i) => {
-    if (!slotByDate.has(bar.date)) slotByDate.set(bar.date, i);
-  });
-  const levels = priceLevels(scale, previousClose);
-  const levelColor = { flat: theme.textColor, up: theme.upColor, down: theme.downColor };
-
   return (
     <>
-      {levels.map((level, k) => (
-        <line
-          key={k}
-          className="grid-line"
-          x1={panelPlotLeft}
-          x2={panelPlotRight}
-          y1={level.y}
-          y2={level.y}
-          stroke={theme.gridColor}
-        />
+      <PriceGrid bottom={scale.bottom} top={scale.top} previousClose={previousClose} gridColor={theme.gridColor} />
+      <g transform={`translate(${panelPlotLeft}, ${pricePlotTop})`}>
+        <polygon className="price-area" points={areaPoints} fill={priceAreaColor} />
+        <polyline className="price-line" points={pricePoints} fill="none" stroke={priceLineColor} strokeWidth={1} />
+        <polyline className="average-line" points={line(averageLine, averages)} fill="none" stroke={averagePriceLineColor} strokeWidth={1} />
+      </g>
+      <TradeMarkers revealed={revealed} trades={props.trades} totalBars={totalBars} scale={scale} theme={theme} />
+      <PriceLevels bottom={scale.bottom} top={scale.top} previousClose={previousClose} theme={theme} />
+      <TimeLabels color={theme.textColor} />
+    </>
+  );
+});
+
+/** The scale of given bounds, so parts that need only those compare plain numbers. */
+function scaleOf(bottom: number, top: number): PriceScale {
+  const range = Math.max(0.001, top - bottom);
+  return { bottom, top, range, y: (price) => pricePlotBottom - ((price - bottom) / range) * pricePlotHeight };
+}
+
+interface ScaledProps {
+  bottom: number;
+  top: number;
+  previousClose: number;
+}
+
+const PriceGrid = memo(function PriceGrid({ bottom, top, previousClose, gridColor }: ScaledProps & { gridColor: string }) {
+  const scale = scaleOf(bottom, top);
+  const previousCloseY = scale.y(previousClose);
+  return (
+    <>
+      {priceLevels(scale, previousClose).map((level, k) => (
+        <line key={k} className="grid-line" x1={panelPlotLeft} x2={panelPlotRight} y1={level.y} y2={level.y} stroke={gridColor} />
       ))}
       {verticalGridX.map((x) => (
-        <line key={x} className="grid-line" x1={x} x2={x} y1={pricePlotTop} y2={pricePlotBottom} stroke={theme.gridColor} />
+        <line key={x} className="grid-line" x1={x} x2={x} y1={pricePlotTop} y2={pricePlotBottom} stroke={gridColor} />
       ))}
       <line
         className="previous-close-line"
@@ -165,15 +185,68 @@ const PriceDrawing = memo(function PriceDrawing(props: PriceDrawingProps) {
         x2={panelPlotRight}
         y1={previousCloseY}
         y2={previousCloseY}
-        stroke={theme.gridColor}
+        stroke={gridColor}
         strokeWidth={1.5}
       />
-      <g transform={`translate(${panelPlotLeft}, ${pricePlotTop})`}>
-        <polygon className="price-area" points={areaPoints} fill={priceAreaColor} />
-        <polyline className="price-line" points={pricePoints} fill="none" stroke={priceLineColor} strokeWidth={1} />
-        <polyline className="average-line" points={line(averages)} fill="none" stroke={averagePriceLineColor} strokeWidth={1} />
-      </g>
-      {props.trades.map((trade, n) => {
+    </>
+  );
+});
+
+const PriceLevels = memo(function PriceLevels({ bottom, top, previousClose, theme }: ScaledProps & { theme: ThemeSettings }) {
+  const levelColor = { flat: theme.textColor, up: theme.upColor, down: theme.downColor };
+  return (
+    <>
+      {priceLevels(scaleOf(bottom, top), previousClose).map((level, k) => (
+        <g key={k} className="price-level" fill={levelColor[level.direction]}>
+          <text x={12} y={level.y + 4}>
+            {level.price.toFixed(2)}
+          </text>
+          <text x={panelAxisTextX} y={level.y + 4} textAnchor="end">
+            {Math.abs(level.change).toFixed(2)}%
+          </text>
+        </g>
+      ))}
+    </>
+  );
+});
+
+const TimeLabels = memo(function TimeLabels({ color }: { color: string }) {
+  return (
+    <>
+      {timeLabels.map((label, i) => (
+        <text
+          key={label}
+          className="time-label"
+          x={verticalGridX[i]}
+          y={350}
+          textAnchor={i === 0 ? 'start' : i === timeLabels.length - 1 ? 'end' : 'middle'}
+          fill={color}
+        >
+          {label}
+        </text>
+      ))}
+    </>
+  );
+});
+
+interface TradeMarkersProps {
+  revealed: readonly Bar[];
+  trades: readonly PanelTrade[];
+  totalBars: number;
+  scale: PriceScale;
+  theme: ThemeSettings;
+}
+
+/** Each trade at the first revealed minute of its date; a trade with none is skipped. */
+function TradeMarkers({ revealed, trades, totalBars, scale, theme }: TradeMarkersProps) {
+  if (trades.length === 0) return null;
+  const slotByDate = new Map<string, number>();
+  revealed.forEach((bar, i) => {
+    if (!slotByDate.has(bar.date)) slotByDate.set(bar.date, i);
+  });
+  return (
+    <>
+      {trades.map((trade, n) => {
         const slot = slotByDate.get(trade.date);
         if (slot === undefined) return null;
         const x = slotX(slot, totalBars);
@@ -189,31 +262,9 @@ const PriceDrawing = memo(function PriceDrawing(props: PriceDrawingProps) {
           </g>
         );
       })}
-      {levels.map((level, k) => (
-        <g key={k} className="price-level" fill={levelColor[level.direction]}>
-          <text x={12} y={level.y + 4}>
-            {level.price.toFixed(2)}
-          </text>
-          <text x={panelAxisTextX} y={level.y + 4} textAnchor="end">
-            {Math.abs(level.change).toFixed(2)}%
-          </text>
-        </g>
-      ))}
-      {timeLabels.map((label, i) => (
-        <text
-          key={label}
-          className="time-label"
-          x={verticalGridX[i]}
-          y={350}
-          textAnchor={i === 0 ? 'start' : i === timeLabels.length - 1 ? 'end' : 'middle'}
-          fill={theme.textColor}
-        >
-          {label}
-        </text>
-      ))}
     </>
   );
-});
+}
 
 function CrosshairLine({ position, theme }: { position: CrosshairPosition; theme: ThemeSettings }) {
   const y = pricePlotTop + position.yRatio * pricePlotHeight;

@@ -1,9 +1,10 @@
-import { memo, useMemo } from 'react';
+import { memo } from 'react';
 import type { Bar } from '../../market/market-types';
 import type { KdjSetting } from '../chart-settings';
-import { computeKdj } from '../../market/indicators';
+import { createKdjSeries } from '../../market/indicators';
 import type { ThemeSettings } from '../../theme/theme-settings';
-import { kdjScale, panelPlotLeft, panelPlotRight, panelPlotWidth, polylinePoints } from './panel-geometry';
+import { kdjScale, panelPlotLeft, panelPlotRight, panelPlotWidth } from './panel-geometry';
+import { useIncrementalSeries, usePolylineCache } from './use-incremental-series';
 
 export interface KdjPanelProps {
   /** The revealed 1-minute bars of the day. */
@@ -18,12 +19,15 @@ const PLOT_HEIGHT = 70;
 
 export const KdjPanel = memo(function KdjPanel({ bars, totalSlots, theme, settings }: KdjPanelProps) {
   const { period, kSmoothing, dSmoothing } = settings;
-  const kdj = useMemo(() => computeKdj(bars, period, kSmoothing, dSmoothing), [bars, period, kSmoothing, dSmoothing]);
+  const kdj = useIncrementalSeries(() => createKdjSeries(period, kSmoothing, dSmoothing), `${period},${kSmoothing},${dSmoothing}`, bars);
   const scale = kdjScale([kdj.k, kdj.d, kdj.j]);
   const last = kdj.k.length - 1;
   const lastValue = (values: readonly number[]) => (last >= 0 ? values[last] : 0).toFixed(2);
-  const line = (values: readonly number[]) =>
-    polylinePoints(values, totalSlots, panelPlotWidth, PLOT_HEIGHT, scale.bottom, scale.top);
+  const kLine = usePolylineCache();
+  const dLine = usePolylineCache();
+  const jLine = usePolylineCache();
+  const line = (cache: typeof kLine, values: readonly number[]) =>
+    cache(values, totalSlots, panelPlotWidth, PLOT_HEIGHT, scale.bottom, scale.top, bars[0]);
   const reference = (value: number, color: string) => {
     const y = scale.y(value);
     return <line key={value} className="reference-line" x1={panelPlotLeft} x2={panelPlotRight} y1={y} y2={y} stroke={color} />;
@@ -44,9 +48,9 @@ export const KdjPanel = memo(function KdjPanel({ bars, totalSlots, theme, settin
         {reference(80, theme.gridColor)}
         {reference(50, theme.borderColor)}
         <g transform={`translate(${panelPlotLeft}, ${PLOT_TOP})`}>
-          <polyline className="k" points={line(kdj.k)} fill="none" stroke={theme.kdjKColor} strokeWidth={1} />
-          <polyline className="d" points={line(kdj.d)} fill="none" stroke={theme.kdjDColor} strokeWidth={1} />
-          <polyline className="j" points={line(kdj.j)} fill="none" stroke={theme.kdjJColor} strokeWidth={1} />
+          <polyline className="k" points={line(kLine, kdj.k)} fill="none" stroke={theme.kdjKColor} strokeWidth={1} />
+          <polyline className="d" points={line(dLine, kdj.d)} fill="none" stroke={theme.kdjDColor} strokeWidth={1} />
+          <polyline className="j" points={line(jLine, kdj.j)} fill="none" stroke={theme.kdjJColor} strokeWidth={1} />
         </g>
       </svg>
     </div>

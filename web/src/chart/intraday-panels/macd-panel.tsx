@@ -1,7 +1,7 @@
-import { memo, useMemo } from 'react';
+import { memo } from 'react';
 import type { Bar } from '../../market/market-types';
 import type { MacdSetting } from '../chart-settings';
-import { computeMacd } from '../../market/indicators';
+import { createMacdSeries } from '../../market/indicators';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import {
   macdScale,
@@ -9,9 +9,10 @@ import {
   panelPlotLeft,
   panelPlotRight,
   panelPlotWidth,
-  polylinePoints,
   slotX,
 } from './panel-geometry';
+import { HistogramLine } from './panel-elements';
+import { useIncrementalSeries, usePolylineCache } from './use-incremental-series';
 
 export interface MacdPanelProps {
   /** The revealed 1-minute bars of the day. */
@@ -25,19 +26,25 @@ export interface MacdPanelProps {
 const PLOT_TOP = 34;
 const PLOT_HEIGHT = 84;
 
-/** MACD of the day's minutes, starting afresh at the first minute. */
+/**
+ * MACD of the day's minutes, starting afresh at the first minute. Each revealed minute extends the
+ * series and the lines by that minute only.
+ */
 export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, settings }: MacdPanelProps) {
   const { fastPeriod, slowPeriod, signalPeriod } = settings;
-  const macd = useMemo(
-    () => computeMacd(bars, fastPeriod, slowPeriod, signalPeriod),
-    [bars, fastPeriod, slowPeriod, signalPeriod],
+  const macd = useIncrementalSeries(
+    () => createMacdSeries(fastPeriod, slowPeriod, signalPeriod),
+    `${fastPeriod},${slowPeriod},${signalPeriod}`,
+    bars,
   );
   const scale = macdScale([macd.dif, macd.dea, macd.histogram]);
   const zeroY = scale.y(0);
   const last = macd.histogram.length - 1;
   const lastHistogram = last >= 0 ? macd.histogram[last] : 0;
-  const line = (values: readonly number[]) =>
-    polylinePoints(values, totalSlots, panelPlotWidth, PLOT_HEIGHT, scale.bottom, scale.top);
+  const difLine = usePolylineCache();
+  const deaLine = usePolylineCache();
+  const line = (cache: typeof difLine, values: readonly number[]) =>
+    cache(values, totalSlots, panelPlotWidth, PLOT_HEIGHT, scale.bottom, scale.top, bars[0]);
 
   return (
     <div className="securities-macd-panel">
@@ -56,24 +63,18 @@ export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, sett
           <line key={y} className="grid-line" x1={panelPlotLeft} x2={panelPlotRight} y1={y} y2={y} stroke={theme.gridColor} />
         ))}
         <line className="zero-line" x1={panelPlotLeft} x2={panelPlotRight} y1={zeroY} y2={zeroY} stroke={theme.borderColor} />
-        {macd.histogram.map((value, i) => {
-          const x = Math.round(slotX(i, totalSlots)) + 0.5;
-          return (
-            <line
-              key={i}
-              className="histogram"
-              x1={x}
-              x2={x}
-              y1={zeroY}
-              y2={scale.y(value)}
-              strokeWidth={1}
-              stroke={value >= 0 ? theme.macdUpColor : theme.macdDownColor}
-            />
-          );
-        })}
+        {macd.histogram.map((value, i) => (
+          <HistogramLine
+            key={i}
+            x={Math.round(slotX(i, totalSlots)) + 0.5}
+            y1={zeroY}
+            y2={scale.y(value)}
+            stroke={value >= 0 ? theme.macdUpColor : theme.macdDownColor}
+          />
+        ))}
         <g transform={`translate(${panelPlotLeft}, ${PLOT_TOP})`}>
-          <polyline className="dif" points={line(macd.dif)} fill="none" stroke={theme.macdDifColor} strokeWidth={1} />
-          <polyline className="dea" points={line(macd.dea)} fill="none" stroke={theme.macdDeaColor} strokeWidth={1} />
+          <polyline className="dif" points={line(difLine, macd.dif)} fill="none" stroke={theme.macdDifColor} strokeWidth={1} />
+          <polyline className="dea" points={line(deaLine, macd.dea)} fill="none" stroke={theme.macdDeaColor} strokeWidth={1} />
         </g>
         {[scale.bottom, 0, scale.top].map((value, n) => (
           <text key={n} className="axis-text" x={panelAxisTextX} y={scale.y(value) + 4} textAnchor="end" fill={theme.textColor}>

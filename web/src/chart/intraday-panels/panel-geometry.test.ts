@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
+  createPolylineCache,
   crosshairFromPointer,
   kdjScale,
   macdScale,
@@ -109,5 +110,29 @@ describe('crosshairFromPointer', () => {
   it('copes with a box of no size', () => {
     const position = crosshairFromPointer(5, 5, { left: 0, top: 0, width: 0, height: 0 }, scale);
     expect(position).toEqual({ xRatio: 1, yRatio: 1, price: scale.top - scale.range });
+  });
+});
+
+describe('polyline cache', () => {
+  it('answers what polylinePoints answers as a line grows, rescales and starts over', () => {
+    const cache = createPolylineCache();
+    const values: (number | null)[] = [];
+    const day = { name: 'first day' };
+    const scales = [
+      [0, 10],
+      [0, 10],
+      [-2, 12],
+      [-2, 12],
+    ];
+    for (let i = 0; i < 40; i += 1) {
+      values.push(i % 9 === 4 ? null : Math.sin(i) * 5 + 5);
+      const [min, max] = scales[Math.min(scales.length - 1, Math.floor(i / 10))] as [number, number];
+      expect(cache(values, 241, 1120, 84, min, max, day)).toBe(polylinePoints(values, 241, 1120, 84, min, max));
+    }
+    // The last value may still change; a new day starts over however long the line was.
+    values[values.length - 1] = 1.25;
+    expect(cache(values, 241, 1120, 84, -2, 12, day)).toBe(polylinePoints(values, 241, 1120, 84, -2, 12));
+    const next = [3, 4];
+    expect(cache(next, 241, 1120, 84, -2, 12, { name: 'second day' })).toBe(polylinePoints(next, 241, 1120, 84, -2, 12));
   });
 });

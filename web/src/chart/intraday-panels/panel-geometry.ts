@@ -201,3 +201,49 @@ export function crosshairFromPointer(
   const yRatio = clamp01((sy - pricePlotTop) / pricePlotHeight);
   return { xRatio, yRatio, price: scale.top - yRatio * scale.range };
 }
+
+/**
+ * `polylinePoints` for a line that grows at its end, as the revealed minutes do: the text of the
+ * points already written is kept while the scale, the slots and the line's first value stay the
+ * same, and only the points from the last one on are written again. Answers exactly what
+ * `polylinePoints` answers.
+ */
+export function createPolylineCache(): (
+  values: readonly (number | null)[],
+  totalSlots: number,
+  width: number,
+  height: number,
+  min: number,
+  max: number,
+  /** Anything that changes when the line starts over (the day's first bar). */
+  origin: unknown,
+) => string {
+  let key: unknown[] = [];
+  /** Text of the points of entries before `settled`, which never change again. */
+  let settledText = '';
+  let settled = 0;
+  return (values, totalSlots, width, height, min, max, origin) => {
+    const next = [totalSlots, width, height, min, max, origin];
+    if (!next.every((value, i) => Object.is(value, key[i])) || settled > values.length) {
+      key = next;
+      settledText = '';
+      settled = 0;
+    }
+    const span = Math.max(0.000001, max - min);
+    const point = (i: number): string | null => {
+      const value = values[i];
+      if (value === null || value === undefined || !Number.isFinite(value)) return null;
+      return `${svgNumber(slotOffset(i, totalSlots, width))},${svgNumber(height - ((value - min) / span) * height)}`;
+    };
+    // The last entry may still change (a bar that is still filling): only those before it settle.
+    const settleTo = Math.max(settled, values.length - 1);
+    for (let i = settled; i < settleTo; i += 1) {
+      const text = point(i);
+      if (text !== null) settledText = settledText === '' ? text : `${settledText} ${text}`;
+    }
+    settled = settleTo;
+    const last = values.length > settled ? point(settled) : null;
+    if (last === null) return settledText;
+    return settledText === '' ? last : `${settledText} ${last}`;
+  };
+}

@@ -1,8 +1,10 @@
-import { memo, useMemo } from 'react';
+import { memo } from 'react';
 import type { Bar } from '../../market/market-types';
-import { volumeMovingAverage, type MovingAverageSeries } from '../../market/indicators';
+import { createMovingAverageSeries, type MovingAverageSeries } from '../../market/indicators';
 import type { ThemeSettings } from '../../theme/theme-settings';
-import { panelAxisTextX, panelPlotLeft, panelPlotRight, panelPlotWidth, polylinePoints } from './panel-geometry';
+import { panelAxisTextX, panelPlotLeft, panelPlotRight, panelPlotWidth } from './panel-geometry';
+import { VolumeBar } from './panel-elements';
+import { useIncrementalSeries, usePolylineCache } from './use-incremental-series';
 
 export interface VolumePanelProps {
   /** The revealed 1-minute bars of the day. */
@@ -22,14 +24,16 @@ const volumeFormat = new Intl.NumberFormat('zh-CN');
  * slots, while the average lines, like every line of the panels, put the first slot at the left edge.
  */
 export const VolumePanel = memo(function VolumePanel({ bars, totalSlots, caption, theme }: VolumePanelProps) {
-  const ma5 = useMemo(() => volumeMovingAverage(bars, 5), [bars]);
-  const ma10 = useMemo(() => volumeMovingAverage(bars, 10), [bars]);
+  const ma5 = useIncrementalSeries(() => createMovingAverageSeries(5, 'volume'), '5', bars);
+  const ma10 = useIncrementalSeries(() => createMovingAverageSeries(10, 'volume'), '10', bars);
+  const ma5Line = usePolylineCache();
+  const ma10Line = usePolylineCache();
   const maxVolume = bars.reduce((largest, bar) => (bar.volume > largest ? bar.volume : largest), 1);
   const slotWidth = panelPlotWidth / Math.max(1, totalSlots);
   const barWidth = Math.max(1, Math.min(2, 0.42 * slotWidth));
 
-  const averageLine = (series: MovingAverageSeries, color: string, className: string) => {
-    const points = polylinePoints(series, totalSlots, panelPlotWidth, MAX_HEIGHT, 0, maxVolume);
+  const averageLine = (cache: typeof ma5Line, series: MovingAverageSeries, color: string, className: string) => {
+    const points = cache(series, totalSlots, panelPlotWidth, MAX_HEIGHT, 0, maxVolume, bars[0]);
     return points === '' ? null : (
       <polyline className={className} points={points} fill="none" stroke={color} strokeWidth={1} />
     );
@@ -55,7 +59,7 @@ export const VolumePanel = memo(function VolumePanel({ bars, totalSlots, caption
           const height = (bar.volume / maxVolume) * MAX_HEIGHT;
           const reference = i === 0 ? bar.open : bars[i - 1].close;
           return (
-            <rect
+            <VolumeBar
               key={i}
               x={panelPlotLeft + i * slotWidth + (slotWidth - barWidth) / 2}
               y={BASE_Y - height}
@@ -66,8 +70,8 @@ export const VolumePanel = memo(function VolumePanel({ bars, totalSlots, caption
           );
         })}
         <g transform={`translate(${panelPlotLeft}, 12)`}>
-          {averageLine(ma5, theme.volumeMa5Color, 'ma5')}
-          {averageLine(ma10, theme.volumeMa10Color, 'ma10')}
+          {averageLine(ma5Line, ma5, theme.volumeMa5Color, 'ma5')}
+          {averageLine(ma10Line, ma10, theme.volumeMa10Color, 'ma10')}
         </g>
         {[0, 0.5, 1].map((share) => (
           <text

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, type RenderResult } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import * as geometry from '../../chart/intraday-panels/panel-geometry';
+import type * as geometry from '../../chart/intraday-panels/panel-geometry';
 import { defaultIntradayConfig } from '../../engine/intraday-config';
 import { createIntradaySession } from '../../engine/intraday-session';
 import type { IntradaySession, IntradayTrainingConfig } from '../../engine/intraday-types';
@@ -15,9 +15,20 @@ vi.mock('./sidebar-figures', async (importOriginal) => {
   const actual = await importOriginal<typeof figures>();
   return { ...actual, primaryMetrics: vi.fn(actual.primaryMetrics) };
 });
+// Counts the point lists the panels' lines are drawn with.
+const lines = vi.hoisted(() => ({ drawn: 0 }));
 vi.mock('../../chart/intraday-panels/panel-geometry', async (importOriginal) => {
   const actual = await importOriginal<typeof geometry>();
-  return { ...actual, polylinePoints: vi.fn(actual.polylinePoints) };
+  return {
+    ...actual,
+    createPolylineCache: () => {
+      const cache = actual.createPolylineCache();
+      return (...args: Parameters<typeof cache>) => {
+        lines.drawn += 1;
+        return cache(...args);
+      };
+    },
+  };
 });
 
 const DAYS = ['2024-03-04', '2024-03-05', '2024-03-06'];
@@ -472,14 +483,14 @@ describe('the KDJ panel and the crosshair', () => {
     const panel = $('.securities-price-panel');
     act(() => fireEvent.doubleClick(panel, { clientX: 5, clientY: 5 }));
     const sidebarRenders = vi.mocked(figures.primaryMetrics).mock.calls.length;
-    const lineRenders = vi.mocked(geometry.polylinePoints).mock.calls.length;
+    const lineRenders = lines.drawn;
     for (let x = 0; x < 20; x++) act(() => fireEvent.mouseMove(panel, { clientX: x, clientY: 8 }));
     expect(vi.mocked(figures.primaryMetrics).mock.calls.length).toBe(sidebarRenders);
-    expect(vi.mocked(geometry.polylinePoints).mock.calls.length).toBe(lineRenders);
+    expect(lines.drawn).toBe(lineRenders);
     // A step redraws them.
     press('Space', ' ');
     expect(vi.mocked(figures.primaryMetrics).mock.calls.length).toBeGreaterThan(sidebarRenders);
-    expect(vi.mocked(geometry.polylinePoints).mock.calls.length).toBeGreaterThan(lineRenders);
+    expect(lines.drawn).toBeGreaterThan(lineRenders);
   });
 });
 
