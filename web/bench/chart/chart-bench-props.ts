@@ -19,7 +19,7 @@ export function chartBenchProps(bars: readonly Bar[]): KLineChartProps {
     tool: 'cursor',
     color: '#f0d34f',
     hideDate: true,
-    blindStartIndex: 8000,
+    blindStartIndex: Math.max(0, bars.length - 300),
     period: 'day',
     indicators: ['MACD', 'KDJ'],
     movingAverages: defaultChartSettings.movingAverages,

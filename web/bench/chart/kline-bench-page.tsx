@@ -1,44 +1,23 @@
-// Runs in Chromium: mounts the real chart component over 8,300 daily bars and times what the
-// trainee waits for, from the change (a step, a period switch, an edit, a pointer move) to the
-// painted frame: the synchronous render and effects, the chart's animation-frame callback, and a
-// one-pixel read that makes the software canvas rasterise. Waiting for the next display refresh
-// is left out. Period switches also report the longest main-thread task they caused.
+// Runs in Chromium: the real chart component over a long daily history, driven phase by phase
+// from the bench script (which traces each phase). Every interaction is timed in the page and
+// marked for the trace; see ../common/frame-clock.ts.
 import { useState } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
-import type { Bar } from '../../src/market/market-types';
 import type { BarPeriod } from '../../src/market/bar-period';
 import { defaultChartSettings, type MovingAverageSetting } from '../../src/chart/chart-settings';
 import { KLineChart, type KLineChartProps } from '../../src/chart/kline/kline-chart';
-import { chartBenchProps } from './chart-bench-props';
 import { randomDailyBars } from '../../src/testing/bar-factory';
+import { markStretch, nextFrame, settle, timeInteraction } from '../common/frame-clock';
+import { chartBenchProps } from './chart-bench-props';
 
-const source = randomDailyBars(8300, 7);
-const steps = 60;
-const prefixes = Array.from({ length: 2 * steps + 2 }, (_, k) => source.slice(0, source.length - 2 * steps - 1 + k));
-
-// The chart's own animation-frame callbacks and idle slices, timed as they run.
-const nativeFrame = window.requestAnimationFrame.bind(window);
-const nativeIdle = window.requestIdleCallback.bind(window);
-let lastFrameMs = 0;
-let longestTaskMs = 0;
-window.requestAnimationFrame = (callback) =>
-  nativeFrame((time) => {
-    const started = performance.now();
-    callback(time);
-    lastFrameMs = performance.now() - started;
-    longestTaskMs = Math.max(longestTaskMs, lastFrameMs);
-  });
-window.requestIdleCallback = (callback, options) =>
-  nativeIdle((deadline) => {
-    const started = performance.now();
-    callback(deadline);
-    longestTaskMs = Math.max(longestTaskMs, performance.now() - started);
-  }, options);
-let longTasks = 0;
-new PerformanceObserver((list) => {
-  longTasks += list.getEntries().filter((entry) => entry.duration > 50).length;
-}).observe({ type: 'longtask', buffered: false });
+const params = new URLSearchParams(location.search);
+const length = Number(params.get('bars') ?? 8300);
+/** Steps of each kind; the first ones after a load are reported apart. */
+const steps = Number(params.get('steps') ?? 220);
+const source = randomDailyBars(length, 7);
+/** Bars shown at load: room is left for the day steps and the minute5 steps. */
+let shownCount = Math.max(200, length - 2 * steps);
 
 let setProps: (patch: Partial<KLineChartProps>) => void = () => undefined;
 function Stage({ initial }: { initial: KLineChartProps }) {
@@ -47,110 +26,93 @@ function Stage({ initial }: { initial: KLineChartProps }) {
   return <KLineChart {...props} />;
 }
 
-const nextFrame = () => new Promise<void>((resolve) => nativeFrame(() => resolve()));
-const canvas = () => document.querySelector('canvas.market-canvas') as HTMLCanvasElement;
-const shell = () => document.querySelector('.chart-shell') as HTMLElement;
+const stage = document.getElementById('stage') as HTMLElement;
+const canvas = () => stage.querySelector('canvas.market-canvas') as HTMLCanvasElement;
+const shell = () => stage.querySelector('.chart-shell') as HTMLElement;
 
-function flushPixels(): number {
-  const started = performance.now();
-  canvas().getContext('2d')?.getImageData(0, 0, 1, 1);
-  return performance.now() - started;
+async function load(): Promise<number[]> {
+  const root = createRoot(stage);
+  const bars = source.slice(0, shownCount);
+  return [await timeInteraction('load', stage, () => flushSync(() => root.render(<Stage initial={chartBenchProps(bars)} />)))];
 }
 
-/** The work from a change to its painted frame. */
-async function paintTime(change: () => void): Promise<number> {
-  lastFrameMs = 0;
-  const started = performance.now();
-  flushSync(change);
-  const sync = performance.now() - started;
-  await nextFrame();
-  return sync + lastFrameMs + flushPixels();
-}
-
-function percentile(values: number[], p: number): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))] ?? NaN;
-}
-
-const summary = (values: number[]) => ({ p50: percentile(values, 0.5), p95: percentile(values, 0.95), max: Math.max(...values) });
-
-/** A switch: its first painted frame (the old period while a minute period is prepared), until the new period is painted. */
-async function switchTo(period: BarPeriod) {
-  longestTaskMs = 0;
-  longTasks = 0;
-  const started = performance.now();
-  const firstFrame = await paintTime(() => setProps({ period }));
-  longestTaskMs = Math.max(longestTaskMs, firstFrame);
-  while (shell().dataset.period !== period) await nextFrame();
-  await nextFrame();
-  flushPixels();
-  return { firstFrameMs: firstFrame, readyMs: performance.now() - started, longestTaskMs, longTasks };
-}
-
-async function stepsAt(from: number): Promise<number[]> {
+async function step(kind: string): Promise<number[]> {
   const times: number[] = [];
-  for (let k = 0; k < steps; k += 1) {
-    const bars = prefixes[from + k] as Bar[];
-    times.push(await paintTime(() => setProps({ bars, currentIndex: bars.length - 1 })));
+  for (let k = 0; k < steps && shownCount < source.length; k += 1) {
+    shownCount += 1;
+    const bars = source.slice(0, shownCount);
+    times.push(await timeInteraction(`${kind}-${k}`, stage, () => flushSync(() => setProps({ bars, currentIndex: bars.length - 1 }))));
   }
   return times;
 }
 
-async function run() {
-  const root = createRoot(document.getElementById('stage') as HTMLElement);
-  const first = prefixes[0] as Bar[];
-  const loadStarted = performance.now();
-  flushSync(() => root.render(<Stage initial={chartBenchProps(first)} />));
-  await nextFrame();
-  flushPixels();
-  const initialLoadMs = performance.now() - loadStarted;
-
-  const stepDay = summary(await stepsAt(1));
-
+async function crosshair(kind: string): Promise<number[]> {
   const box = canvas().getBoundingClientRect();
-  const moves: number[] = [];
-  for (let i = 0; i < 120; i += 1) {
-    const event = new PointerEvent('pointermove', { bubbles: true, clientX: box.left + 40 + ((i * 37) % 800), clientY: box.top + 30 + ((i * 53) % 360) });
-    moves.push(await paintTime(() => canvas().dispatchEvent(event)));
+  const times: number[] = [];
+  for (let i = 0; i < steps; i += 1) {
+    const event = new PointerEvent('pointermove', {
+      bubbles: true,
+      clientX: box.left + 40 + ((i * 37) % 800),
+      clientY: box.top + 30 + ((i * 53) % 360),
+    });
+    times.push(await timeInteraction(`${kind}-${i}`, stage, () => canvas().dispatchEvent(event)));
   }
   canvas().dispatchEvent(new PointerEvent('pointerleave', { bubbles: false }));
+  await settle();
+  return times;
+}
 
-  const firstMinute5 = await switchTo('minute5');
-  const stepMinute5 = summary(await stepsAt(1 + steps));
-  const edits: number[] = [];
-  for (let i = 0; i < 12; i += 1) {
+/** A switch: the first painted frame (the old period while a minute period is prepared), then until the new one is painted. */
+async function switchTo(name: string, period: BarPeriod): Promise<number[]> {
+  markStretch(`${name}-ready`, 's');
+  const started = performance.now();
+  const first = await timeInteraction(name, stage, () => flushSync(() => setProps({ period })));
+  while (shell().dataset.period !== period) await nextFrame();
+  await nextFrame();
+  markStretch(`${name}-ready`, 'e');
+  return [first, performance.now() - started];
+}
+
+/** Moving-average edits at the shown period, each until the edited average is painted. */
+async function editAverages(name: string, count: number): Promise<number[]> {
+  const times: number[] = [];
+  for (let i = 0; i < count; i += 1) {
     const movingAverages: MovingAverageSetting[] = defaultChartSettings.movingAverages.map((setting, n) =>
       n === 1 ? { ...setting, period: 11 + i } : setting,
     );
-    edits.push(await paintTime(() => setProps({ movingAverages })));
+    markStretch(`${name}-${i}-ready`, 's');
+    const started = performance.now();
+    await timeInteraction(`${name}-${i}`, stage, () => flushSync(() => setProps({ movingAverages })));
+    // Prepared in idle slices over a long history: done once the legend shows the new period.
+    const label = `MA${11 + i}:`;
+    while (!(shell().querySelector('.ma-legend')?.textContent ?? '').includes(label)) await nextFrame();
+    await nextFrame();
+    markStretch(`${name}-${i}-ready`, 'e');
+    times.push(performance.now() - started);
   }
-  const firstWeek = await switchTo('week');
-  const cached: number[] = [];
-  let cachedLongest = 0;
-  for (let i = 0; i < 6; i += 1) {
-    for (const period of ['minute5', 'day'] as const) {
-      const result = await switchTo(period);
-      cached.push(result.firstFrameMs);
-      cachedLongest = Math.max(cachedLongest, result.longestTaskMs);
-    }
-  }
-  return {
-    initialLoadMs,
-    stepDay,
-    stepMinute5,
-    crosshair: summary(moves),
-    maEditMinute5: summary(edits),
-    firstMinute5,
-    firstWeek,
-    cachedSwitch: { ...summary(cached), longestTaskMs: cachedLongest },
-  };
+  return times;
 }
 
-run().then(
-  (result) => {
-    (document.getElementById('result') as HTMLElement).textContent = JSON.stringify(result);
+declare global {
+  interface Window {
+    bench: Record<string, (...args: never[]) => Promise<number[]>>;
+  }
+}
+
+window.bench = {
+  load,
+  stepDay: () => step('day-step'),
+  stepMinute5: () => step('minute5-step'),
+  crosshairDay: () => crosshair('crosshair'),
+  toMinute5: () => switchTo('to-minute5', 'minute5'),
+  editMinute5: () => editAverages('ma-edit', 6),
+  toWeek: () => switchTo('to-week', 'week'),
+  cachedSwitches: async () => {
+    const times: number[] = [];
+    for (let i = 0; i < 6; i += 1) {
+      for (const period of ['minute5', 'day'] as const) times.push((await switchTo(`cached-${i}-${period}`, period))[0] as number);
+    }
+    return times;
   },
-  (error: unknown) => {
-    (document.getElementById('result') as HTMLElement).textContent = JSON.stringify({ error: String(error) });
-  },
-);
+};
+document.getElementById('result')?.setAttribute('data-ready', '1');

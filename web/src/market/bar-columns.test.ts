@@ -92,6 +92,10 @@ describe('column resampler', () => {
 describe('column indicator series', () => {
   const bars = aggregateBars(randomDailyBars(300, 5), 'week');
   const nullsAsNaN = (values: readonly (number | null)[]) => values.map((v) => (v === null ? Number.NaN : v));
+  /** The computed entries of a column series as a plain array (the arrays keep room past them). */
+  const entries = (values: Float64Array, count: number) => Array.from(values.subarray(0, count));
+  const fields = <T extends Record<string, Float64Array>>(series: T, count: number) =>
+    Object.fromEntries(Object.entries(series).map(([name, values]) => [name, entries(values, count)]));
 
   it('equal the full functions when extended by appended and regrown bars', () => {
     const resampler = createColumnResampler('week');
@@ -107,10 +111,11 @@ describe('column indicator series', () => {
     }
     const full = aggregateBars(daily, 'week');
     expect(bars).toEqual(full);
-    expect(average.values).toEqual(nullsAsNaN(movingAverage(full, 5)));
-    expect(volume.values).toEqual(nullsAsNaN(volumeMovingAverage(full, 10)));
-    expect(macd.values).toEqual(computeMacd(full, 12, 26, 9));
-    expect(kdj.values).toEqual(computeKdj(full, 9.5, 2.5, 3));
+    const n = full.length;
+    expect(entries(average.values, n)).toEqual(nullsAsNaN(movingAverage(full, 5)));
+    expect(entries(volume.values, n)).toEqual(nullsAsNaN(volumeMovingAverage(full, 10)));
+    expect(fields({ ...macd.values }, n)).toEqual(computeMacd(full, 12, 26, 9));
+    expect(fields({ ...kdj.values }, n)).toEqual(computeKdj(full, 9.5, 2.5, 3));
   });
 
   it('recompute from the start when told an earlier bar changed', () => {
@@ -120,7 +125,7 @@ describe('column indicator series', () => {
     columns.close[3] += 1;
     macd.extend(columns, 3, columns.length);
     const changed = bars.map((bar, i) => (i === 3 ? { ...bar, close: bar.close + 1 } : bar));
-    expect(macd.values).toEqual(computeMacd(changed, 12, 26, 9));
+    expect(fields({ ...macd.values }, changed.length)).toEqual(computeMacd(changed, 12, 26, 9));
   });
 });
 

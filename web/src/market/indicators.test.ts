@@ -205,22 +205,20 @@ describe('incremental series', () => {
 });
 
 describe('column series storage', () => {
-  it('grows a long series by appending, never by setting a length far past its entries', () => {
-    // An array whose length jumps far ahead turns into a dictionary, and every later write into it
-    // costs a hash insertion: a long minute series then takes many times what it should.
-    const jumps: number[] = [];
-    const storage = new Proxy<number[]>([], {
-      set(target, key, value, receiver) {
-        if (key === 'length' && typeof value === 'number' && value > target.length + 1) jumps.push(value - target.length);
-        return Reflect.set(target, key, value, receiver);
-      },
-    });
+  it('keeps a long series in a typed array sized ahead, which later bars fill without growing it', () => {
+    // Plain arrays of hundreds of thousands of numbers cost the garbage collector a copy at every
+    // growth, tens of milliseconds at a time; typed arrays live outside its heap.
     const n = 50_000;
     const columns = { high: new Float64Array(n), low: new Float64Array(n), close: Float64Array.from({ length: n }, (_, i) => 10 + (i % 7)), volume: new Float64Array(n) };
-    const series = createColumnMovingAverage(5, 'close', storage);
+    const series = createColumnMovingAverage(5, 'close');
+    series.extend(columns, 0, n - 100);
     series.reserve(n + 1024);
-    series.extend(columns, 0, n);
-    expect(jumps).toEqual([]);
-    expect(series.values[n - 1]).toBeCloseTo((10 + ((n - 5) % 7) + 10 + ((n - 4) % 7) + 10 + ((n - 3) % 7) + 10 + ((n - 2) % 7) + 10 + ((n - 1) % 7)) / 5, 9);
+    const reserved = series.values;
+    expect(reserved).toBeInstanceOf(Float64Array);
+    for (let count = n - 99; count <= n; count += 1) series.extend(columns, count - 1, count);
+    expect(series.values).toBe(reserved);
+    expect(series.length).toBe(n);
+    const last = [1, 2, 3, 4, 5].reduce((sum, back) => sum + (10 + ((n - back) % 7)), 0) / 5;
+    expect(series.values[n - 1]).toBeCloseTo(last, 9);
   });
 });

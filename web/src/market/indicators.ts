@@ -65,7 +65,7 @@ export function computeMacd(
   slowPeriod = 26,
   signalPeriod = 9,
 ): MacdSeries {
-  const core = new MacdCore(fastPeriod, slowPeriod, signalPeriod);
+  const core = new MacdCore(fastPeriod, slowPeriod, signalPeriod, plainNumbers);
   runFull(core, bars, closeField);
   return core.series;
 }
@@ -76,21 +76,21 @@ export function computeKdj(
   kSmoothing = 3,
   dSmoothing = 3,
 ): KdjSeries {
-  const core = new KdjCore(period, kSmoothing, dSmoothing);
+  const core = new KdjCore(period, kSmoothing, dSmoothing, plainNumbers);
   runFull(core, bars, kdjFields);
   return core.series;
 }
 
 /** Simple moving average of the close; the period is rounded (halves up), at least 1. */
 export function movingAverage(bars: readonly IndicatorBar[], period: number): MovingAverageSeries {
-  const core = new MovingAverageCore(period, 'close', null);
+  const core = plainAverage(period, 'close');
   runFull(core, bars, closeField);
   return core.series;
 }
 
 /** Simple moving average of the volume, by the same rule as `movingAverage`. */
 export function volumeMovingAverage(bars: readonly IndicatorBar[], period: number): MovingAverageSeries {
-  const core = new MovingAverageCore(period, 'volume', null);
+  const core = plainAverage(period, 'volume');
   runFull(core, bars, volumeField);
   return core.series;
 }
@@ -107,17 +107,17 @@ export function createMovingAverageSeries(
   period: number,
   field: MovingAverageField = 'close',
 ): IncrementalSeries<MovingAverageSeries> {
-  const core = new MovingAverageCore(period, field, null);
+  const core = plainAverage(period, field);
   return incremental(core, field === 'close' ? closeField : volumeField, () => core.series);
 }
 
 export function createMacdSeries(fastPeriod = 12, slowPeriod = 26, signalPeriod = 9): IncrementalSeries<MacdSeries> {
-  const core = new MacdCore(fastPeriod, slowPeriod, signalPeriod);
+  const core = new MacdCore(fastPeriod, slowPeriod, signalPeriod, plainNumbers);
   return incremental(core, closeField, () => core.series);
 }
 
 export function createKdjSeries(period = 9, kSmoothing = 3, dSmoothing = 3): IncrementalSeries<KdjSeries> {
-  const core = new KdjCore(period, kSmoothing, dSmoothing);
+  const core = new KdjCore(period, kSmoothing, dSmoothing, plainNumbers);
   return incremental(core, kdjFields, () => core.series);
 }
 
@@ -162,12 +162,12 @@ export interface ChartIndicatorValues {
  */
 export function createIndicatorSeries(settings: IndicatorSeriesSettings): IncrementalSeries<ChartIndicatorValues> {
   const averages = settings.movingAverages.map((entry) =>
-    entry.visible ? new MovingAverageCore(entry.period, 'close', null) : null,
+    entry.visible ? plainAverage(entry.period, 'close') : null,
   );
-  const volumeMa5 = new MovingAverageCore(5, 'volume', null);
-  const volumeMa10 = new MovingAverageCore(10, 'volume', null);
-  const macd = new MacdCore(settings.macd.fastPeriod, settings.macd.slowPeriod, settings.macd.signalPeriod);
-  const kdj = new KdjCore(settings.kdj.period, settings.kdj.kSmoothing, settings.kdj.dSmoothing);
+  const volumeMa5 = plainAverage(5, 'volume');
+  const volumeMa10 = plainAverage(10, 'volume');
+  const macd = new MacdCore(settings.macd.fastPeriod, settings.macd.slowPeriod, settings.macd.signalPeriod, plainNumbers);
+  const kdj = new KdjCore(settings.kdj.period, settings.kdj.kSmoothing, settings.kdj.dSmoothing, plainNumbers);
   const cores: SeriesCore<unknown>[] = [volumeMa5, volumeMa10, macd, kdj];
   for (const core of averages) if (core !== null) cores.push(core);
   const values: ChartIndicatorValues = {
@@ -191,21 +191,36 @@ export interface IndicatorColumns {
   readonly volume: ArrayLike<number>;
 }
 
+/** MACD over columns: one entry per display bar; the arrays may be longer (room kept ahead). */
+export interface ColumnMacdSeries {
+  dif: Float64Array;
+  dea: Float64Array;
+  histogram: Float64Array;
+}
+
+/** KDJ over columns, like `ColumnMacdSeries`. */
+export interface ColumnKdjSeries {
+  k: Float64Array;
+  d: Float64Array;
+  j: Float64Array;
+}
+
 /**
  * One indicator over columns of display bars. `extend` computes entries `from` up to `count`,
  * reusing the entries before `from`: `from` is the number of entries still valid, which may be
  * the current length (bars were appended) or one less (the last bar changed as well). Any other
- * `from` recomputes the whole series. The value arrays keep their identity across updates.
+ * `from` recomputes the whole series.
+ *
+ * The values are typed arrays, which may run past `length` (room kept for bars still to come):
+ * a long series of plain arrays costs the garbage collector a copy of it at every growth, tens of
+ * milliseconds at a time over hundreds of thousands of bars. An array is replaced by a larger one
+ * when it runs out of room, so read `values` anew after `extend` or `reserve`.
  */
 export interface ColumnSeries<Values> {
   readonly values: Values;
   readonly length: number;
   extend(columns: IndicatorColumns, from: number, count: number): void;
-  /**
-   * Sizes the value arrays for `count` entries at once, before a long series is computed in
-   * slices (growing them slice by slice would copy them over and over). Entries past `length`
-   * hold nothing meaningful until computed.
-   */
+  /** Sizes the value arrays for `count` entries, so neither slices nor later steps grow them again. */
   reserve(count: number): void;
 }
 
@@ -217,26 +232,28 @@ export interface ColumnSeries<Values> {
 export function createColumnMovingAverage(
   period: number,
   field: MovingAverageField = 'close',
-  storage?: number[],
-): ColumnSeries<readonly number[]> {
-  const core = new MovingAverageCore(period, field, Number.NaN, storage);
-  return columnSeries(core, core.series);
+  storage?: Float64Array,
+): ColumnSeries<Float64Array> {
+  const core = new MovingAverageCore(period, field, Number.NaN, typedStorage, storage ?? typedStorage.make());
+  return columnSeries(core, () => core.series);
 }
 
-export function createColumnMacd(fastPeriod: number, slowPeriod: number, signalPeriod: number): ColumnSeries<MacdSeries> {
-  const core = new MacdCore(fastPeriod, slowPeriod, signalPeriod);
-  return columnSeries(core, core.series);
+export function createColumnMacd(fastPeriod: number, slowPeriod: number, signalPeriod: number): ColumnSeries<ColumnMacdSeries> {
+  const core = new MacdCore(fastPeriod, slowPeriod, signalPeriod, typedStorage);
+  return columnSeries(core, () => core.series);
 }
 
-export function createColumnKdj(period: number, kSmoothing: number, dSmoothing: number): ColumnSeries<KdjSeries> {
-  const core = new KdjCore(period, kSmoothing, dSmoothing);
-  return columnSeries(core, core.series);
+export function createColumnKdj(period: number, kSmoothing: number, dSmoothing: number): ColumnSeries<ColumnKdjSeries> {
+  const core = new KdjCore(period, kSmoothing, dSmoothing, typedStorage);
+  return columnSeries(core, () => core.series);
 }
 
-function columnSeries<State, Values>(core: SeriesCore<State>, values: Values): ColumnSeries<Values> {
+function columnSeries<State, Values>(core: SeriesCore<State>, values: () => Values): ColumnSeries<Values> {
   const run = new SeriesRun(core);
   return {
-    values,
+    get values() {
+      return values();
+    },
     get length() {
       return run.length;
     },
@@ -266,22 +283,52 @@ interface SeriesCore<State> {
   reserve(count: number): void;
 }
 
-/**
- * Makes room in an output array for entries up to `to`, appending placeholders. Growing an array
- * by appending keeps it a dense array of doubles whose storage grows by a share of its length;
- * setting a long array's `length` far past its storage instead turns it into a dictionary, whose
- * every later write is a hash insertion, so a long series would cost many times what it should.
- */
-function reserve(values: unknown[], from: number, to: number): void {
-  if (to - from <= 64) return;
-  while (values.length < to) values.push(null);
+/** How a core keeps its outputs: plain arrays for the object forms, typed arrays for the columns. */
+interface Storage<A> {
+  make(): A;
+  /** Room for entries up to `to`; answers the array to write to (maybe a new one). */
+  reserve(values: A, from: number, to: number): A;
+  /** Drops entries from `length` on. */
+  truncate(values: A, length: number): A;
 }
 
-/** `reserve` for an array that holds only numbers: NaN placeholders keep it an array of doubles. */
-function reserveNumbers(values: number[], from: number, to: number): void {
-  if (to - from <= 64) return;
-  while (values.length < to) values.push(Number.NaN);
+/**
+ * Plain arrays grow by appending, so they stay dense arrays of their element kind; setting a long
+ * array's `length` far past its storage would turn it into a dictionary instead.
+ */
+function plainStorage<T>(placeholder: T): Storage<T[]> {
+  return {
+    make: () => [],
+    reserve(values, from, to) {
+      if (to - from > 64) while (values.length < to) values.push(placeholder);
+      return values;
+    },
+    truncate(values, length) {
+      values.length = length;
+      return values;
+    },
+  };
 }
+
+const plainNumbers = plainStorage<number>(Number.NaN);
+const plainAverages = plainStorage<number | null>(null);
+
+/** The object forms' average: null while the window is not yet full. */
+function plainAverage(period: number, field: MovingAverageField): MovingAverageCore<null, (number | null)[]> {
+  return new MovingAverageCore(period, field, null, plainAverages, []);
+}
+
+/** Typed arrays outside the collected heap; the entries past a series' length are spare room. */
+const typedStorage: Storage<Float64Array> = {
+  make: () => new Float64Array(0),
+  reserve(values, _from, to) {
+    if (values.length >= to) return values;
+    const grown = new Float64Array(Math.max(to, Math.ceil(values.length * 1.5) + 1024));
+    grown.set(values);
+    return grown;
+  },
+  truncate: (values) => values,
+};
 
 /** Which bar fields a core reads; the object forms copy only those into columns. */
 interface FieldSet {
@@ -345,8 +392,11 @@ function runFull<State>(core: SeriesCore<State>, bars: readonly IndicatorBar[], 
   core.run(core.fresh(), columns, 0, bars.length);
 }
 
-class MovingAverageCore<Missing extends number | null> implements SeriesCore<{ sum: number }> {
-  readonly series: (number | Missing)[];
+/** An output array a core writes by index: a plain array or a typed one. */
+type Output<T> = { [index: number]: T; readonly length: number };
+
+class MovingAverageCore<Missing extends number | null, A extends Output<number | Missing>> implements SeriesCore<{ sum: number }> {
+  series: A;
   private readonly period: number;
 
   constructor(
@@ -354,9 +404,10 @@ class MovingAverageCore<Missing extends number | null> implements SeriesCore<{ s
     private readonly field: MovingAverageField,
     /** What an entry holds while the window is not yet full. */
     private readonly missing: Missing,
-    storage: (number | Missing)[] = [],
+    private readonly storage: Storage<A>,
+    initial: A,
   ) {
-    this.series = storage;
+    this.series = initial;
     // A period that is not a number cannot fill a window: all missing.
     this.period = Number.isNaN(period) ? Number.POSITIVE_INFINITY : Math.max(1, Math.round(period));
   }
@@ -370,10 +421,9 @@ class MovingAverageCore<Missing extends number | null> implements SeriesCore<{ s
   }
 
   run(state: { sum: number }, columns: IndicatorColumns, from: number, to: number): void {
-    const { period, series, missing } = this;
+    const { period, missing } = this;
     const values = this.field === 'volume' ? columns.volume : columns.close;
-    if (missing === null) reserve(series, from, to);
-    else reserveNumbers(series as number[], from, to);
+    const series = (this.series = this.storage.reserve(this.series, from, to));
     let sum = state.sum;
     for (let i = from; i < to; i++) {
       sum += values[i];
@@ -384,12 +434,11 @@ class MovingAverageCore<Missing extends number | null> implements SeriesCore<{ s
   }
 
   truncate(length: number): void {
-    this.series.length = length;
+    this.series = this.storage.truncate(this.series, length);
   }
 
   reserve(count: number): void {
-    if (this.missing === null) reserve(this.series, 0, count);
-    else reserveNumbers(this.series as number[], 0, count);
+    this.series = this.storage.reserve(this.series, 0, count);
   }
 }
 
@@ -399,13 +448,14 @@ interface MacdState {
   dea: number;
 }
 
-class MacdCore implements SeriesCore<MacdState> {
-  readonly series: MacdSeries = { dif: [], dea: [], histogram: [] };
+class MacdCore<A extends Output<number>> implements SeriesCore<MacdState> {
+  readonly series: { dif: A; dea: A; histogram: A };
   private readonly fastAlpha: number;
   private readonly slowAlpha: number;
   private readonly signalAlpha: number;
 
-  constructor(fastPeriod: number, slowPeriod: number, signalPeriod: number) {
+  constructor(fastPeriod: number, slowPeriod: number, signalPeriod: number, private readonly storage: Storage<A>) {
+    this.series = { dif: storage.make(), dea: storage.make(), histogram: storage.make() };
     // The same α as `ema` with the clamped periods.
     this.fastAlpha = 2 / (Math.max(1, fastPeriod) + 1);
     this.slowAlpha = 2 / (Math.max(2, slowPeriod) + 1);
@@ -425,11 +475,11 @@ class MacdCore implements SeriesCore<MacdState> {
     const fastKeep = 1 - fastAlpha;
     const slowKeep = 1 - slowAlpha;
     const signalKeep = 1 - signalAlpha;
-    const { dif: difs, dea: deas, histogram } = this.series;
     const closes = columns.close;
-    reserveNumbers(difs, from, to);
-    reserveNumbers(deas, from, to);
-    reserveNumbers(histogram, from, to);
+    const { series, storage } = this;
+    const difs = (series.dif = storage.reserve(series.dif, from, to));
+    const deas = (series.dea = storage.reserve(series.dea, from, to));
+    const histogram = (series.histogram = storage.reserve(series.histogram, from, to));
     let { fast, slow, dea } = state;
     for (let i = from; i < to; i++) {
       const close = closes[i];
@@ -452,15 +502,17 @@ class MacdCore implements SeriesCore<MacdState> {
   }
 
   truncate(length: number): void {
-    this.series.dif.length = length;
-    this.series.dea.length = length;
-    this.series.histogram.length = length;
+    const { series, storage } = this;
+    series.dif = storage.truncate(series.dif, length);
+    series.dea = storage.truncate(series.dea, length);
+    series.histogram = storage.truncate(series.histogram, length);
   }
 
   reserve(count: number): void {
-    reserveNumbers(this.series.dif, 0, count);
-    reserveNumbers(this.series.dea, 0, count);
-    reserveNumbers(this.series.histogram, 0, count);
+    const { series, storage } = this;
+    series.dif = storage.reserve(series.dif, 0, count);
+    series.dea = storage.reserve(series.dea, 0, count);
+    series.histogram = storage.reserve(series.histogram, 0, count);
   }
 }
 
@@ -520,14 +572,17 @@ interface KdjState {
   lows: WindowExtreme;
 }
 
-class KdjCore implements SeriesCore<KdjState> {
-  readonly series: KdjSeries = { k: [], d: [], j: [] };
+class KdjCore<A extends Output<number>> implements SeriesCore<KdjState> {
+  readonly series: { k: A; d: A; j: A };
 
   constructor(
     private readonly period: number,
     private readonly kSmoothing: number,
     private readonly dSmoothing: number,
-  ) {}
+    private readonly storage: Storage<A>,
+  ) {
+    this.series = { k: storage.make(), d: storage.make(), j: storage.make() };
+  }
 
   fresh(): KdjState {
     return { k: 50, d: 50, highs: new WindowExtreme(true), lows: new WindowExtreme(false) };
@@ -543,10 +598,10 @@ class KdjCore implements SeriesCore<KdjState> {
     const kKeep = kSmoothing - 1;
     const dKeep = dSmoothing - 1;
     const { highs, lows } = state;
-    const { k: ks, d: ds, j: js } = this.series;
-    reserveNumbers(ks, from, to);
-    reserveNumbers(ds, from, to);
-    reserveNumbers(js, from, to);
+    const { series, storage } = this;
+    const ks = (series.k = storage.reserve(series.k, from, to));
+    const ds = (series.d = storage.reserve(series.d, from, to));
+    const js = (series.j = storage.reserve(series.j, from, to));
     let { k, d } = state;
     for (let i = from; i < to; i++) {
       // A fractional window start is cut to its whole part: period 9.5 gives windows of 10 bars.
@@ -568,15 +623,17 @@ class KdjCore implements SeriesCore<KdjState> {
   }
 
   truncate(length: number): void {
-    this.series.k.length = length;
-    this.series.d.length = length;
-    this.series.j.length = length;
+    const { series, storage } = this;
+    series.k = storage.truncate(series.k, length);
+    series.d = storage.truncate(series.d, length);
+    series.j = storage.truncate(series.j, length);
   }
 
   reserve(count: number): void {
-    reserveNumbers(this.series.k, 0, count);
-    reserveNumbers(this.series.d, 0, count);
-    reserveNumbers(this.series.j, 0, count);
+    const { series, storage } = this;
+    series.k = storage.reserve(series.k, 0, count);
+    series.d = storage.reserve(series.d, 0, count);
+    series.j = storage.reserve(series.j, 0, count);
   }
 }
 

@@ -22,7 +22,7 @@ export function ChartLegends({ geometry, values, needs, theme }: ChartLegendsPro
   const { layout, panes } = geometry;
   const empty = geometry.bars.length === 0;
   const count = geometry.bars.length;
-  const latest = (series: readonly number[] | null | undefined): number | undefined =>
+  const latest = (series: ArrayLike<number> | null | undefined): number | undefined =>
     empty || series === null || series === undefined ? undefined : series[count - 1];
   const histogram = latest(values.macd?.histogram);
   return (

@@ -24,7 +24,12 @@ function finish(store: ReturnType<typeof createPeriodStore>, bars = daily, setti
   return slices + 1;
 }
 
-const nanToNull = (values: readonly number[]) => values.map((v) => (Number.isNaN(v) ? null : v));
+/** The first `count` entries of a series (its arrays keep room past them), NaN as null. */
+const nanToNull = (values: ArrayLike<number>, count = values.length) =>
+  Array.from({ length: count }, (_, i) => (Number.isNaN(values[i] as number) ? null : (values[i] as number)));
+const entries = (values: ArrayLike<number>, count: number) => Array.from({ length: count }, (_, i) => values[i] as number);
+const macdOf = (macd: { dif: ArrayLike<number>; dea: ArrayLike<number>; histogram: ArrayLike<number> } | null, count: number) =>
+  macd && { dif: entries(macd.dif, count), dea: entries(macd.dea, count), histogram: entries(macd.histogram, count) };
 
 describe('period store', () => {
   it('shows a period it can make at once, with the series of its display bars', () => {
@@ -33,8 +38,8 @@ describe('period store', () => {
     const weeks = aggregateBars(daily, 'week');
     expect(pending).toBeNull();
     expect([data.period, data.bars.length]).toEqual(['week', weeks.length]);
-    expect(nanToNull(data.values.movingAverages[0] as number[])).toEqual(movingAverage(weeks, 5));
-    expect(data.values.macd).toEqual(computeMacd(weeks, 12, 26, 9));
+    expect(nanToNull(data.values.movingAverages[0] as Float64Array, weeks.length)).toEqual(movingAverage(weeks, 5));
+    expect(macdOf(data.values.macd, weeks.length)).toEqual(computeMacd(weeks, 12, 26, 9));
     // KDJ is not listed, so it is not computed; hidden averages neither.
     expect(data.values.kdj).toBeNull();
     expect(data.values.movingAverages[3]).toBeNull();
@@ -52,8 +57,7 @@ describe('period store', () => {
     expect(ready.data.bars.length).toBe(daily.length * 48);
     // The arrays keep room for bars still to come: only the first entries are the series.
     const count = ready.data.bars.length;
-    const macd = ready.data.values.macd;
-    expect(macd && { dif: macd.dif.slice(0, count), dea: macd.dea.slice(0, count), histogram: macd.histogram.slice(0, count) }).toEqual(
+    expect(macdOf(ready.data.values.macd, count)).toEqual(
       computeMacd(aggregateBars(daily, 'minute5'), 12, 26, 9),
     );
   });
@@ -116,8 +120,8 @@ describe('period store', () => {
     const after = store.show(daily, 'day', needs({ movingAverages: averages })).data.values;
     expect(after.macd?.dif).toBe(before.macd?.dif);
     expect(after.movingAverages[0]).toBe(before.movingAverages[0]);
-    expect(nanToNull(after.movingAverages[1] as number[])).toEqual(movingAverage(daily, 13));
-    expect(nanToNull(after.movingAverages[0] as number[])).toEqual(movingAverage(daily, 5));
+    expect(nanToNull(after.movingAverages[1] as Float64Array, daily.length)).toEqual(movingAverage(daily, 13));
+    expect(nanToNull(after.movingAverages[0] as Float64Array, daily.length)).toEqual(movingAverage(daily, 5));
   });
 
   it('keeps the earlier average on screen while a changed one is prepared over a long history, in slices', () => {
@@ -143,7 +147,7 @@ describe('period store', () => {
     expect(ready.preparing).toBe(false);
     expect(ready.data.needs).toBe(edited);
     const count = ready.data.bars.length;
-    expect(nanToNull((ready.data.values.movingAverages[1] as number[]).slice(0, count))).toEqual(movingAverage(aggregateBars(longer, 'minute5'), 11));
+    expect(nanToNull(ready.data.values.movingAverages[1] as Float64Array, count)).toEqual(movingAverage(aggregateBars(longer, 'minute5'), 11));
   });
 
   it('computes changed settings over a short history at once', () => {

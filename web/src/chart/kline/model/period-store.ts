@@ -5,9 +5,9 @@ import {
   createColumnKdj,
   createColumnMacd,
   createColumnMovingAverage,
+  type ColumnKdjSeries,
+  type ColumnMacdSeries,
   type ColumnSeries,
-  type KdjSeries,
-  type MacdSeries,
 } from '../../../market/indicators';
 import type { IndicatorName, KdjSetting, MacdSetting, MovingAverageSetting } from '../../chart-settings';
 import { buildSourceIndexMap, extendSourceIndexMap, type SourceIndexMap } from './source-index-map';
@@ -28,13 +28,13 @@ export interface SeriesNeeds {
  */
 export interface ChartSeriesValues {
   /** Aligned with the moving-average settings; null for a hidden line. */
-  movingAverages: readonly (readonly number[] | null)[];
-  volumeMa5: readonly number[];
-  volumeMa10: readonly number[];
+  movingAverages: readonly (ArrayLike<number> | null)[];
+  volumeMa5: ArrayLike<number>;
+  volumeMa10: ArrayLike<number>;
   /** Null while MACD is not listed. */
-  macd: MacdSeries | null;
+  macd: ColumnMacdSeries | null;
   /** Null while KDJ is not listed. */
-  kdj: KdjSeries | null;
+  kdj: ColumnKdjSeries | null;
 }
 
 /** One period's display bars and everything derived from them; a new object whenever they change. */
@@ -80,6 +80,8 @@ const catchUpAtOnceDays = 120;
 const daysPerStep = 40;
 /** Series entries per step of the pending work: a whole number of synthetic days' bars. */
 const entriesPerStep = 48 * daysPerStep;
+/** Entries beyond which a series being computed is sized ahead. */
+const longSeries = 4096;
 /** Missing series entries up to which changed settings are computed at once. */
 const recomputeAtOnce = 65_536;
 
@@ -89,8 +91,6 @@ interface KeptSeries {
   series: AnySeries;
   /** Entries still matching the display bars. */
   valid: number;
-  /** Whether room for bars still to be revealed has been made since it was last complete. */
-  roomy: boolean;
 }
 
 function averageKey(field: 'close' | 'volume', period: number): string {
@@ -132,7 +132,7 @@ class PeriodEntry {
   readonly resampler: ColumnResampler;
   private indexMap: SourceIndexMap;
   private readonly series = new Map<string, KeptSeries>();
-  private readonly spareArrays: number[][] = [];
+  private readonly spareArrays: Float64Array[] = [];
   private snapshot: ChartData | null = null;
   private changed = true;
   private keptNames = '';
@@ -178,7 +178,7 @@ class PeriodEntry {
       if (named.has(name)) continue;
       this.series.delete(name);
       // An average the trainee just edited away leaves its array for the next one.
-      if (name.startsWith('close:') && this.spareArrays.length < 2) this.spareArrays.push(kept.series.values as number[]);
+      if (name.startsWith('close:') && this.spareArrays.length < 2) this.spareArrays.push(kept.series.values as Float64Array);
     }
     // The data of settings shown stays as it is: only the series of other settings come and go.
   }
@@ -186,7 +186,7 @@ class PeriodEntry {
   private get(key: string, make: () => AnySeries): KeptSeries {
     let kept = this.series.get(key);
     if (kept === undefined) {
-      kept = { series: make(), valid: 0, roomy: false };
+      kept = { series: make(), valid: 0 };
       this.series.set(key, kept);
     }
     return kept;
@@ -222,31 +222,27 @@ class PeriodEntry {
 
   /**
    * Extends the series `needs` draws towards the display bars, a step at a time while
-   * `shouldYield` allows (all at once without it); answers whether they are complete. Sliced work
-   * then makes room for the bars still to be revealed, one series at a time, so that neither
-   * later replay steps nor any one slice copies a long series whole more than once.
+   * `shouldYield` allows (all at once without it); answers whether they are complete.
    */
   compute(needs: SeriesNeeds, shouldYield?: () => boolean): boolean {
     const { columns } = this.resampler;
     const count = columns.length;
     const step = shouldYield === undefined ? count : entriesPerStep;
-    const wanted = this.wanted(needs);
-    for (const kept of wanted) {
+    for (const kept of this.wanted(needs)) {
+      // A long series is sized once, with room for the bars still to be revealed: its typed
+      // arrays are then filled a slice at a time, and neither slices nor later replay steps
+      // copy it into a larger one.
+      if (count - kept.valid > longSeries) {
+        kept.series.reserve(count + Math.ceil(count / 8) + 1024);
+        this.changed = true;
+      }
       while (kept.valid < count) {
         const to = Math.min(count, kept.valid + step);
         kept.series.extend(columns, kept.valid, to);
         kept.valid = to;
-        kept.roomy = false;
         this.changed = true;
         if (shouldYield?.() === true) return false;
       }
-    }
-    if (shouldYield === undefined) return true;
-    for (const kept of wanted) {
-      if (kept.roomy) continue;
-      kept.roomy = true;
-      if (count > entriesPerStep) kept.series.reserve(count + Math.ceil(count / 8) + 1024);
-      if (shouldYield()) return false;
     }
     return true;
   }
@@ -261,12 +257,12 @@ class PeriodEntry {
       indexMap: this.indexMap,
       values: {
         movingAverages: needs.movingAverages.map((setting) =>
-          setting.visible ? ((value(averageKey('close', setting.period)) as readonly number[] | undefined) ?? null) : null,
+          setting.visible ? ((value(averageKey('close', setting.period)) as Float64Array | undefined) ?? null) : null,
         ),
-        volumeMa5: (value(averageKey('volume', 5)) as readonly number[] | undefined) ?? [],
-        volumeMa10: (value(averageKey('volume', 10)) as readonly number[] | undefined) ?? [],
-        macd: needs.indicators.includes('MACD') ? ((value(macdKey(macd)) as MacdSeries | undefined) ?? null) : null,
-        kdj: needs.indicators.includes('KDJ') ? ((value(kdjKey(kdj)) as KdjSeries | undefined) ?? null) : null,
+        volumeMa5: (value(averageKey('volume', 5)) as Float64Array | undefined) ?? [],
+        volumeMa10: (value(averageKey('volume', 10)) as Float64Array | undefined) ?? [],
+        macd: needs.indicators.includes('MACD') ? ((value(macdKey(macd)) as ColumnMacdSeries | undefined) ?? null) : null,
+        kdj: needs.indicators.includes('KDJ') ? ((value(kdjKey(kdj)) as ColumnKdjSeries | undefined) ?? null) : null,
       },
       needs,
     };
