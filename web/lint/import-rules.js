@@ -7,11 +7,15 @@ const react = ['react', 'react/*', 'react-dom', 'react-dom/*', 'lucide-react'];
 const folder = (name) => [`**/${name}`, `**/${name}/**`];
 const folders = (...names) => names.flatMap(folder);
 
+/** The charting library the chart bench compares with: a bench peer only, it never ships. */
+const benchPeer = { group: ['lightweight-charts', 'lightweight-charts/*'], message: 'the charting library beside ours is a bench peer only: it never ships.' };
+
+// A later zone replaces an earlier one's rule for the files both name, so each carries the peer too.
 function zone(files, groups, message) {
   return {
     files,
     rules: {
-      'no-restricted-imports': ['error', { patterns: [{ group: groups, message }] }],
+      'no-restricted-imports': ['error', { patterns: [{ group: groups, message }, benchPeer] }],
     },
   };
 }
@@ -19,6 +23,7 @@ function zone(files, groups, message) {
 const features = ['auth', 'dashboard', 'screens'];
 
 export const importRules = [
+  { files: ['src/**'], rules: { 'no-restricted-imports': ['error', { patterns: [benchPeer] }] } },
   zone(
     ['src/market/**'],
     [...react, ...folders('api', 'app', 'chart', 'engine', 'state', 'ui', 'host', 'update', 'theme', ...features)],

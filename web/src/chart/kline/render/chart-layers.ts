@@ -67,6 +67,7 @@ export function drawOverlayLayer(
       ctx.clip();
     }
     ctx.setTransform(r, 0, 0, r, 0, 0);
-    drawOverBase({ ctx, frame, surface, scratch }, dateBox);
+    const cssDamage = damage?.map((rect) => ({ x: rect.x / r, y: rect.y / r, width: rect.width / r, height: rect.height / r })) ?? null;
+    drawOverBase({ ctx, frame, surface, scratch }, dateBox, cssDamage);
   });
 }

@@ -5,7 +5,18 @@
 import type { ChartFrame } from '../model/chart-frame';
 import { xOfDisplayIndex, yOfPrice } from '../model/chart-geometry';
 import type { ChartLayout } from '../model/chart-layout';
-import { flagHeight, flagMinTop, flagPoleGap, flagPoleHeight, flagTipDrop, flagWidth, tradeMarkerGap, tradeMarkerHeight, tradeMarkerWidth } from '../model/chart-metrics';
+import {
+  flagHeight,
+  flagMinTop,
+  flagPoleGap,
+  flagPoleHeight,
+  flagTipDrop,
+  flagWidth,
+  timeLabelHeight,
+  tradeMarkerGap,
+  tradeMarkerHeight,
+  tradeMarkerWidth,
+} from '../model/chart-metrics';
 import type { ChartPosition, ScreenPoint } from '../model/chart-types';
 import type { ZoomBox } from '../model/chart-view';
 import { crosshairBottom, crosshairRects, drawingRect, inflateRect, zoomBoxRect, type Rect } from '../model/overlay-bounds';
@@ -128,10 +139,19 @@ function drawBlindAxis({ ctx, frame, surface }: Pass): void {
  * over a dragged drawing and the zoom box, so they are drawn with what moves, not kept with the
  * base layer; they are few and cheap, unlike the candles and series.
  */
-function drawMarkers(pass: Pass): void {
-  for (const step of [drawTrainingStart, drawTradeMarkers, drawPositionLine, drawBlindAxis]) {
+function drawMarkers(pass: Pass, damage: readonly Rect[] | null): void {
+  for (const step of [drawTrainingStart, drawTradeMarkers, drawPositionLine]) {
     withSavedContext(pass.ctx, () => step(pass));
   }
+  // Texts are the dearest of the markers: the time labels are left alone when no repainted
+  // area reaches their strip at the bottom.
+  const { layout } = pass.frame.geometry;
+  const strip = { x: 0, y: layout.height - timeLabelHeight, width: layout.width, height: timeLabelHeight };
+  if (damage === null || damage.some((rect) => intersects(rect, strip))) withSavedContext(pass.ctx, () => drawBlindAxis(pass));
+}
+
+function intersects(a: Rect, b: Rect): boolean {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 /** The date box of the bar under the crosshair, measured in the box's font; null when none is shown. */
@@ -178,12 +198,12 @@ function drawCrosshair({ ctx, frame }: Pass, crosshair: ScreenPoint): void {
  * Everything over the base layer, in stacking order: a dragged drawing and the zoom box lie over
  * the stored drawings but under the markers, the crosshair over everything.
  */
-export function drawOverBase(pass: Pass, dateBox: DateBox | null): void {
+export function drawOverBase(pass: Pass, dateBox: DateBox | null, damage: readonly Rect[] | null = null): void {
   const { ctx, frame } = pass;
   const { zoomBox, crosshair } = frame;
   withSavedContext(ctx, () => drawWorkingCopy(pass));
   if (zoomBox !== null) withSavedContext(ctx, () => drawZoomBox(ctx, zoomBox, frame.theme.accentColor));
-  withSavedContext(ctx, () => drawMarkers(pass));
+  withSavedContext(ctx, () => drawMarkers(pass, damage));
   if (dateBox !== null) withSavedContext(ctx, () => drawDateBox(pass, dateBox));
   if (crosshair !== null) withSavedContext(ctx, () => drawCrosshair(pass, crosshair));
 }
