@@ -53,7 +53,7 @@ async function crosshair(kind: string): Promise<number[]> {
     const event = new PointerEvent('pointermove', {
       bubbles: true,
       clientX: box.left + 40 + ((i * 37) % 800),
-      clientY: box.top + 30 + ((i * 53) % 360),
+      clientY: box.top + 30 + ((i * 53) % 300),
     });
     times.push(await timeInteraction(`${kind}-${i}`, stage, () => canvas().dispatchEvent(event)));
   }
@@ -93,6 +93,18 @@ async function editAverages(name: string, count: number): Promise<number[]> {
   return times;
 }
 
+/** The least a changed frame costs here: one pixel of colour changed, nothing laid out anew. */
+async function floor(): Promise<number[]> {
+  const dot = document.createElement('div');
+  dot.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;background:#000';
+  document.body.appendChild(dot);
+  await settle();
+  const times: number[] = [];
+  for (let i = 0; i < 60; i += 1) times.push(await timeInteraction(`floor-${i}`, stage, () => (dot.style.background = i % 2 === 0 ? '#010101' : '#000')));
+  dot.remove();
+  return times;
+}
+
 declare global {
   interface Window {
     bench: Record<string, (...args: never[]) => Promise<number[]>>;
@@ -101,6 +113,7 @@ declare global {
 
 window.bench = {
   load,
+  floor,
   stepDay: () => step('day-step'),
   stepMinute5: () => step('minute5-step'),
   crosshairDay: () => crosshair('crosshair'),

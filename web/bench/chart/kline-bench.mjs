@@ -83,6 +83,7 @@ async function runKobrel(ratio, length) {
   const load = await phase('load');
   interactionRows('load to first painted frame', ratio, length, { inPage: load.inPage, costs: load.costs }, 'load', '', false);
   rows.at(-1).cpu = spread([load.costs.get('load')?.cpu ?? Number.NaN]);
+  interactionRows('one-pixel change (the floor)', ratio, length, await phase('floor'), 'floor', '', false);
   interactionRows('day step → painted', ratio, length, await phase('stepDay'), 'day-step', `p95 < ${goals.stepMs} ms`, true);
   interactionRows('crosshair move', ratio, length, await phase('crosshairDay'), 'crosshair', `< ${goals.crosshairMs} ms`, false);
   const toMinute5 = await phase('toMinute5');

@@ -95,12 +95,22 @@ async function append(): Promise<number[]> {
   return times;
 }
 
+/** The canvas over the first pane that takes the library's pointer input (the widest cell's top canvas). */
+function paneInput(): HTMLCanvasElement {
+  const cells = [...stage.querySelectorAll('tr:first-child > td')];
+  const cell = cells.sort((a, b) => b.clientWidth - a.clientWidth)[0];
+  const canvases = cell?.querySelectorAll('canvas') ?? [];
+  return canvases[canvases.length - 1] as HTMLCanvasElement;
+}
+
 async function crosshair(): Promise<number[]> {
-  const target = stage.querySelector('table td canvas')?.parentElement ?? stage;
+  const target = paneInput();
   const box = target.getBoundingClientRect();
+  target.dispatchEvent(new MouseEvent('mouseenter', { clientX: box.left + 10, clientY: box.top + 10 }));
+  await settle();
   const times: number[] = [];
   for (let i = 0; i < steps; i += 1) {
-    const init = { bubbles: true, clientX: box.left + 40 + ((i * 37) % 800), clientY: box.top + 30 + ((i * 53) % 360) };
+    const init = { bubbles: true, clientX: box.left + 40 + ((i * 37) % 800), clientY: box.top + 30 + ((i * 53) % 300) };
     times.push(
       await timeInteraction(`crosshair-${i}`, stage, () => {
         target.dispatchEvent(new PointerEvent('pointermove', init));

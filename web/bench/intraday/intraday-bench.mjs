@@ -1,13 +1,17 @@
-// Browser bench of the intraday screen: builds the bench page, runs it in Debian's Chromium and
-// prints the figures. It never fails on a time.
+// Browser bench of the intraday screen at pixel ratios 1 and 2: a minute step from the key press
+// until its frame is painted, and a crosshair move, each timed in the page and, from a Chromium
+// trace, as the whole frame's CPU (script, style, layout, paint). It never fails on a time.
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { chromiumArgs } from '../../e2e/harness.mjs';
 import { startPages } from '../../e2e/chart/chart-page.mjs';
+import { frameCosts, spread, startTrace } from '../common/frame-trace.mjs';
 
 const goals = { stepP95Ms: 8, crosshairMs: 2 };
+const steps = Number(process.env.KOBREL_BENCH_STEPS ?? 220);
+const early = 20;
 
 const pages = await startPages(['bench/intraday/intraday-bench.html']);
 const profile = await mkdtemp(join(tmpdir(), 'kobrel-intraday-bench-'));
@@ -17,55 +21,67 @@ const context = await chromium.launchPersistentContext(profile, {
   args: chromiumArgs,
   viewport: { width: 1440, height: 860 },
 });
+const rows = [];
 try {
-  const rows = [];
-  for (const kdj of [false, true]) {
-    const page = await context.newPage();
-    await page.goto(pages.url(`/bench/intraday/intraday-bench.html?kdj=${kdj ? 1 : 0}`));
-    const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: 180_000 });
-    await page.close();
-    const result = JSON.parse(text ?? '{}');
-    if (result.error) throw new Error(result.error);
-    rows.push({ kdj, ...result });
-  }
-  const ms = (value) => `${value.toFixed(2)} ms`;
-  console.log(
-    `\nIntraday screen in Chromium (software rendering) at 1440 × 860: a thirty-day session ` +
-      `(${rows[0].minutes.toLocaleString('en-US')} minute bars), day 16 from its 11th minute; ` +
-      'key press or pointer move until its frame is painted. Medians and 95th percentiles in ms.',
-  );
-  const table = [];
-  for (const r of rows) {
-    const panels = r.kdj ? 'with KDJ' : 'without KDJ';
-    for (const [what, s] of [
-      ['minute step', r.step],
-      ['crosshair move', r.crosshair],
-      ['a one-pixel change (the floor)', r.minimal],
-    ]) {
-      table.push({
-        measure: `${what}, ${panels}`,
-        'total p50': ms(s.total.median),
-        'total p95': ms(s.total.p95),
-        'script p50': ms(s.script.median),
-        'style+layout p50': ms(s.layout.median),
-        'paint p50': ms(s.paint.median),
-      });
-    }
-  }
-  console.table(table);
-  for (const r of rows) {
-    const panels = r.kdj ? 'with KDJ' : 'without KDJ';
-    if (r.step.total.p95 >= goals.stepP95Ms) console.log(`note: minute step p95 ${panels} above the ${goals.stepP95Ms} ms goal`);
-    if (r.crosshair.total.median >= goals.crosshairMs) {
-      const own = r.crosshair.total.median - r.minimal.total.median;
-      console.log(
-        `note: crosshair move ${panels} above the ${goals.crosshairMs} ms goal; ` +
-          `${own.toFixed(2)} ms above what any changed frame costs here`,
-      );
+  for (const ratio of [1, 2]) {
+    for (const kdj of [false, true]) {
+      const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1440, height: 860, deviceScaleFactor: ratio, mobile: false });
+      await page.goto(pages.url(`/bench/intraday/intraday-bench.html?kdj=${kdj ? 1 : 0}&steps=${steps}`));
+      await page.locator('#result[data-ready="1"]').waitFor({ state: 'attached', timeout: 120_000 });
+      const phase = async (name) => {
+        const stop = await startTrace(cdp);
+        const inPage = await page.evaluate((n) => window.bench[n](), name);
+        return { inPage, costs: frameCosts(await stop()) };
+      };
+      const add = (what, result, prefix, from, to, goal) => {
+        const names = result.inPage.map((_, k) => `${prefix}-${k}`).slice(from, to);
+        const frames = names.map((n) => result.costs.get(n)).filter((c) => c !== undefined);
+        rows.push({
+          what: `${what}, ${kdj ? 'with' : 'without'} KDJ`,
+          ratio,
+          inPage: spread(result.inPage.slice(from, to)),
+          cpu: spread(frames.map((c) => c.cpu)),
+          parts: ['style', 'layout', 'paint'].map((part) => spread(frames.map((c) => c[part])).median),
+          goal,
+        });
+      };
+      const stepped = await phase('steps');
+      add(`minute step, first ${early}`, stepped, 'step', 0, early, `p95 < ${goals.stepP95Ms} ms`);
+      add('minute step, after those', stepped, 'step', early, undefined, `p95 < ${goals.stepP95Ms} ms`);
+      add('crosshair move', await phase('crosshair'), 'crosshair', 0, undefined, `< ${goals.crosshairMs} ms`);
+      add('one-pixel change (the floor)', await phase('floor'), 'floor', 0, undefined, '');
+      await page.close();
     }
   }
 } finally {
   await context.close();
   await rm(profile, { recursive: true, force: true });
   await pages.stop();
+}
+const ms = (v) => (Number.isFinite(v) ? v.toFixed(2) : '--');
+const triple = (s) => `${ms(s.min)} / ${ms(s.median)} / ${ms(s.p95)}`;
+console.log(
+  '\nIntraday screen in Chromium (software rendering) at 1440 × 860, a thirty-day session, day 16 from its 11th minute. ' +
+    'In-page: the change and the next frame\'s animation-frame callbacks; frame CPU: every main-thread task until the ' +
+    'frame is painted, from a trace (style, layout, paint: medians). min / median / p95 in ms.',
+);
+console.table(
+  rows.map((r) => ({
+    interaction: r.what,
+    dpr: r.ratio,
+    n: r.inPage.count,
+    'in-page': triple(r.inPage),
+    'frame CPU': triple(r.cpu),
+    'style/layout/paint': r.parts.map(ms).join(' / '),
+    goal: r.goal,
+  })),
+);
+for (const r of rows) {
+  if (r.what.startsWith('minute step') && r.cpu.p95 >= goals.stepP95Ms) console.log(`note: ${r.what} at dpr ${r.ratio}: frame CPU p95 ${ms(r.cpu.p95)} ms`);
+  if (r.what.startsWith('crosshair') && r.cpu.median >= goals.crosshairMs) {
+    const floor = rows.find((f) => f.ratio === r.ratio && f.what.startsWith('one-pixel') && f.what.endsWith(r.what.split(', ')[1]));
+    console.log(`note: ${r.what} at dpr ${r.ratio}: frame CPU median ${ms(r.cpu.median)} ms, ${ms(r.cpu.median - (floor?.cpu.median ?? 0))} above the floor`);
+  }
 }
