@@ -8,7 +8,7 @@ import type { BarPeriod } from '../../src/market/bar-period';
 import { defaultChartSettings, type MovingAverageSetting } from '../../src/chart/chart-settings';
 import { KLineChart, type KLineChartProps } from '../../src/chart/kline/kline-chart';
 import { randomDailyBars } from '../../src/testing/bar-factory';
-import { markStretch, nextFrame, settle, timeInteraction } from '../common/frame-clock';
+import { markStretch, nextFrame, settle, timeFloor, timeInteraction } from '../common/frame-clock';
 import { chartBenchProps } from './chart-bench-props';
 
 const params = new URLSearchParams(location.search);
@@ -93,18 +93,6 @@ async function editAverages(name: string, count: number): Promise<number[]> {
   return times;
 }
 
-/** The least a changed frame costs here: one pixel of colour changed, nothing laid out anew. */
-async function floor(): Promise<number[]> {
-  const dot = document.createElement('div');
-  dot.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;background:#000';
-  document.body.appendChild(dot);
-  await settle();
-  const times: number[] = [];
-  for (let i = 0; i < 60; i += 1) times.push(await timeInteraction(`floor-${i}`, stage, () => (dot.style.background = i % 2 === 0 ? '#010101' : '#000')));
-  dot.remove();
-  return times;
-}
-
 declare global {
   interface Window {
     bench: Record<string, (...args: never[]) => Promise<number[]>>;
@@ -113,7 +101,7 @@ declare global {
 
 window.bench = {
   load,
-  floor,
+  floor: () => timeFloor(stage),
   stepDay: () => step('day-step'),
   stepMinute5: () => step('minute5-step'),
   crosshairDay: () => crosshair('crosshair'),

@@ -59,3 +59,15 @@ export function markStretch(name: string, edge: 's' | 'e'): void {
 export async function settle(frames = 10): Promise<void> {
   for (let i = 0; i < frames; i += 1) await nextFrame();
 }
+
+/** The least a changed frame costs here: one pixel of colour changed, nothing laid out anew. */
+export async function timeFloor(root: ParentNode): Promise<number[]> {
+  const dot = document.createElement('div');
+  dot.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;background:#000';
+  document.body.appendChild(dot);
+  await settle();
+  const times: number[] = [];
+  for (let i = 0; i < 60; i += 1) times.push(await timeInteraction(`floor-${i}`, root, () => (dot.style.background = i % 2 === 0 ? '#010101' : '#000')));
+  dot.remove();
+  return times;
+}

@@ -11,7 +11,7 @@ import { barDay } from '../../src/engine/intraday-session';
 import { randomDailyBars, randomMinuteBars } from '../../src/testing/bar-factory';
 import { IntradayScreenHarness } from '../../src/testing/intraday-screen-harness';
 import '../../src/styles/app.css';
-import { settle, timeInteraction } from '../common/frame-clock';
+import { timeFloor, timeInteraction } from '../common/frame-clock';
 
 const params = new URLSearchParams(location.search);
 const showKdj = params.get('kdj') === '1';
@@ -59,23 +59,11 @@ async function timeCrosshair(): Promise<number[]> {
   return times;
 }
 
-/** The least a changed frame costs here: one pixel of colour changed, nothing laid out anew. */
-async function timeFloor(): Promise<number[]> {
-  const dot = document.createElement('div');
-  dot.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;background:#000';
-  document.body.appendChild(dot);
-  await settle();
-  const times: number[] = [];
-  for (let i = 0; i < 60; i++) times.push(await timeInteraction(`floor-${i}`, root, () => (dot.style.background = i % 2 === 0 ? '#010101' : '#000')));
-  dot.remove();
-  return times;
-}
-
 declare global {
   interface Window {
     bench: Record<string, () => Promise<number[]>>;
   }
 }
 
-window.bench = { steps: timeSteps, crosshair: timeCrosshair, floor: timeFloor };
+window.bench = { steps: timeSteps, crosshair: timeCrosshair, floor: () => timeFloor(root) };
 document.getElementById('result')?.setAttribute('data-ready', '1');

@@ -49,6 +49,12 @@ export function svgNumber(value: number): string {
   return digits === '-0' ? '0' : digits;
 }
 
+/** One point of a line as "x,y", or null for a value the line skips. */
+function pointText(value: number | null | undefined, index: number, totalSlots: number, width: number, height: number, min: number, span: number): string | null {
+  if (value === null || value === undefined || !Number.isFinite(value)) return null;
+  return `${svgNumber(slotOffset(index, totalSlots, width))},${svgNumber(height - ((value - min) / span) * height)}`;
+}
+
 /**
  * The point list of a line, relative to its plot's top-left corner. Null (and non-finite) values
  * are skipped, so the line joins across them.
@@ -64,10 +70,8 @@ export function polylinePoints(
   const span = Math.max(0.000001, max - min);
   const points: string[] = [];
   values.forEach((value, i) => {
-    if (value === null || !Number.isFinite(value)) return;
-    const x = slotOffset(i, totalSlots, width);
-    const y = height - ((value - min) / span) * height;
-    points.push(`${svgNumber(x)},${svgNumber(y)}`);
+    const text = pointText(value, i, totalSlots, width, height, min, span);
+    if (text !== null) points.push(text);
   });
   return points.join(' ');
 }
@@ -230,11 +234,7 @@ export function createPolylineCache(): (
       settled = 0;
     }
     const span = Math.max(0.000001, max - min);
-    const point = (i: number): string | null => {
-      const value = values[i];
-      if (value === null || value === undefined || !Number.isFinite(value)) return null;
-      return `${svgNumber(slotOffset(i, totalSlots, width))},${svgNumber(height - ((value - min) / span) * height)}`;
-    };
+    const point = (i: number) => pointText(values[i], i, totalSlots, width, height, min, span);
     // The last entry may still change (a bar that is still filling): only those before it settle.
     const settleTo = Math.max(settled, values.length - 1);
     for (let i = settled; i < settleTo; i += 1) {
