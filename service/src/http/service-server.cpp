@@ -121,6 +121,12 @@ std::vector<std::string> loopbackHostsOf(const std::string& boundHost, int port)
     return hosts;
 }
 
+// The transport cuts bodies where the routes would refuse them.
+ConnectionLimits withBodyLimit(ConnectionLimits limits) {
+    limits.maxBodyBytes = kMaxBodyBytes;
+    return limits;
+}
+
 }  // namespace
 
 struct ServiceServer::State {
@@ -136,7 +142,7 @@ struct ServiceServer::State {
           throttle(config.clock),
           context{config, accounts, codes,    feedback,
                   outbox, hasher,   throttle, instrumentsJson(*config.market)},
-          server(config.connections) {}
+          server(withBodyLimit(config.connections)) {}
 
     ServiceConfig config;
     SqliteDatabase database;
@@ -320,10 +326,6 @@ ServiceServer::~ServiceServer() { stop(); }
 int ServiceServer::bind() {
     const std::string& host = state_->config.host;
     const int port = state_->server.bindAndListen(host, state_->config.port);
-    if (port <= 0) {
-        throw std::runtime_error("cannot listen on " + host + ":" +
-                                 std::to_string(state_->config.port));
-    }
     if (state_->config.devOutbox) state_->allowedHosts = loopbackHostsOf(host, port);
     return port;
 }
@@ -344,7 +346,7 @@ void ServiceServer::run() {
             lock.lock();
         }
     });
-    state.server.listen_after_bind();
+    state.server.run();
     {
         std::lock_guard lock(state.runMutex);
         state.running = false;
@@ -355,19 +357,12 @@ void ServiceServer::run() {
 
 void ServiceServer::stop() {
     if (!state_) return;
-    State& state = *state_;
-    // httplib ignores a stop that comes before its listen loop has started, and the loop would
-    // then serve forever: wait for the loop while run() is on its way into it.
-    for (;;) {
-        {
-            std::lock_guard lock(state.runMutex);
-            state.stopRequested = true;
-            if (!state.running) return;
-            if (state.server.is_running()) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        std::lock_guard lock(state_->runMutex);
+        state_->stopRequested = true;
     }
-    state.server.stop();
+    // Also before run() has started serving: it then returns at once.
+    state_->server.stop();
 }
 
 }  // namespace kobrel::service
