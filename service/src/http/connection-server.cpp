@@ -2,9 +2,12 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <utility>
 // Boost 1.74's Asio uses std::exchange without including <utility> itself.
 #include <boost/asio.hpp>
@@ -82,6 +85,7 @@ class RequestStream final : public httplib::Stream {
 struct ConnectionState {
     bool closeAfterReply = false;
     bool tooLarge = false;
+    bool putOff = false;
 };
 
 // The request this thread is processing: handlers run on it, synchronously.
@@ -211,10 +215,14 @@ std::string bindFailure(const std::string& host, int port, const boost::system::
 
 struct ConnectionServer::Transport {
     Transport(ConnectionServer& serverIn, const ConnectionLimits& limitsIn)
-        : server(serverIn), limits(limitsIn), handlers(limitsIn.handlerThreads) {}
+        : server(serverIn),
+          limits(limitsIn),
+          handlers(limitsIn.handlerThreads),
+          bulkHandlers(limitsIn.bulkThreads) {}
     ~Transport() {
         io.stop();
         handlers.stop();
+        bulkHandlers.stop();
     }
 
     void accept();
@@ -231,7 +239,10 @@ struct ConnectionServer::Transport {
     std::size_t heldAnswerBytes = 0;
     // Read into by every connection in turn: an idle connection holds no buffer of its own.
     std::array<char, 64 * 1024> scratch{};
+    std::function<bool(std::string_view target)> isBulk;
+    std::size_t bulkInProgress = 0;
     HandlerThreads handlers;
+    HandlerThreads bulkHandlers;
 };
 
 namespace {
@@ -351,18 +362,58 @@ class Connection : public std::enable_shared_from_this<Connection> {
         ++served_;
         const bool last = served_ >= limits().maxRequestsPerConnection;
         leavesBodyUnread_ = request.bodyLeftUnread;
-        transport_.handlers.post([self = shared_from_this(), request = std::move(request), last] {
-            std::string bytes = request.head + request.body;
-            ConnectionServer::Processed processed = self->transport_.server.process(
-                bytes, request.bodyCut, last, self->remoteIp_, self->remotePort_, self->localIp_,
-                self->localPort_);
+        watchWhileProcessing();
+        // Requests for bulk answers run on threads of their own, so that a crowd of them never
+        // queues an ordinary request behind it; past their bounds they are put off at once,
+        // before anything is built.
+        const bool bulk = transport_.isBulk && transport_.isBulk(requestTarget(request.head));
+        const bool putOff = bulk && (transport_.heldAnswerBytes >= limits().maxHeldAnswerBytes ||
+                                     transport_.bulkInProgress >= limits().maxQueuedBulkRequests);
+        bulkJob_ = bulk && !putOff;
+        if (bulkJob_) ++transport_.bulkInProgress;
+        HandlerThreads& threads = bulkJob_ ? transport_.bulkHandlers : transport_.handlers;
+        threads.post([self = shared_from_this(), request = std::move(request), last, putOff] {
+            ConnectionServer::Processed processed;
+            // A client that went away while its request waited for a thread gets no answer
+            // built: a crowd that asks for large answers and leaves must not keep the threads
+            // busy long after.
+            if (!self->abandoned_) {
+                std::string bytes = request.head + request.body;
+                processed = self->transport_.server.process(
+                    bytes, ConnectionServer::RequestFlags{request.bodyCut, last, putOff},
+                    self->remoteIp_, self->remotePort_, self->localIp_, self->localPort_);
+            }
             asio::post(self->transport_.io, [self, processed = std::move(processed)]() mutable {
                 self->answer(std::move(processed));
             });
         });
     }
 
+    static std::string_view requestTarget(std::string_view head) {
+        const std::size_t first = head.find(' ');
+        const std::size_t second = head.find(' ', first + 1);
+        if (first == std::string_view::npos || second == std::string_view::npos) return {};
+        return head.substr(first + 1, second - first - 1);
+    }
+
+    // Notices a client that closes while its request is being processed. Bytes of a next
+    // request wait in the socket until the answer is out.
+    void watchWhileProcessing() {
+        socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](
+                                                       const boost::system::error_code& error) {
+            if (self->stage_ != Stage::Processing) return;
+            char byte = 0;
+            const ssize_t n = error ? 0 : ::recv(self->socket_.native_handle(), &byte, 1, MSG_PEEK);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                self->close();
+        });
+    }
+
     void answer(ConnectionServer::Processed processed) {
+        if (bulkJob_) {
+            bulkJob_ = false;
+            --transport_.bulkInProgress;
+        }
         if (stage_ == Stage::Closed) return;
         closeAfter_ = processed.closeAfter || leavesBodyUnread_;
         std::string reply = std::move(processed.reply);
@@ -436,6 +487,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void close() {
         if (stage_ == Stage::Closed) return;
         stage_ = Stage::Closed;
+        abandoned_ = true;
         releaseOutput();
         std::string().swap(input_);
         boost::system::error_code ignored;
@@ -471,7 +523,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool leavesBodyUnread_ = false;
     bool interim_ = false;
     bool continueSent_ = false;
+    bool bulkJob_ = false;
     bool requestStarted_ = false;
+    // Set once closed; read by the route threads.
+    std::atomic<bool> abandoned_{false};
     Clock::time_point requestDeadline_;
     Clock::time_point deadline_;
     std::string remoteIp_;
@@ -569,17 +624,24 @@ bool ConnectionServer::requestTooLarge() {
     return currentConnection && currentConnection->tooLarge;
 }
 
-ConnectionServer::Processed ConnectionServer::process(const std::string& request, bool bodyCut,
-                                                      bool last, const std::string& remoteIp,
-                                                      int remotePort, const std::string& localIp,
-                                                      int localPort) {
+bool ConnectionServer::puttingOff() { return currentConnection && currentConnection->putOff; }
+
+void ConnectionServer::setBulkRequests(std::function<bool(std::string_view target)> isBulk) {
+    transport_->isBulk = std::move(isBulk);
+}
+
+ConnectionServer::Processed ConnectionServer::process(const std::string& request,
+                                                      RequestFlags flags,
+                                                      const std::string& remoteIp, int remotePort,
+                                                      const std::string& localIp, int localPort) {
     RequestStream stream(request, remoteIp, remotePort, localIp, localPort);
-    ConnectionState state{false, bodyCut};
+    ConnectionState state{false, flags.bodyCut, flags.putOff};
     const CurrentConnection current(state);
     bool clientCloses = false;
-    const bool answered = process_request(stream, last, clientCloses, [](httplib::Request&) {});
-    return Processed{stream.takeReply(),
-                     !answered || clientCloses || last || state.closeAfterReply || state.tooLarge};
+    const bool answered =
+        process_request(stream, flags.last, clientCloses, [](httplib::Request&) {});
+    return Processed{stream.takeReply(), !answered || clientCloses || flags.last ||
+                                             state.closeAfterReply || state.tooLarge};
 }
 
 }  // namespace kobrel::service

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kobrel::service {
 
@@ -29,6 +31,10 @@ struct ConnectionLimits {
     // Threads that run the routes. Only whole requests reach them, so a slow client never holds
     // one; their number bounds the routes running at once, not the connections.
     std::size_t handlerThreads = 8;
+    // Threads for bulk requests (see setBulkRequests), and how many of those may be waiting or
+    // running at once before more are put off with 503 and Retry-After.
+    std::size_t bulkThreads = 4;
+    std::size_t maxQueuedBulkRequests = 64;
     std::size_t maxRequestsPerConnection = 100;
     // Bytes of answers held for clients that have not taken them yet. An answer of more than
     // 64 KiB that would go past it is replaced by 503 with Retry-After, so that slow readers
@@ -65,15 +71,25 @@ class ConnectionServer : public httplib::Server {
     static bool closingAfterReply();
     // Whether the current request's body ran past a limit and was cut.
     static bool requestTooLarge();
+    // Whether the current request is to be answered 503 with Retry-After without being served:
+    // too many bulk answers are held or under way.
+    static bool puttingOff();
+
+    // Which requests (by their target) build bulk answers: megabytes, and time to build them.
+    void setBulkRequests(std::function<bool(std::string_view target)> isBulk);
 
     // Runs httplib's processing of one whole request; answers the bytes of the reply.
+    struct RequestFlags {
+        bool bodyCut = false;
+        bool last = false;
+        bool putOff = false;
+    };
     struct Processed {
         std::string reply;
         bool closeAfter = false;
     };
-    Processed process(const std::string& request, bool bodyCut, bool last,
-                      const std::string& remoteIp, int remotePort, const std::string& localIp,
-                      int localPort);
+    Processed process(const std::string& request, RequestFlags flags, const std::string& remoteIp,
+                      int remotePort, const std::string& localIp, int localPort);
 
     // The event loop and its connections, out of sight of the routes.
     struct Transport;

@@ -190,6 +190,9 @@ ServiceServer::ServiceServer(ServiceConfig config) {
     ConnectionServer& server = state_->server;
     State& state = *state_;
     server.set_payload_max_length(kMaxBodyBytes);
+    // Bar series run to megabytes; everything else answers in a few hundred bytes.
+    server.setBulkRequests(
+        [](std::string_view target) { return target.starts_with("/api/market/bars"); });
     // Headers and body go out as separate writes; without this, Nagle's algorithm and delayed
     // acknowledgements add tens of milliseconds to every large answer.
     server.set_tcp_nodelay(true);
@@ -212,6 +215,11 @@ ServiceServer::ServiceServer(ServiceConfig config) {
         const std::string origin = req.get_header_value("Origin");
         if (!origin.empty() && !state.cors.allows(origin)) {
             sendError(res, 403, "FORBIDDEN_ORIGIN", "该来源不允许访问训练服务");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (ConnectionServer::puttingOff()) {
+            res.set_header("Retry-After", "1");
+            sendError(res, 503, "SERVICE_BUSY", "服务繁忙，请稍后重试");
             return httplib::Server::HandlerResponse::Handled;
         }
         if (const std::optional<BodyRefusal> refusal = refusedBody(req)) {
