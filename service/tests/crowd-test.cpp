@@ -12,17 +12,6 @@ namespace {
 
 using std::chrono::seconds;
 
-// Long timeouts: the crowd outlasts the test instead of being dropped by the service's own
-// limits, which is what a crowd that keeps coming back amounts to.
-ConnectionLimits patientLimits() {
-    ConnectionLimits limits;
-    limits.idleTimeout = seconds(120);
-    limits.readTimeout = seconds(120);
-    limits.requestTimeout = seconds(120);
-    limits.writeTimeout = seconds(120);
-    return limits;
-}
-
 // Every 1-minute bar of one instrument: megabytes, more than the sockets' buffers take.
 std::string minuteHistoryPath() {
     return "/api/market/bars?code=" + sharedSyntheticMarket()->instruments().front().code +

@@ -11,16 +11,6 @@ namespace {
 
 using std::chrono::seconds;
 
-// Long timeouts: a refusal that waited for the client to give up would not come within the
-// test's bounds.
-ConnectionLimits patientLimits() {
-    ConnectionLimits limits;
-    limits.idleTimeout = seconds(60);
-    limits.readTimeout = seconds(60);
-    limits.requestTimeout = seconds(60);
-    return limits;
-}
-
 struct FramingCase {
     const char* label;
     // What follows the request line and Host; "{smuggled}" becomes a whole second request.
