@@ -1,6 +1,8 @@
 // Time to answer the market endpoints' two heavy requests: 8,000 daily bars and one month of
 // 1-minute bars, over loopback HTTP against an in-process service, and the generation alone; and
-// requests per second and p99 latency of 50 busy clients while 64 idle connections are open.
+// requests per second and p99 latency of 50 busy clients while 64 idle connections are open; the
+// latency of a well-behaved client beside 400 slow connections; and the memory the service holds
+// while 300 slow readers take their answers and once they are gone.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -13,12 +15,14 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "auth/password-hash.hpp"
+#include "crowd-sockets.hpp"
 #include "http/cors-policy.hpp"
 #include "http/service-server.hpp"
 #include "market/daily-generator.hpp"
@@ -50,6 +54,10 @@ class BenchService {
         // Idle connections stay open for the whole of a run instead of being dropped after the
         // usual few seconds: the harder case for the busy clients beside them.
         config.connections.idleTimeout = std::chrono::seconds(120);
+        // Slow connections, too, stay for the whole of a run.
+        config.connections.readTimeout = std::chrono::seconds(120);
+        config.connections.requestTimeout = std::chrono::seconds(120);
+        config.connections.writeTimeout = std::chrono::seconds(120);
         server_ = std::make_unique<ServiceServer>(std::move(config));
         port = server_->bind();
         thread_ = std::thread([this] { server_->run(); });
@@ -198,6 +206,106 @@ BENCHMARK(BM_BusyClientsBesideIdleConnections)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+double percentileOf(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
+}
+
+// 200 requests of a client that asks for health on one keep-alive connection, one after another,
+// while 400 connections each trickle a byte now and then: 200 of them half a request head, 200
+// a body.
+void BM_HealthBeside400SlowConnections(benchmark::State& state) {
+    using kobrel::service::testing::Crowd;
+    using kobrel::service::testing::CrowdKind;
+    const int port = service().port;
+    std::vector<double> latencies;
+    std::size_t failures = 0;
+    for (auto _ : state) {
+        Crowd heads(CrowdKind::HalfSentHead, 200, port);
+        Crowd bodies(CrowdKind::SlowBody, 200, port);
+        httplib::Client client("127.0.0.1", port);
+        client.set_keep_alive(true);
+        client.set_connection_timeout(3);
+        client.set_read_timeout(3);
+        // A service that cannot answer at all would keep a run going for hours: after a few
+        // failures (each counted at its 3 s timeout) the run ends.
+        std::size_t failedHere = 0;
+        for (int r = 0; r < 200 && failedHere < 5; ++r) {
+            if (r % 10 == 0) {
+                heads.trickle();
+                bodies.trickle();
+            }
+            const auto sent = std::chrono::steady_clock::now();
+            const auto reply = client.Get("/api/health");
+            if (!reply || reply->status != 200) ++failedHere;
+            latencies.push_back(std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - sent)
+                                    .count());
+        }
+        failures += failedHere;
+    }
+    state.counters["p50_ms"] = percentileOf(latencies, 0.50);
+    state.counters["p99_ms"] = percentileOf(latencies, 0.99);
+    state.counters["max_ms"] = percentileOf(latencies, 1.0);
+    state.counters["failed"] = static_cast<double>(failures);
+}
+BENCHMARK(BM_HealthBeside400SlowConnections)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// 300 connections ask for every 1-minute bar of one instrument (megabytes each) and read barely
+// at all for four seconds, then go. The process's resident memory before, at its peak and two
+// seconds after they left (the service runs in this process; the clients hold next to nothing).
+void BM_MemoryAfter300SlowReaders(benchmark::State& state) {
+    using kobrel::service::testing::Crowd;
+    using kobrel::service::testing::CrowdKind;
+    const std::string path = "/api/market/bars?code=" + service().longHistory().code +
+                             "&period=minute1&start=2026-01-05&end=" + formatDay(kDataEnd) +
+                             "&adjust=forward";
+    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                std::to_string(service().port) +
+                                "\r\nAuthorization: Bearer " + service().token + "\r\n\r\n";
+    // Once first, so that what the market keeps of the series counts as already there.
+    httplib::Client warmUp("127.0.0.1", service().port);
+    warmUp.Get(path, {{"Authorization", "Bearer " + service().token}});
+    double before = 0;
+    double peak = 0;
+    double settled = 0;
+    for (auto _ : state) {
+        before = residentMegabytes();
+        peak = before;
+        {
+            Crowd readers(CrowdKind::SlowReader, 300, service().port, request);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+            while (std::chrono::steady_clock::now() < until) {
+                readers.trickle();
+                peak = std::max(peak, residentMegabytes());
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        settled = residentMegabytes();
+    }
+    state.counters["rss_before_mb"] = before;
+    state.counters["rss_peak_mb"] = peak;
+    state.counters["rss_settled_mb"] = settled;
+}
+BENCHMARK(BM_MemoryAfter300SlowReaders)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_GenerateFullDailyHistory(benchmark::State& state) {
     const auto universe = syntheticUniverse(20260105);

@@ -81,6 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
                         signUpWith("n2@example.cn", "\x1b]0;owned\x07"), kBadName},
         AccountTextCase{"name_line_break_inside", "/api/auth/signup",
                         signUpWith("n3@example.cn", "小\n王"), kBadName},
+        AccountTextCase{"name_right_to_left_override", "/api/auth/signup",
+                        signUpWith("n4@example.cn", "admin\u202Egnp.exe"), kBadName},
+        AccountTextCase{"name_right_to_left_isolate", "/api/auth/signup",
+                        signUpWith("n5@example.cn", "\u2067王\u2069"), kBadName},
+        AccountTextCase{"name_of_zero_width_characters_only", "/api/auth/signup",
+                        signUpWith("n6@example.cn", "\u200B\u200C\u200D\u2060"), kBadName},
+        AccountTextCase{"sms_name_zero_width_space_only", "/api/auth/sms/login",
+                        json{{"phone", "13800138001"}, {"code", "123456"}, {"name", "\u200B"}},
+                        kBadName},
         AccountTextCase{"sms_name_bell", "/api/auth/sms/login",
                         json{{"phone", "13800138000"}, {"code", "123456"}, {"name", "\x07"}},
                         kBadName}),
@@ -93,6 +102,10 @@ TEST(ControlCharacters, OrdinaryNamesAndTrimmedBlanksStillPass) {
     ASSERT_EQ(reply.status, 200) << reply.body.dump();
     EXPECT_EQ(reply.body["user"]["email"], "plain@example.cn");
     EXPECT_EQ(reply.body["user"]["name"], "小王 · Trader");
+    // A joiner inside an emoji sequence is part of ordinary text.
+    const Reply joined =
+        service.post("/api/auth/signup", signUpWith("joined@example.cn", "交易员\u200D小王"));
+    ASSERT_EQ(joined.status, 200) << joined.body.dump();
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ std::optional<RawReply> parseReply(const std::string& bytes, bool closed) {
         reply.headers[lowerCase(line.substr(0, colon))] = value;
     }
     const std::size_t bodyStart = headEnd + 4;
+    // An interim answer ("100 Continue") has no body, whatever follows it.
+    if (reply.status < 200) return reply;
     const std::string length = reply.header("content-length");
     if (length.empty()) {
         if (!closed) return std::nullopt;

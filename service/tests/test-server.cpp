@@ -17,6 +17,15 @@ std::shared_ptr<const SyntheticMarket> sharedSyntheticMarket() {
     return market;
 }
 
+ConnectionLimits patientLimits() {
+    ConnectionLimits limits;
+    limits.idleTimeout = std::chrono::seconds(120);
+    limits.readTimeout = std::chrono::seconds(120);
+    limits.requestTimeout = std::chrono::seconds(120);
+    limits.writeTimeout = std::chrono::seconds(120);
+    return limits;
+}
+
 std::string Reply::header(const std::string& name) const {
     const auto found = headers.find(name);
     return found == headers.end() ? std::string() : found->second;

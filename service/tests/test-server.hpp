@@ -20,6 +20,10 @@ namespace kobrel::service::testing {
 inline const DayNumber kTestDataEnd = dayFromCivil({2026, 12, 11});
 inline const DayNumber kTestMinuteStart = dayFromCivil({2026, 1, 5});
 
+// Timeouts long enough that the service never gives up on a client while a test runs: a client it
+// keeps waiting, or a crowd that outlasts its usual limits, shows as what it is.
+ConnectionLimits patientLimits();
+
 // One synthetic market for the whole suite: generating it is the slow part.
 std::shared_ptr<const SyntheticMarket> sharedSyntheticMarket();
 

@@ -40,6 +40,8 @@ void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
 
 bool automationLinked() { return true; }
 
+void forgetInspectorServerRequests() {}
+
 void allowAutomation(WebKitWebContext* context, const ProductInfo& product,
                      std::function<WebKitWebView*()> mainView) {
     webkit_web_context_set_automation_allowed(context, TRUE);

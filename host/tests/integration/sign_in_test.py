@@ -19,7 +19,7 @@ import subprocess
 from page_test import INVOKE, close_like_a_user, open_page, start_keyring
 from program_session import StandInService, run_in_private_network
 from webdriver_client import WebDriver
-from x_session import XSession, run_in_private_session, wait_until
+from x_session import XSession, entries_open_to_others, run_in_private_session, wait_until
 
 PASSWORD = "Remembered Passw0rd!"
 LEGACY_PASSWORD = "Legacy-Passw0rd"
@@ -138,6 +138,15 @@ def journey(driver, session, options, service):
     wait_until(lambda: remembered_in_store(driver) == LEGACY_PASSWORD, what="the moved password")
     close_like_a_user(driver, session)
 
+    # The profile holds the session token and the records: nothing in it is open to other
+    # accounts, although the program was started with the usual umask.
+    for key in ("XDG_DATA_HOME", "XDG_CACHE_HOME"):
+        names = os.listdir(session.env[key])
+        assert names, key
+        for name in names:
+            folder = os.path.join(session.env[key], name)
+            assert entries_open_to_others(folder) == [], entries_open_to_others(folder)
+
     # The remembered password never reached local storage, so no file holds it in the clear. (The
     # legacy one did, put there by this test: its bytes may survive in the storage database's free
     # pages, which the page has no say over.)
@@ -161,6 +170,8 @@ def main():
     parser.add_argument("--api-base", required=True)
     parser.add_argument("--screenshots")
     options = parser.parse_args()
+    # The usual umask, under which an earlier version left the profile readable by everyone.
+    os.umask(0o022)
     with XSession() as session:
         start_keyring(session)
         service = StandInService(options.service, options.api_base, session.home)

@@ -6,11 +6,13 @@ Run one case: window_test.py CASE --host <kobrel> --test-hosts <dir>
 import argparse
 import os
 import signal
+import socket
 import subprocess
 import time
 
 from case_runner import cases_in
-from x_session import XSession, finish, run_in_private_session
+from x_session import (XSession, entries_open_to_others, finish, run_in_private_session,
+                       wait_until)
 
 TITLE = "Kobrel"
 BACKGROUND = (0x07, 0x10, 0x18)
@@ -136,6 +138,108 @@ def case_shipped_host_has_no_automation(session, hosts):
     assert "webkit_web_context_set_automation_allowed" not in imports(hosts.host)
     automation = os.path.join(hosts.test_hosts, "kobrel-automation")
     assert "webkit_web_context_set_automation_allowed" in imports(automation)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def port_open(port):
+    with socket.socket() as probe:
+        probe.settimeout(1)
+        return probe.connect_ex(("127.0.0.1", port)) == 0
+
+
+def process_tree(root):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as status:
+                parent = int(status.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    tree, pending = [], [root]
+    while pending:
+        pid = pending.pop()
+        tree.append(pid)
+        pending.extend(children.get(pid, []))
+    return tree
+
+
+def listening_sockets(pids):
+    """The TCP sockets in the listening state that any of `pids` holds."""
+    listening = set()
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        with open(table) as rows:
+            for row in list(rows)[1:]:
+                fields = row.split()
+                if fields[3] == "0A":
+                    listening.add(fields[9])
+    held = set()
+    for pid in pids:
+        try:
+            for fd in os.listdir(f"/proc/{pid}/fd"):
+                target = os.readlink(f"/proc/{pid}/fd/{fd}")
+                if target.startswith("socket:["):
+                    held.add(target[len("socket:["):-1])
+        except OSError:
+            continue
+    return held & listening
+
+
+def case_inspector_variables_open_no_port(session, hosts):
+    # Both variables would make WebKit listen for remote inspectors, unauthenticated. The test build
+    # keeps them for its driver, which shows that they are honoured where they are not removed.
+    ports = (free_port(), free_port())
+    env = dict(session.env, WEBKIT_INSPECTOR_SERVER=f"127.0.0.1:{ports[0]}",
+               WEBKIT_INSPECTOR_HTTP_SERVER=f"127.0.0.1:{ports[1]}")
+    automation = session.launch([os.path.join(hosts.test_hosts, "kobrel-automation")], env=env)
+    window = session.wait_for_windows(TITLE)[0]
+    wait_until(lambda: port_open(ports[0]) or port_open(ports[1]),
+               what="the test build's inspector port")
+    session.request_close(window["id"])
+    finish(automation)
+
+    process = session.launch([hosts.host], env=env)
+    window = session.wait_for_windows(TITLE)[0]
+    # Once the page's own process runs, WebKit has long read its environment.
+    wait_until(lambda: len(process_tree(process.pid)) > 2, what="the web view's processes")
+    assert listening_sockets(process_tree(process.pid)) == set()
+    assert not port_open(ports[0]) and not port_open(ports[1])
+    session.request_close(window["id"])
+    assert finish(process)[0] == 0
+
+
+def case_profile_private_whatever_the_umask(session, hosts):
+    os.umask(0o022)
+    process, window = launch_and_wait(session, hosts.host)
+    session.request_close(window["id"])
+    assert finish(process)[0] == 0
+    names = os.listdir(session.env["XDG_DATA_HOME"])
+    assert len(names) == 1, names
+    profile = [os.path.join(session.env[key], names[0]) for key in ("XDG_DATA_HOME", "XDG_CACHE_HOME")]
+    for folder in profile:
+        assert os.path.isdir(folder), folder
+        assert entries_open_to_others(folder) == [], entries_open_to_others(folder)
+
+    # As an earlier version left them: open to everyone on the computer.
+    for folder in profile:
+        with open(os.path.join(folder, "earlier-version.txt"), "w") as earlier:
+            earlier.write("left by an earlier version")
+        for path, folders, files in os.walk(folder):
+            os.chmod(path, 0o755)
+            for name in files:
+                os.chmod(os.path.join(path, name), 0o644)
+    process, window = launch_and_wait(session, hosts.host)
+    for folder in profile:
+        wait_until(lambda folder=folder: entries_open_to_others(folder) == [], what=f"{folder} made private")
+    session.request_close(window["id"])
+    assert finish(process)[0] == 0
 
 
 CASES = cases_in(globals())

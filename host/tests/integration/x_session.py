@@ -12,6 +12,7 @@ import os
 import re
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -29,6 +30,17 @@ def wait_until(predicate, timeout=DEFAULT_TIMEOUT, interval=0.05, what="conditio
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(interval)
+
+
+def entries_open_to_others(folder):
+    """Every folder and file under `folder` (itself included) whose mode lets other accounts in."""
+    shared = []
+    for path, folders, files in os.walk(folder):
+        for entry in [path, *(os.path.join(path, name) for name in folders + files)]:
+            mode = os.lstat(entry).st_mode
+            if not stat.S_ISLNK(mode) and mode & 0o077:
+                shared.append((entry, oct(mode & 0o777)))
+    return sorted(set(shared))
 
 
 SESSION_HOME = "KOBREL_IT_SESSION_HOME"

@@ -151,4 +151,45 @@ bool hasControlCharacters(std::string_view utf8) {
     return false;
 }
 
+namespace {
+
+// The code points of a UTF-8 text; bytes that are not well-formed count as U+FFFD.
+template <typename Visit>
+bool everyCodePoint(std::string_view utf8, Visit visit) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + length > utf8.size()) return visit(0xFFFDu);
+        char32_t point = length == 1   ? lead
+                         : length == 2 ? lead & 0x1Fu
+                         : length == 3 ? lead & 0x0Fu
+                                       : lead & 0x07u;
+        for (std::size_t k = 1; k < length; ++k)
+            point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        if (!visit(point)) return false;
+        i += length;
+    }
+    return true;
+}
+
+bool isDirectionControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isZeroWidth(char32_t c) {
+    return c == 0x00AD || c == 0x034F || c == 0x180E || (c >= 0x200B && c <= 0x200D) ||
+           (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
+}
+
+}  // namespace
+
+bool hasDirectionControls(std::string_view utf8) {
+    return !everyCodePoint(utf8, [](char32_t c) { return !isDirectionControl(c); });
+}
+
+bool isZeroWidthOnly(std::string_view utf8) {
+    return !utf8.empty() && everyCodePoint(utf8, isZeroWidth);
+}
+
 }  // namespace kobrel::service

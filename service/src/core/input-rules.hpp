@@ -33,4 +33,11 @@ bool isValidUtf8(std::string_view text);
 // person types into an address or a name, and everything that can steer a terminal or a log.
 bool hasControlCharacters(std::string_view utf8);
 
+// The marks that turn text right to left or isolate it (U+202A–U+202E, U+2066–U+2069, U+200E,
+// U+200F, U+061C): inside a name they make it read as something else on every screen it shows.
+bool hasDirectionControls(std::string_view utf8);
+// Text made of nothing but characters that take no room (zero-width spaces and joiners, word
+// joiners, soft hyphens…): a name that shows as nothing.
+bool isZeroWidthOnly(std::string_view utf8);
+
 }  // namespace kobrel::service

@@ -41,7 +41,8 @@ std::string checkedNewPassword(const JsonBody& body) {
 
 std::string checkedName(const JsonBody& body) {
     const std::string name = trimBlanks(body.optionalText("name", "昵称").value_or(""));
-    if (hasControlCharacters(name)) throw ApiError::validation("昵称不能包含控制字符。");
+    if (hasControlCharacters(name) || hasDirectionControls(name) || isZeroWidthOnly(name))
+        throw ApiError::validation("昵称不能包含控制字符。");
     if (utf16Length(name) > kMaxNameLength) throw ApiError::validation("昵称不能超过 32 个字符。");
     return name;
 }

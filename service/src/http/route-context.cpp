@@ -53,7 +53,8 @@ httplib::Server::HandlerWithContentReader guardedWithBody(const RouteContext& co
             body.append(data, size);
             return true;
         });
-        if (!complete) {
+        // A body the transport cut at its limit may have arrived whole as far as its length says.
+        if (!complete || ConnectionServer::requestTooLarge()) {
             ConnectionServer::closeAfterReply();
             if (tooLarge || ConnectionServer::requestTooLarge()) {
                 sendError(res, 413, "VALIDATION_ERROR", "请求内容过大");

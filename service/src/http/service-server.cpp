@@ -121,6 +121,12 @@ std::vector<std::string> loopbackHostsOf(const std::string& boundHost, int port)
     return hosts;
 }
 
+// The transport cuts bodies where the routes would refuse them.
+ConnectionLimits withBodyLimit(ConnectionLimits limits) {
+    limits.maxBodyBytes = kMaxBodyBytes;
+    return limits;
+}
+
 }  // namespace
 
 struct ServiceServer::State {
@@ -136,7 +142,7 @@ struct ServiceServer::State {
           throttle(config.clock),
           context{config, accounts, codes,    feedback,
                   outbox, hasher,   throttle, instrumentsJson(*config.market)},
-          server(config.connections) {}
+          server(withBodyLimit(config.connections)) {}
 
     ServiceConfig config;
     SqliteDatabase database;
@@ -184,6 +190,9 @@ ServiceServer::ServiceServer(ServiceConfig config) {
     ConnectionServer& server = state_->server;
     State& state = *state_;
     server.set_payload_max_length(kMaxBodyBytes);
+    // Bar series run to megabytes; everything else answers in a few hundred bytes.
+    server.setBulkRequests(
+        [](std::string_view target) { return target.starts_with("/api/market/bars"); });
     // Headers and body go out as separate writes; without this, Nagle's algorithm and delayed
     // acknowledgements add tens of milliseconds to every large answer.
     server.set_tcp_nodelay(true);
@@ -206,6 +215,11 @@ ServiceServer::ServiceServer(ServiceConfig config) {
         const std::string origin = req.get_header_value("Origin");
         if (!origin.empty() && !state.cors.allows(origin)) {
             sendError(res, 403, "FORBIDDEN_ORIGIN", "该来源不允许访问训练服务");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (ConnectionServer::puttingOff()) {
+            res.set_header("Retry-After", "1");
+            sendError(res, 503, "SERVICE_BUSY", "服务繁忙，请稍后重试");
             return httplib::Server::HandlerResponse::Handled;
         }
         if (const std::optional<BodyRefusal> refusal = refusedBody(req)) {
@@ -320,10 +334,6 @@ ServiceServer::~ServiceServer() { stop(); }
 int ServiceServer::bind() {
     const std::string& host = state_->config.host;
     const int port = state_->server.bindAndListen(host, state_->config.port);
-    if (port <= 0) {
-        throw std::runtime_error("cannot listen on " + host + ":" +
-                                 std::to_string(state_->config.port));
-    }
     if (state_->config.devOutbox) state_->allowedHosts = loopbackHostsOf(host, port);
     return port;
 }
@@ -344,7 +354,7 @@ void ServiceServer::run() {
             lock.lock();
         }
     });
-    state.server.listen_after_bind();
+    state.server.run();
     {
         std::lock_guard lock(state.runMutex);
         state.running = false;
@@ -355,19 +365,12 @@ void ServiceServer::run() {
 
 void ServiceServer::stop() {
     if (!state_) return;
-    State& state = *state_;
-    // httplib ignores a stop that comes before its listen loop has started, and the loop would
-    // then serve forever: wait for the loop while run() is on its way into it.
-    for (;;) {
-        {
-            std::lock_guard lock(state.runMutex);
-            state.stopRequested = true;
-            if (!state.running) return;
-            if (state.server.is_running()) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        std::lock_guard lock(state_->runMutex);
+        state_->stopRequested = true;
     }
-    state.server.stop();
+    // Also before run() has started serving: it then returns at once.
+    state_->server.stop();
 }
 
 }  // namespace kobrel::service

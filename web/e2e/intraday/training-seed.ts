@@ -26,6 +26,7 @@ function context(now: number): StarterContext {
     fetchBars,
     cachedBars: (code) => cache.get(code),
     rememberBars: (code, bars) => cache.set(code, bars),
+    importedBars: () => undefined,
     env: { now: () => now, random: seededRandom(Number(params.get('seed') ?? 7)) },
   };
 }

@@ -4,6 +4,7 @@ import { ApiError } from './api-error';
 import { apiBase } from './api-base';
 import { apiRequest } from './api-request';
 import { fetchBars, fetchInstruments } from './market-api';
+import { badBarsMessage, badInstrumentsMessage } from './market-reply-checks';
 import {
   fetchLatestRelease,
   fetchMe,
@@ -204,6 +205,57 @@ describe('fetchBars', () => {
   ])('fails clearly when the reply has no %s list', async (_field, call) => {
     fetchMock.mockResolvedValueOnce(reply(200, {}));
     await expect(call()).rejects.toThrow('服务返回的数据不完整');
+  });
+});
+
+describe('untidy market replies', () => {
+  const bar = { date: '2026-03-02', open: 10, high: 11, low: 9.5, close: 10.5, volume: 1200, amount: 12600 };
+  const minute = { ...bar, date: '2026-03-02 09:31' };
+
+  it.each([
+    ['a null entry', 'day', [bar, null], 2, '不是一根K线'],
+    ['a list in place of a bar', 'day', [[1, 2, 3]], 1, '不是一根K线'],
+    ['a null date', 'day', [{ ...bar, date: null }], 1, '日期无效'],
+    ['no date', 'day', [{ open: 1, high: 1, low: 1, close: 1, volume: 1 }], 1, '日期无效'],
+    ['a numeric date', 'day', [{ ...bar, date: 20260302 }], 1, '日期无效'],
+    ['a minute date in a daily reply', 'day', [minute], 1, '日期无效'],
+    ['a daily date in a minute reply', 'minute1', [minute, bar], 2, '日期无效'],
+    ['a price as text', 'day', [{ ...bar, close: '10.5' }], 1, 'close 不是有效数字'],
+    ['a null price', 'day', [bar, { ...bar, open: null }], 2, 'open 不是有效数字'],
+    ['a missing volume', 'day', [{ ...bar, volume: undefined }], 1, 'volume 不是有效数字'],
+    ['an amount as text', 'day', [{ ...bar, amount: 'many' }], 1, 'amount 不是有效数字'],
+  ] as const)('refuses bars with %s', async (_label, period, bars, position, fault) => {
+    fetchMock.mockResolvedValueOnce(reply(200, { bars }));
+    const error = await failureOf(fetchBars('600000', period, '2026-03-01', '2026-03-31'));
+    expect(error.message).toBe(`${badBarsMessage}（第 ${position} 根K线${fault}）`);
+  });
+
+  it('refuses a price that JSON cannot carry as a number', async () => {
+    fetchMock.mockResolvedValueOnce(reply(200, '{"bars":[{"date":"2026-03-02","open":1e999,"high":1,"low":1,"close":1,"volume":1}]}'));
+    const error = await failureOf(fetchBars('600000', 'day', '2026-03-01', '2026-03-31'));
+    expect(error.message).toContain('open 不是有效数字');
+  });
+
+  it('hands on tidy bars of either period whole, with or without an amount', async () => {
+    const { amount: _amount, ...withoutAmount } = bar;
+    fetchMock.mockResolvedValueOnce(reply(200, { bars: [bar, withoutAmount] }));
+    await expect(fetchBars('600000', 'day', '2026-03-01', '2026-03-31')).resolves.toEqual([bar, withoutAmount]);
+    fetchMock.mockResolvedValueOnce(reply(200, { bars: [minute] }));
+    await expect(fetchBars('600000', 'minute1', '2026-03-02', '2026-03-02')).resolves.toEqual([minute]);
+  });
+
+  const instrument = { code: '600000', name: '浦发银行', market: 'SH', industry: '银行', listedDate: '1999-11-10', status: 'listed' };
+
+  it.each([
+    ['a null entry', [instrument, null], 2],
+    ['no code', [{ ...instrument, code: undefined }], 1],
+    ['a numeric code', [{ ...instrument, code: 600000 }], 1],
+    ['an empty name', [{ ...instrument, name: '  ' }], 1],
+    ['a null name', [instrument, { ...instrument, name: null }], 2],
+  ] as const)('refuses instruments with %s', async (_label, items, position) => {
+    fetchMock.mockResolvedValueOnce(reply(200, { items }));
+    const error = await failureOf(fetchInstruments());
+    expect(error.message).toBe(`${badInstrumentsMessage}（第 ${position} 项缺少代码或名称）`);
   });
 });
 

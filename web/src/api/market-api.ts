@@ -1,11 +1,12 @@
 import { ApiError, incompleteReplyMessage } from './api-error';
 import { apiRequest } from './api-request';
+import { checkedBars, checkedInstruments } from './market-reply-checks';
 import type { Bar, Instrument } from '../market/market-types';
 import type { BarRequestPeriod } from './service-types';
 
 export async function fetchInstruments(): Promise<Instrument[]> {
   const reply = await apiRequest<{ items?: unknown }>('/api/market/instruments');
-  return listField<Instrument>(reply, 'items');
+  return checkedInstruments(listField(reply, 'items'));
 }
 
 /**
@@ -26,11 +27,11 @@ export async function fetchBars(
     ['adjust', 'forward'],
   ]);
   const reply = await apiRequest(`/api/market/bars?${query.toString()}`);
-  return listField<Bar>(reply, 'bars');
+  return checkedBars(listField(reply, 'bars'), period);
 }
 
-function listField<T>(reply: unknown, field: string): T[] {
+function listField(reply: unknown, field: string): unknown[] {
   const value = typeof reply === 'object' && reply !== null ? (reply as Record<string, unknown>)[field] : undefined;
   if (!Array.isArray(value)) throw new ApiError(incompleteReplyMessage);
-  return value as T[];
+  return value;
 }

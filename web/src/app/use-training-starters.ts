@@ -8,6 +8,8 @@ import { fetchBars } from '../api/market-api';
 import type { EngineEnv } from '../engine/engine-env';
 import type { TrainingConfig, TrainingSession } from '../engine/daily-types';
 import type { IntradaySession, IntradayTrainingConfig } from '../engine/intraday-types';
+import type { Bar } from '../market/market-types';
+import type { AppState } from '../state/app-state';
 import { upsertIntradaySession, upsertSession } from '../state/document-operations';
 import { startDaily } from './starters/daily-starter';
 import { startIntraday } from './starters/intraday-starter';
@@ -33,6 +35,12 @@ export interface StarterServices {
   alert: (message: string) => void;
 }
 
+/** Documents of earlier versions may carry no imported series at all. */
+function importedSeries(document: AppState, code: string): readonly Bar[] | undefined {
+  const imported: Readonly<Record<string, Bar[]>> | undefined = document.importedBars;
+  return imported?.[code];
+}
+
 const services: StarterServices = {
   fetchBars,
   alert: (message) => window.alert(message),
@@ -47,7 +55,7 @@ export function useTrainingStarters(
   env: EngineEnv,
   api: StarterServices = services,
 ): TrainingStarters {
-  const { change } = document;
+  const { change, latest } = document;
   const { generation } = account;
   const signedIn = account.account !== null;
   const { dataStatus, rememberBars } = market;
@@ -61,6 +69,7 @@ export function useTrainingStarters(
       fetchBars: api.fetchBars,
       cachedBars: latestBars,
       rememberBars,
+      importedBars: (code) => importedSeries(latest(), code),
       env,
     });
 
@@ -103,5 +112,5 @@ export function useTrainingStarters(
         ).then(showIntraday);
       },
     };
-  }, [change, generation, signedIn, dataStatus, rememberBars, latestInstruments, latestBars, update, env, api]);
+  }, [change, latest, generation, signedIn, dataStatus, rememberBars, latestInstruments, latestBars, update, env, api]);
 }

@@ -5,12 +5,22 @@ import type { TrainingSession } from '../../engine/daily-types';
 import { timestamp } from '../../engine/engine-env';
 import { hasRealMinuteBars } from '../../engine/intraday-session';
 import type { IntradaySession } from '../../engine/intraday-types';
+import type { Bar } from '../../market/market-types';
 import { dayOfDate, earliestMarketDate, todayUtc } from './calendar-dates';
 import { failure, messageOf, type StartOutcome, type StarterContext } from './starter-context';
 
 export const dailyResumeFailed = '联网行情读取失败';
 export const oldSessionNotCovered = '这条旧训练使用5分钟数据，当前1分钟行情源已无法覆盖其日期，请新建一条分时训练';
 export const upgradeFailed = '旧分时训练升级失败';
+
+/** Why an imported daily series cannot drive the session. */
+export function importedSeriesFault(code: string, bars: readonly Bar[], session: TrainingSession): string {
+  const first = bars[0];
+  if (bars.length > session.endIndex && first !== undefined && session.historyStartDate !== undefined) {
+    return `导入的 ${code} 行情从 ${dayOfDate(first.date)} 开始，这条训练的行情从 ${session.historyStartDate} 开始，无法继续；请重新导入完整的行情`;
+  }
+  return `导入的 ${code} 行情只有 ${bars.length} 根K线，这条训练需要 ${session.endIndex + 1} 根，无法继续；请重新导入完整的行情`;
+}
 
 /**
  * The daily series the session needs: the one in memory when it covers the session, else a fresh
@@ -19,6 +29,12 @@ export const upgradeFailed = '旧分时训练升级失败';
  */
 export async function resumeDaily(session: TrainingSession, context: StarterContext): Promise<StartOutcome<TrainingSession>> {
   const code = session.instrumentCode;
+  // An imported series stays in front of anything fetched, so fetching cannot mend one that falls
+  // short: the trainee is told what is missing instead.
+  const imported = context.importedBars(code);
+  if (imported !== undefined) {
+    return seriesCoversSession(imported, session) ? { ok: true, session } : failure(importedSeriesFault(code, imported, session));
+  }
   if (seriesCoversSession(context.cachedBars(code), session)) return { ok: true, session };
   try {
     const start = session.historyStartDate ? earliestMarketDate : (session.config.startDate ?? '2010-01-01');

@@ -16,6 +16,8 @@ export interface StarterContext {
   cachedBars: (code: string) => readonly Bar[] | undefined;
   /** Keeps a fetched daily series for this run (the latest fetch of a code wins). */
   rememberBars: (code: string, bars: Bar[]) => void;
+  /** The daily series the trainee imported for a code: the screens show it in place of any fetched one. */
+  importedBars: (code: string) => readonly Bar[] | undefined;
   env: EngineEnv;
 }
 

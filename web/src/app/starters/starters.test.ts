@@ -45,6 +45,7 @@ function context(fetchBars: BarFetcher, instruments: Instrument[], extra: Partia
     fetchBars,
     cachedBars: () => undefined,
     rememberBars: vi.fn(),
+    importedBars: () => undefined,
     env: fixedEnv([0], NOW),
     ...extra,
   };
@@ -282,6 +283,22 @@ describe('resumeDaily', () => {
     const outcome = await resumeDaily(session, context(fetchBars, [], { cachedBars: () => short }));
     expect(outcome).toEqual({ ok: false, message: '联网行情读取失败' });
     expect(requests).toEqual([{ code: '600000', period: 'day', start: '1990-12-19', end: TODAY }]);
+  });
+
+  it.each([
+    ['too short', bars.slice(0, 120), '导入的 600000 行情只有 120 根K线，这条训练需要 226 根，无法继续；请重新导入完整的行情'],
+    ['from another first day', bars.slice(5), '导入的 600000 行情从 2020-01-06 开始，这条训练的行情从 2020-01-01 开始，无法继续；请重新导入完整的行情'],
+    ['empty', [], '导入的 600000 行情只有 0 根K线，这条训练需要 226 根，无法继续；请重新导入完整的行情'],
+  ])('says why an imported series that is %s cannot continue the session, without fetching', async (_label, imported, message) => {
+    const { fetchBars } = service({ '600000': bars });
+    const outcome = await resumeDaily(session, context(fetchBars, [], { cachedBars: () => imported, importedBars: () => imported }));
+    expect(outcome).toEqual({ ok: false, message });
+    expect(fetchBars).not.toHaveBeenCalled();
+  });
+
+  it('continues on an imported series that covers the session', async () => {
+    const { fetchBars } = service({});
+    expect(await resumeDaily(session, context(fetchBars, [], { importedBars: () => bars }))).toEqual({ ok: true, session });
   });
 
   it('fetches a series that starts on another first day again', async () => {
