@@ -10,6 +10,7 @@
 #include "automation.h"
 #include "command-transport.h"
 #include "core/local-origin.h"
+#include "first-screen-notice.h"
 #include "gobject-ptr.h"
 #include "missing-runtime-dialog.h"
 #include "navigation-policy.h"
@@ -117,35 +118,35 @@ WebKitSettings* viewSettings(const WindowSettings& settings) {
 
 MainWindow::MainWindow(const WindowSettings& settings, const WindowIcon& icon,
                        WebKitWebContext* context, CommandTransport& transport, EventLoop& loop,
-                       std::function<void()> onClosed)
+                       std::function<void()> onClosed,
+                       std::function<void(const std::string& screen)> onFirstScreen)
     : loop_(loop), onClosed_(std::move(onClosed)) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
     applyWindowSettings(window, settings);
     setIcon(window, icon);
-    if (settings.backgroundColor) paintWindowBackground(window_, *settings.backgroundColor);
-    // Shown first: asking the view for its first page starts the web and network processes and
-    // sets up rendering, which holds the main thread for 150 to 250 ms, and the window need not
-    // wait for that. The window system paints the window's background meanwhile.
-    if (settings.visible) gtk_widget_show(window_);
-    if (settings.visible && settings.focus) gtk_window_present(window);
     try {
-        createView(settings, context, transport);
+        createView(settings, context, transport, std::move(onFirstScreen));
     } catch (...) {
         gtk_widget_destroy(std::exchange(window_, nullptr));
         throw;
     }
     g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+    // The page is asked for before the window is realised: that starts the web view's processes,
+    // whose own start (loading their libraries, setting up rendering) is the longest wait of a
+    // launch, and the window is realised and shown while they start. The window system paints
+    // the window's background from its first frame on, until the page draws.
     webkit_web_view_load_uri(view_, localPageUri(settings.url).c_str());
-    // Only now does the view get its own rendering surfaces, so setting them up does not delay the
-    // start of the processes either. The window, shown without a child, gave the keyboard to none.
-    if (settings.visible) gtk_widget_show(GTK_WIDGET(view_));
+    if (settings.backgroundColor) paintWindowBackground(window_, *settings.backgroundColor);
+    if (settings.visible) gtk_widget_show_all(window_);
+    if (settings.visible && settings.focus) gtk_window_present(window);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 
 void MainWindow::createView(const WindowSettings& settings, WebKitWebContext* context,
-                            CommandTransport& transport) {
+                            CommandTransport& transport,
+                            std::function<void(const std::string& screen)> onFirstScreen) {
     auto contentManager =
         GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     auto webSettings = GObjectPtr<WebKitSettings>::adopt(viewSettings(settings));
@@ -162,6 +163,7 @@ void MainWindow::createView(const WindowSettings& settings, WebKitWebContext* co
     gtk_container_add(GTK_CONTAINER(window_), view);
 
     transport.attach(contentManager.get(), view_, settings.label);
+    listenForFirstScreen(contentManager.get(), view_, loop_, std::move(onFirstScreen));
     applyNavigationPolicy(view_, loop_);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
