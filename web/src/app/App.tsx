@@ -15,6 +15,7 @@ import { screenInstrument } from './root-data';
 import { screenRoute } from './screen-route';
 import { useAccount } from './use-account';
 import { useAppDocument } from './use-app-document';
+import { useFirstScreenMark } from './use-first-screen-mark';
 import { useMarket } from './use-market';
 import { usePendingUpdate } from './use-pending-update';
 import { useRootData } from './use-root-data';
@@ -53,6 +54,8 @@ export function App() {
     dailySession,
     dailyBars: dailySession === undefined ? undefined : data.allBars.get(dailySession.instrumentCode),
   });
+
+  useFirstScreenMark(route.screen);
 
   let screen;
   switch (route.screen) {

@@ -1,0 +1,20 @@
+// Reports, once per page, the first screen a user can use (anything but the loading screen) once
+// the frame that shows it has painted.
+
+import { useEffect, useRef } from 'react';
+import { reportFirstScreen } from '../host/first-screen-notice';
+import type { ScreenRoute } from './screen-route';
+
+/** Runs `then` after the next frame has been painted: a frame callback runs just before its paint. */
+export function afterNextPaint(then: () => void): void {
+  requestAnimationFrame(() => setTimeout(then, 0));
+}
+
+export function useFirstScreenMark(screen: ScreenRoute['screen'], report: (screen: string) => void = reportFirstScreen): void {
+  const reported = useRef(false);
+  useEffect(() => {
+    if (screen === 'loading' || reported.current) return;
+    reported.current = true;
+    afterNextPaint(() => report(screen));
+  }, [screen, report]);
+}
