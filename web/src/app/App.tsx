@@ -1,18 +1,17 @@
 // The root: it composes the state hooks and shows the one screen the route selects, with the
 // data and callbacks each screen reports through.
 
-import { useCallback, useEffect, useMemo } from 'react';
+import { Suspense, useCallback, useEffect, useMemo } from 'react';
 import { SignInScreen } from '../auth/sign-in-screen';
 import { Dashboard } from '../dashboard/dashboard-screen';
 import { systemEnv } from '../engine/engine-env';
-import { DailyTrainingScreen } from '../screens/daily/daily-training-screen';
-import { IntradayTrainingScreen } from '../screens/intraday/intraday-training-screen';
 import { UpdateCard } from '../update/update-card';
 import { LoadingScreen } from './loading-screen';
 import { markPlatform } from './platform-mark';
 import { SaveFailureNotice } from './save-failure-notice';
 import { screenInstrument } from './root-data';
 import { screenRoute } from './screen-route';
+import { DailyTrainingScreen, IntradayTrainingScreen, preloadTrainingScreens } from './training-screens';
 import { useAccount } from './use-account';
 import { useAppDocument } from './use-app-document';
 import { useFirstScreenMark } from './use-first-screen-mark';
@@ -55,7 +54,7 @@ export function App() {
     dailyBars: dailySession === undefined ? undefined : data.allBars.get(dailySession.instrumentCode),
   });
 
-  useFirstScreenMark(route.screen);
+  useFirstScreenMark(route.screen, preloadTrainingScreens);
 
   let screen;
   switch (route.screen) {
@@ -142,7 +141,7 @@ export function App() {
 
   return (
     <>
-      {screen}
+      <Suspense fallback={<LoadingScreen />}>{screen}</Suspense>
       {appDocument.saveFailure !== null && <SaveFailureNotice message={appDocument.saveFailure} />}
     </>
   );

@@ -7,8 +7,14 @@ import { LoadingScreen } from './loading-screen';
 import type { ScreenRoute } from './screen-route';
 import { useFirstScreenMark } from './use-first-screen-mark';
 
-function Root({ screen, report }: { screen: ScreenRoute['screen']; report: (screen: string) => void }) {
-  useFirstScreenMark(screen, report);
+interface RootProps {
+  screen: ScreenRoute['screen'];
+  report: (screen: string) => void;
+  afterwards: () => void;
+}
+
+function Root({ screen, report, afterwards }: RootProps) {
+  useFirstScreenMark(screen, afterwards, report);
   return null;
 }
 
@@ -21,20 +27,23 @@ describe('the first usable screen', () => {
 
   it('is reported once, after the frame that shows it, never for the loading screen', () => {
     const report = vi.fn();
-    const view = render(<Root screen="loading" report={report} />);
+    const afterwards = vi.fn();
+    const view = render(<Root screen="loading" report={report} afterwards={afterwards} />);
     vi.runAllTimers();
     expect(report).not.toHaveBeenCalled();
 
-    view.rerender(<Root screen="sign-in" report={report} />);
-    expect(report).not.toHaveBeenCalled();
+    view.rerender(<Root screen="sign-in" report={report} afterwards={afterwards} />);
     vi.advanceTimersToNextFrame();
     expect(report).not.toHaveBeenCalled();
     vi.runAllTimers();
     expect(report).toHaveBeenCalledWith('sign-in');
+    // What was kept out of the first screen's way starts only now.
+    expect(afterwards).toHaveBeenCalledTimes(1);
 
-    view.rerender(<Root screen="dashboard" report={report} />);
+    view.rerender(<Root screen="dashboard" report={report} afterwards={afterwards} />);
     vi.runAllTimers();
     expect(report).toHaveBeenCalledTimes(1);
+    expect(afterwards).toHaveBeenCalledTimes(1);
   });
 });
 

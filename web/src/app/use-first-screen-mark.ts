@@ -1,5 +1,5 @@
 // Reports, once per page, the first screen a user can use (anything but the loading screen) once
-// the frame that shows it has painted.
+// the frame that shows it has painted, and then starts what was kept out of its way.
 
 import { useEffect, useRef } from 'react';
 import { reportFirstScreen } from '../host/first-screen-notice';
@@ -10,11 +10,18 @@ export function afterNextPaint(then: () => void): void {
   requestAnimationFrame(() => setTimeout(then, 0));
 }
 
-export function useFirstScreenMark(screen: ScreenRoute['screen'], report: (screen: string) => void = reportFirstScreen): void {
+export function useFirstScreenMark(
+  screen: ScreenRoute['screen'],
+  afterwards: () => void,
+  report: (screen: string) => void = reportFirstScreen,
+): void {
   const reported = useRef(false);
   useEffect(() => {
     if (screen === 'loading' || reported.current) return;
     reported.current = true;
-    afterNextPaint(() => report(screen));
-  }, [screen, report]);
+    afterNextPaint(() => {
+      report(screen);
+      afterwards();
+    });
+  }, [screen, afterwards, report]);
 }
