@@ -27,7 +27,8 @@ class Run:
     """One `./scripts/run` in a process group of its own, as a terminal's foreground job."""
 
     def __init__(self, session, build_dir):
-        env = dict(session.env, KOBREL_BUILD_DIR=build_dir)
+        # With the program's debug log, which notes when the page has shown its first screen.
+        env = dict(session.env, KOBREL_BUILD_DIR=build_dir, G_MESSAGES_DEBUG="kobrel")
         self.process = subprocess.Popen([os.path.join(ROOT, "scripts", "run")], env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                         start_new_session=True)
@@ -123,8 +124,9 @@ def case_taken_port_refused(session, options):
 def case_ctrl_c_closes_like_a_close(session, options):
     run = Run(session, options.build_dir)
     wait_for_window(session, run)
-    wait_until(lambda: any("stand-in training service on" in l for l in run.lines),
-               what="the run's own service")
+    wait_until(lambda: any("first screen painted" in l for l in run.lines), timeout=60,
+               what="the page's first screen")
+    assert any("stand-in training service on" in l for l in run.lines), run.output()
     started = run.descendants()
     assert started, "the run started nothing"
     # What a terminal does on Ctrl-C: SIGINT to its whole foreground process group.
