@@ -595,30 +595,10 @@ def bench_renderer(session, monitor, options, name, subjects, prepare_profile=No
 # --- a signed-in trainee with records, and the memory of a long training -------------------
 
 SEED_TOKEN = "bench-token"
-SEED_CODE = "600123"
-
-
-def bench_bars(count):
-    """A deterministic daily series, one bar a weekday from 2012-01-02."""
-    import datetime
-    import math
-    bars, day, close = [], datetime.date(2012, 1, 2), 12.0
-    while len(bars) < count:
-        if day.weekday() < 5:
-            n = len(bars)
-            open_ = close * (1 + 0.01 * math.sin(n / 3))
-            close = max(1.0, open_ * (1 + 0.03 * math.sin(n / 7 + 1)))
-            bars.append({"code": SEED_CODE, "date": day.isoformat(), "open": round(open_, 2),
-                         "high": round(max(open_, close) * 1.012, 2),
-                         "low": round(min(open_, close) * 0.988, 2), "close": round(close, 2),
-                         "volume": 100000 + (n * 7919) % 900000})
-        day += datetime.timedelta(days=1)
-    return bars
-
-
 def seeded_document(sessions):
     """`sessions` daily trainings over one imported series, as a trainee's records."""
-    bars = bench_bars(1200)
+    from daily_screen_test import CODE as SEED_CODE, daily_bars  # noqa: E402 (its series)
+    bars = daily_bars(1200)
     now = "2026-01-05T00:00:00.000Z"
     config = {"instrumentMode": "specified", "instrumentCode": SEED_CODE, "dateMode": "random",
               "trainingDays": 300, "historyDays": 220, "initialCash": 1000000,

@@ -3,6 +3,10 @@
 #include <atk-bridge.h>
 #include <glib.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace kobrel::shell {
 
 namespace {
@@ -27,15 +31,23 @@ bool startGtkWithAccessibilityHeld(const std::function<void()>& startGtk) {
         startGtk();
         return false;
     }
-    // Set only while GTK starts, and removed before the web view's processes exist, so they
+    // Set only while GTK starts, and put back before the web view's processes exist, so they
     // inherit the environment as the user left it.
-    g_setenv(kBridgeSwitch, "1", TRUE);
+    const char* before = g_getenv(kBridgeSwitch);
     struct Restore {
-        Restore() = default;
+        std::optional<std::string> value;
+        explicit Restore(std::optional<std::string> previous) : value(std::move(previous)) {}
         Restore(const Restore&) = delete;
         Restore& operator=(const Restore&) = delete;
-        ~Restore() { g_unsetenv(kBridgeSwitch); }
-    } restore;
+        ~Restore() {
+            if (value) {
+                g_setenv(kBridgeSwitch, value->c_str(), TRUE);
+            } else {
+                g_unsetenv(kBridgeSwitch);
+            }
+        }
+    } restore(before != nullptr ? std::optional<std::string>(before) : std::nullopt);
+    g_setenv(kBridgeSwitch, "1", TRUE);
     startGtk();
     return true;
 }
