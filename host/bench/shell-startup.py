@@ -461,9 +461,6 @@ def one_launch(session, monitor, host, env, page_marks):
                                                     for p in sampler.pids if p != process.pid):
             time.sleep(0.05)
     result.usable_ms, result.screen = watch.usable_ms, watch.screen
-    if not page_marks:
-        # A blank page has nothing more to wait for once it has painted.
-        result.usable_ms, result.screen = result.painted_ms, "blank page"
     return result
 
 
@@ -525,15 +522,24 @@ def summary(subject, warm, cold, floor_warm=None):
 
 
 class Subject:
-    """One executable under test, with a profile of its own."""
+    """One executable under test, with a profile of its own: the program, an earlier build of it
+    (whose page may not report its first usable screen) or the floor."""
 
-    def __init__(self, label, path, env, home, page_marks=True):
+    def __init__(self, label, path, env, home, kind):
         self.label = label
         self.path = path
-        self.page_marks = page_marks
+        self.kind = kind
+        self.page_marks = kind == "program"
         self.env = dict(env)
         for key, name in (("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache")):
             self.env[key] = os.path.join(home, label.replace(" ", "-"), name)
+
+    def launch(self, session, monitor):
+        result = one_launch(session, monitor, self.path, self.env, self.page_marks)
+        if self.kind == "floor":
+            # A blank page has nothing more to wait for once it has painted.
+            result.usable_ms, result.screen = result.painted_ms, "blank page"
+        return result
 
     def fresh_profile(self):
         for key in ("XDG_DATA_HOME", "XDG_CACHE_HOME"):
@@ -550,14 +556,14 @@ def bench_renderer(session, monitor, options, name, subjects, prepare_profile=No
 
     def fresh(subject):
         subject.fresh_profile()
-        if prepare_profile and subject.page_marks:
+        if prepare_profile and subject.kind != "floor":
             prepare_profile(subject)
 
     files = set()
     launches = []
     for subject in subjects:
         fresh(subject)
-        first = one_launch(session, monitor, subject.path, subject.env, subject.page_marks)
+        first = subject.launch(session, monitor)
         describe(label(subject, "first (fresh profile)"), first)
         files.update(first.files)
         launches.append(first)
@@ -569,7 +575,7 @@ def bench_renderer(session, monitor, options, name, subjects, prepare_profile=No
         evict(files)
         dropped = options.drop_caches and drop_whole_page_cache()
         resident, total = residency(files)
-        cold[subject] = one_launch(session, monitor, subject.path, subject.env, subject.page_marks)
+        cold[subject] = subject.launch(session, monitor)
         describe(label(subject, "cold"), cold[subject])
         how = "the kernel's page cache dropped, then " if dropped else ""
         print(f"    cold: fresh profile; {how}the page cache of the {len(files)} files the "
@@ -581,11 +587,10 @@ def bench_renderer(session, monitor, options, name, subjects, prepare_profile=No
     warm = {subject: [] for subject in subjects}
     for run in range(options.runs):
         for subject in subjects:
-            warm[subject].append(one_launch(session, monitor, subject.path, subject.env,
-                                            subject.page_marks))
+            warm[subject].append(subject.launch(session, monitor))
             describe(label(subject, f"warm {run + 1}"), warm[subject][-1])
             launches.append(warm[subject][-1])
-    floor = next(s for s in subjects if not s.page_marks)
+    floor = next(s for s in subjects if s.kind == "floor")
     for subject in subjects:
         summary(subject, warm[subject], cold[subject],
                 None if subject is floor else warm[floor])
@@ -698,7 +703,7 @@ def bench_long_training(session, env, options):
     """Peak memory of the process tree after start and after `--steps` steps with ten switches to
     five-minute bars and back, in the test build (the shipped one cannot be driven)."""
     print(f"\nmemory of a long training (test build {options.automation}, driven by WebDriver)")
-    profile = Subject("long training", options.automation, env, session.home)
+    profile = Subject("long training", options.automation, env, session.home, "program")
     profile.fresh_profile()
     driven = Driven(session, profile.env, options.automation, options.webdriver)
     try:
@@ -801,10 +806,10 @@ def main():
                         help="also drop the kernel's whole page cache before each cold launch "
                              "(root only; slows the rest of the machine)")
     options = parser.parse_args()
-    programs = [("program", options.host, True)]
+    programs = [("program", options.host, "program")]
     if options.baseline:
-        programs.append(("baseline", options.baseline, True))
-    programs.append(("floor", options.floor, False))
+        programs.append(("baseline", options.baseline, "baseline"))
+    programs.append(("floor", options.floor, "floor"))
     for _, path, _ in programs:
         if not os.access(path, os.X_OK):
             sys.exit(f"no program at {path}: build first (./scripts/build)")
@@ -839,12 +844,12 @@ def main():
                     print("the dashboard scenario needs the test build and WebKitWebDriver")
             for name, env in renderers:
                 for scenario, prepare in scenarios:
-                    subjects = [Subject(label, path, env, session.home, marks)
-                                for label, path, marks in programs]
+                    subjects = [Subject(label, path, env, session.home, kind)
+                                for label, path, kind in programs]
                     launches = bench_renderer(session, monitor, options,
                                               f"{name}; {scenario}", subjects, prepare)
-                    failures += sum(1 for l in launches
-                                    if l.exit_code != 0 or l.usable_ms is None)
+                    failures += sum(1 for l in launches if l.exit_code != 0 or
+                                    (l.usable_ms is None and l.painted_ms is None))
             if options.steps and drivable:
                 bench_long_training(session, renderers[0][1], options)
             if options.run_script:
