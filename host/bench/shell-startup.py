@@ -70,6 +70,7 @@ WINDOW_BACKGROUND = (0x07, 0x10, 0x18)
 PAGE_BACKGROUND = (0x20, 0x24, 0x2C)  # the loading and the sign-in screen's background
 PAINT_TIMEOUT = 90.0  # a loaded machine can be slow; this bounds a launch that never paints
 SETTLE_AFTER_PAINT = 2.0
+MARK_GRACE = 8.0  # how long after its first paint a page may take to report its first screen
 MEMORY_INTERVAL = 0.05
 PIXEL_INTERVAL = 0.002
 
@@ -432,8 +433,10 @@ def one_launch(session, monitor, host, env, page_marks):
                     result.painted_ms = now_ms
                     result.flash = sorted({c for c in page if c != PAGE_BACKGROUND and
                                            c in (colours[:len(points)])})
-            done = result.painted_ms is not None and (not page_marks or
-                                                       watch.usable_ms is not None)
+            # An earlier build whose page reports nothing is given up on a while after its paint.
+            done = result.painted_ms is not None and (
+                not page_marks or watch.usable_ms is not None or
+                now_ms > result.painted_ms + MARK_GRACE * 1000.0)
             if done:
                 break
             time.sleep(PIXEL_INTERVAL)
@@ -529,7 +532,7 @@ class Subject:
         self.label = label
         self.path = path
         self.kind = kind
-        self.page_marks = kind == "program"
+        self.page_marks = kind != "floor"
         self.env = dict(env)
         for key, name in (("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache")):
             self.env[key] = os.path.join(home, label.replace(" ", "-"), name)

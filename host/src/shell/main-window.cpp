@@ -125,6 +125,14 @@ MainWindow::MainWindow(const WindowSettings& settings, const WindowIcon& icon,
     GtkWindow* window = GTK_WINDOW(window_);
     applyWindowSettings(window, settings);
     setIcon(window, icon);
+    if (settings.backgroundColor) paintWindowBackground(window_, *settings.backgroundColor);
+    // Shown first: asking the view for its first page starts the web and network processes and
+    // sets up rendering, which holds the main thread for 150 to 250 ms, and the window need not
+    // wait for that. (Asking for the page before the window is realised starts those processes
+    // some 70 ms sooner, but the page's first screen comes no sooner and the window ~200 ms later.)
+    // The window system paints the window's background meanwhile.
+    if (settings.visible) gtk_widget_show(window_);
+    if (settings.visible && settings.focus) gtk_window_present(window);
     try {
         createView(settings, context, transport, std::move(onFirstScreen));
     } catch (...) {
@@ -133,14 +141,10 @@ MainWindow::MainWindow(const WindowSettings& settings, const WindowIcon& icon,
     }
     g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
-    // The page is asked for before the window is realised: that starts the web view's processes,
-    // whose own start (loading their libraries, setting up rendering) is the longest wait of a
-    // launch, and the window is realised and shown while they start. The window system paints
-    // the window's background from its first frame on, until the page draws.
     webkit_web_view_load_uri(view_, localPageUri(settings.url).c_str());
-    if (settings.backgroundColor) paintWindowBackground(window_, *settings.backgroundColor);
-    if (settings.visible) gtk_widget_show_all(window_);
-    if (settings.visible && settings.focus) gtk_window_present(window);
+    // Only now does the view get its own rendering surfaces, so setting them up does not delay the
+    // start of the processes either. The window, shown without a child, gave the keyboard to none.
+    if (settings.visible) gtk_widget_show(GTK_WIDGET(view_));
     gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 

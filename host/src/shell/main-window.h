@@ -17,7 +17,7 @@ class CommandTransport;
 
 class MainWindow {
   public:
-    /// Creates the window, starts loading its page over the local scheme and shows the window.
+    /// Creates and shows the window and starts loading its page over the local scheme.
     /// `onClosed` runs once, when the window has been destroyed; `onFirstScreen` once, when the
     /// page says its first usable screen has painted. Throws when the view cannot be created.
     MainWindow(const WindowSettings& settings, const WindowIcon& icon, WebKitWebContext* context,
