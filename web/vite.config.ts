@@ -25,8 +25,9 @@ function brandAssets(): Plugin {
   };
 }
 
-// The host embeds whatever lands in dist/: one entry page, one script, one style sheet and the
-// brand icon. Code splitting and CSS splitting are off so that set stays fixed.
+// The host embeds whatever lands in dist/: one entry page, the entry script with the chunks it
+// loads later (the training screens), one style sheet and the brand icon. CSS splitting is off:
+// one style sheet for every screen.
 export default defineConfig({
   plugins: [react(), brandAssets()],
   define: {
@@ -38,11 +39,6 @@ export default defineConfig({
     cssCodeSplit: false,
     assetsInlineLimit: 0,
     modulePreload: false,
-    rolldownOptions: {
-      output: {
-        codeSplitting: false,
-      },
-    },
   },
   preview: {
     host: '127.0.0.1',

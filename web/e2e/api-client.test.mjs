@@ -51,13 +51,17 @@ test('the built entry page loads one script, one style sheet and serves the bran
   assert.match(html, /<title>Kobrel<\/title>/);
   assert.match(html, /<script type="module" crossorigin src="\/assets\/[^"]+-[\w-]+\.js"><\/script>/);
   assert.match(html, /<link rel="stylesheet" crossorigin href="\/assets\/[^"]+-[\w-]+\.css">/);
-  assert.match(html, /<body>\s*<div id="root"><\/div>\s*<\/body>/);
+  // The root holds the loading screen until the script replaces it.
+  assert.match(
+    html,
+    /<body>\s*(<!--[\s\S]*?-->\s*)?<div id="root"><div class="loading-screen"><span><\/span><strong>正在载入训练数据<\/strong><\/div><\/div>\s*<\/body>/,
+  );
 
   const page = await frontEnd.context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(frontEnd.url('/'));
-  await page.locator('#root').filter({ hasText: /\S/ }).waitFor({ timeout: 10_000 });
+  await page.locator('#root .auth-gate').waitFor({ timeout: 10_000 });
   assert.deepEqual(errors, []);
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'zh-CN');
 

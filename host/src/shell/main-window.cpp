@@ -10,6 +10,7 @@
 #include "automation.h"
 #include "command-transport.h"
 #include "core/local-origin.h"
+#include "first-screen-notice.h"
 #include "gobject-ptr.h"
 #include "missing-runtime-dialog.h"
 #include "navigation-policy.h"
@@ -117,7 +118,8 @@ WebKitSettings* viewSettings(const WindowSettings& settings) {
 
 MainWindow::MainWindow(const WindowSettings& settings, const WindowIcon& icon,
                        WebKitWebContext* context, CommandTransport& transport, EventLoop& loop,
-                       std::function<void()> onClosed)
+                       std::function<void()> onClosed,
+                       std::function<void(const std::string& screen)> onFirstScreen)
     : loop_(loop), onClosed_(std::move(onClosed)) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
@@ -126,11 +128,13 @@ MainWindow::MainWindow(const WindowSettings& settings, const WindowIcon& icon,
     if (settings.backgroundColor) paintWindowBackground(window_, *settings.backgroundColor);
     // Shown first: asking the view for its first page starts the web and network processes and
     // sets up rendering, which holds the main thread for 150 to 250 ms, and the window need not
-    // wait for that. The window system paints the window's background meanwhile.
+    // wait for that. (Asking for the page before the window is realised starts those processes
+    // some 70 ms sooner, but the page's first screen comes no sooner and the window ~200 ms later.)
+    // The window system paints the window's background meanwhile.
     if (settings.visible) gtk_widget_show(window_);
     if (settings.visible && settings.focus) gtk_window_present(window);
     try {
-        createView(settings, context, transport);
+        createView(settings, context, transport, std::move(onFirstScreen));
     } catch (...) {
         gtk_widget_destroy(std::exchange(window_, nullptr));
         throw;
@@ -145,7 +149,8 @@ MainWindow::MainWindow(const WindowSettings& settings, const WindowIcon& icon,
 }
 
 void MainWindow::createView(const WindowSettings& settings, WebKitWebContext* context,
-                            CommandTransport& transport) {
+                            CommandTransport& transport,
+                            std::function<void(const std::string& screen)> onFirstScreen) {
     auto contentManager =
         GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     auto webSettings = GObjectPtr<WebKitSettings>::adopt(viewSettings(settings));
@@ -162,6 +167,7 @@ void MainWindow::createView(const WindowSettings& settings, WebKitWebContext* co
     gtk_container_add(GTK_CONTAINER(window_), view);
 
     transport.attach(contentManager.get(), view_, settings.label);
+    listenForFirstScreen(contentManager.get(), view_, loop_, std::move(onFirstScreen));
     applyNavigationPolicy(view_, loop_);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);

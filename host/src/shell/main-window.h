@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <string>
 
 #include "core/app-context.h"
 #include "core/shell-config.h"
@@ -16,10 +17,12 @@ class CommandTransport;
 
 class MainWindow {
   public:
-    /// Creates and shows the window and starts loading its page over the local scheme. `onClosed`
-    /// runs once, when the window has been destroyed. Throws when the view cannot be created.
+    /// Creates and shows the window and starts loading its page over the local scheme.
+    /// `onClosed` runs once, when the window has been destroyed; `onFirstScreen` once, when the
+    /// page says its first usable screen has painted. Throws when the view cannot be created.
     MainWindow(const WindowSettings& settings, const WindowIcon& icon, WebKitWebContext* context,
-               CommandTransport& transport, EventLoop& loop, std::function<void()> onClosed);
+               CommandTransport& transport, EventLoop& loop, std::function<void()> onClosed,
+               std::function<void(const std::string& screen)> onFirstScreen);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow();
@@ -30,7 +33,8 @@ class MainWindow {
 
   private:
     void createView(const WindowSettings& settings, WebKitWebContext* context,
-                    CommandTransport& transport);
+                    CommandTransport& transport,
+                    std::function<void(const std::string& screen)> onFirstScreen);
     static gboolean onDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer data);
     static void onViewClose(WebKitWebView* view, gpointer data);
     static gboolean onCloseOverdue(gpointer data);

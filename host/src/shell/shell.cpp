@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "accessibility-start.h"
 #include "automation.h"
 #include "command-transport.h"
 #include "core/app-facility.h"
@@ -30,6 +31,11 @@
 
 namespace kobrel::shell {
 
+namespace {
+constexpr guint kAccessibilityLatestMs = 3000;
+gboolean onAccessibilityDue(gpointer data);
+}  // namespace
+
 // Members are declared in dependency order, so they are destroyed in reverse: windows before the
 // transport they send to, the transport before the bridge and the context it refers to.
 struct Shell::State {
@@ -44,6 +50,7 @@ struct Shell::State {
     std::size_t openWindows = 0;
     bool setupDone = false;
     RunEventHandler onEvent;
+    guint accessibilityDue = 0;  // starts the held-back accessibility if no page reports first
 
     State(AppContext appContext, std::string processPath, EventLoop& eventLoop)
         : context(std::move(appContext)),
@@ -51,6 +58,11 @@ struct Shell::State {
           loop(eventLoop),
           responder(context.assets, context.config.security.csp),
           bridge(context.capabilities) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() {
+        if (accessibilityDue != 0) g_source_remove(accessibilityDue);
+    }
 
     void emit(RunEvent event) {
         if (onEvent) onEvent(event);
@@ -66,6 +78,14 @@ struct Shell::State {
             emit(RunEvent::exitRequested);
             loop.quit(kExitNormal);
         }
+    }
+    void firstScreenPainted(const std::string& screen) {
+        g_debug("first screen painted: %s", screen.c_str());
+        startAccessibility();
+    }
+    void startAccessibility() {
+        if (accessibilityDue != 0) g_source_remove(std::exchange(accessibilityDue, 0));
+        startHeldAccessibility();
     }
     void closeAllWindows() {
         for (const auto& window : windows) window->close();
@@ -86,9 +106,10 @@ void Shell::State::setup() {
         }
         try {
             ++openWindows;
-            windows.push_back(std::make_unique<MainWindow>(settings, context.icon, webContext.get(),
-                                                           *transport, loop,
-                                                           [this] { windowClosed(); }));
+            windows.push_back(std::make_unique<MainWindow>(
+                settings, context.icon, webContext.get(), *transport, loop,
+                [this] { windowClosed(); },
+                [this](const std::string& screen) { firstScreenPainted(screen); }));
         } catch (const std::exception& error) {
             --openWindows;
             setupFailed(error.what());
@@ -96,6 +117,9 @@ void Shell::State::setup() {
         }
     }
     if (openWindows == 0) loop.quit(kExitNormal);
+    // A page that never reports its first screen (it failed to render) must not leave screen
+    // readers without the program.
+    accessibilityDue = g_timeout_add(kAccessibilityLatestMs, onAccessibilityDue, this);
 }
 
 Shell::Shell(std::unique_ptr<EventLoop> loop, std::unique_ptr<State> state)
@@ -104,6 +128,13 @@ Shell::Shell(std::unique_ptr<EventLoop> loop, std::unique_ptr<State> state)
 Shell::~Shell() = default;
 
 namespace {
+
+gboolean onAccessibilityDue(gpointer data) {
+    auto& state = *static_cast<Shell::State*>(data);
+    state.accessibilityDue = 0;
+    guardCallback(state.loop, [&] { state.startAccessibility(); });
+    return G_SOURCE_REMOVE;
+}
 
 gboolean onReady(gpointer data) {
     auto& state = *static_cast<Shell::State*>(data);
@@ -156,7 +187,9 @@ std::unique_ptr<Shell> ShellBuilder::build(AppContext context) {
     // GTK must not see the process arguments: the program takes none.
     int argc = 0;
     char** argv = nullptr;
-    if (!gtk_init_check(&argc, &argv)) {
+    bool initialized = false;
+    startGtkWithAccessibilityHeld([&] { initialized = gtk_init_check(&argc, &argv) != FALSE; });
+    if (!initialized) {
         const char* display = g_getenv("DISPLAY");
         throw ShellBuildError(std::string("failed to initialize GTK: cannot open display") +
                               (display != nullptr && *display != '\0'

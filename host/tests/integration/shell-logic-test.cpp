@@ -1,5 +1,5 @@
-// The platform layer's behaviour that needs no display: work handed to the main thread, and what a
-// fault raised in it does to the loop and its exit code.
+// The platform layer's behaviour that needs no display: work handed to the main thread, what a
+// fault raised in it does to the loop and its exit code, and what the page may write in the log.
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "shell/event-loop.h"
+#include "shell/first-screen-notice.h"
 #include "shell/main-thread.h"
 
 namespace kobrel::shell {
@@ -90,6 +91,16 @@ TEST(EventLoop, AFaultAfterTheLoopHasEndedStillDecidesTheExitCode) {
     EXPECT_EQ(loop.exitCode(), kExitFailure);
     loop.quit(kExitNormal);  // a normal end never replaces a failure
     EXPECT_EQ(loop.exitCode(), kExitFailure);
+}
+
+// The page's notice of its first screen ends up in the log: only a plain screen name gets there.
+TEST(FirstScreenName, KeepsAPlainNameAndReplacesAnythingElse) {
+    EXPECT_EQ(firstScreenName("sign-in"), "sign-in");
+    EXPECT_EQ(firstScreenName("dashboard"), "dashboard");
+    for (const char* text : {"", "Sign-in", "sign in", "sign-in\nfirst screen painted: x", "%s%s%n",
+                             "a-very-long-screen-name-that-never-ends-here"}) {
+        EXPECT_EQ(firstScreenName(text), "page") << text;
+    }
 }
 
 }  // namespace

@@ -1,20 +1,20 @@
 // The root: it composes the state hooks and shows the one screen the route selects, with the
 // data and callbacks each screen reports through.
 
-import { useCallback, useEffect, useMemo } from 'react';
+import { Suspense, useCallback, useEffect, useMemo } from 'react';
 import { SignInScreen } from '../auth/sign-in-screen';
 import { Dashboard } from '../dashboard/dashboard-screen';
 import { systemEnv } from '../engine/engine-env';
-import { DailyTrainingScreen } from '../screens/daily/daily-training-screen';
-import { IntradayTrainingScreen } from '../screens/intraday/intraday-training-screen';
 import { UpdateCard } from '../update/update-card';
 import { LoadingScreen } from './loading-screen';
 import { markPlatform } from './platform-mark';
 import { SaveFailureNotice } from './save-failure-notice';
 import { screenInstrument } from './root-data';
 import { screenRoute } from './screen-route';
+import { DailyTrainingScreen, IntradayTrainingScreen, preloadTrainingScreens } from './training-screens';
 import { useAccount } from './use-account';
 import { useAppDocument } from './use-app-document';
+import { useFirstScreenMark } from './use-first-screen-mark';
 import { useMarket } from './use-market';
 import { usePendingUpdate } from './use-pending-update';
 import { useRootData } from './use-root-data';
@@ -53,6 +53,8 @@ export function App() {
     dailySession,
     dailyBars: dailySession === undefined ? undefined : data.allBars.get(dailySession.instrumentCode),
   });
+
+  useFirstScreenMark(route.screen, preloadTrainingScreens);
 
   let screen;
   switch (route.screen) {
@@ -139,7 +141,7 @@ export function App() {
 
   return (
     <>
-      {screen}
+      <Suspense fallback={<LoadingScreen />}>{screen}</Suspense>
       {appDocument.saveFailure !== null && <SaveFailureNotice message={appDocument.saveFailure} />}
     </>
   );

@@ -52,10 +52,11 @@ const release = { version: '0.1.0', minimumVersion: '0.1.0', forceUpdate: false,
 const instruments = [{ code: '600000', name: '浦发银行', market: 'SH', industry: '银行', listedDate: '1999-11-10', status: 'listed' }];
 
 describe('the root at start-up', () => {
-  it('shows the loading screen, then the sign-in screen without asking for the account', async () => {
+  it('shows the sign-in screen without waiting for the records or asking for the account', async () => {
     const calls = stubService({ '/api/downloads/latest': () => json(200, release) });
+    // A database that never opens: the records never arrive.
+    vi.stubGlobal('indexedDB', { open: () => ({}) });
     await renderApp();
-    expect(screen.getByText('正在载入训练数据')).toBeTruthy();
     await waitFor(() => expect(document.querySelector('.auth-gate')).not.toBeNull());
     expect(calls).not.toContain('/api/me');
   });
@@ -110,7 +111,8 @@ describe('screenRoute', () => {
   it.each<[string, Partial<RouteInput>, string]>([
     ['a mandatory update over everything', { mandatoryUpdate: true, loaded: false, signedIn: false }, 'update'],
     ['loading until the document is read', { loaded: false }, 'loading'],
-    ['loading until the sign-in check allows a choice', { accountChecked: false }, 'loading'],
+    ['loading until the sign-in check allows a choice', { accountChecked: false, signedIn: false }, 'loading'],
+    ['the sign-in screen before the document is read', { loaded: false, signedIn: false }, 'sign-in'],
     ['the sign-in screen without an account', { signedIn: false, dailySession: session, dailyBars: bars }, 'sign-in'],
     ['the daily screen with covering bars', { dailySession: session, dailyBars: bars }, 'daily'],
     ['the dashboard when the bars are missing', { dailySession: session }, 'dashboard'],

@@ -25,8 +25,10 @@ export type ScreenRoute =
 
 export function screenRoute(input: RouteInput): ScreenRoute {
   if (input.mandatoryUpdate) return { screen: 'update' };
-  if (!input.loaded || !input.accountChecked) return { screen: 'loading' };
+  if (!input.accountChecked) return { screen: 'loading' };
+  // The sign-in screen shows nothing of the records, so it does not wait for them.
   if (!input.signedIn) return { screen: 'sign-in' };
+  if (!input.loaded) return { screen: 'loading' };
   if (input.intradaySession !== undefined) return { screen: 'intraday', session: input.intradaySession };
   // A series that cannot drive the session (too short, or from another first day) falls through
   // to the dashboard rather than into a screen that would read past its end.

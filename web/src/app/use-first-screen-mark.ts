@@ -1,0 +1,27 @@
+// Reports, once per page, the first screen a user can use (anything but the loading screen) once
+// the frame that shows it has painted, and then starts what was kept out of its way.
+
+import { useEffect, useRef } from 'react';
+import { reportFirstScreen } from '../host/first-screen-notice';
+import type { ScreenRoute } from './screen-route';
+
+/** Runs `then` after the next frame has been painted: a frame callback runs just before its paint. */
+export function afterNextPaint(then: () => void): void {
+  requestAnimationFrame(() => setTimeout(then, 0));
+}
+
+export function useFirstScreenMark(
+  screen: ScreenRoute['screen'],
+  afterwards: () => void,
+  report: (screen: string) => void = reportFirstScreen,
+): void {
+  const reported = useRef(false);
+  useEffect(() => {
+    if (screen === 'loading' || reported.current) return;
+    reported.current = true;
+    afterNextPaint(() => {
+      report(screen);
+      afterwards();
+    });
+  }, [screen, afterwards, report]);
+}
