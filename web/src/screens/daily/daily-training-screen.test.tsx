@@ -1,69 +1,38 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { useRef, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 import { defaultChartSettings, type ChartSettings } from '../../chart/chart-settings';
 import type { Annotation } from '../../engine/annotation';
-import { executeOrder } from '../../engine/daily-orders';
-import { advanceBar, finishSession } from '../../engine/daily-stepping';
-import { summarizeSession } from '../../engine/daily-summary';
-import type { TrainingConfig, TrainingSession, TrainingSummary } from '../../engine/daily-types';
+import type { OrderTicket, TrainingConfig, TrainingSession } from '../../engine/daily-types';
 import type { Bar, Instrument } from '../../market/market-types';
 import { defaultThemeSettings } from '../../theme/theme-settings';
 import { randomDailyBars } from '../../testing/bar-factory';
 import { dailyFixture } from '../../testing/daily-fixtures';
+import { DailyScreenHarness } from '../../testing/daily-screen-harness';
 import { fixedEnv, FIXED_NOW } from '../../testing/fixed-env';
-import { DailyTrainingScreen, type DailyOrderInput, type DailyTrainingScreenProps } from './daily-training-screen';
+import { DailyTrainingScreen, type DailyTrainingScreenProps } from './daily-training-screen';
 
 const env = fixedEnv([0.375]);
 const instrument: Instrument = { code: '600519', name: '贵州茅台', market: 'SH', industry: '酒', listedDate: '2001-08-27', status: 'listed' };
 
 interface Spies {
   next: Mock<() => void>;
-  trade: Mock<(order: DailyOrderInput) => void>;
+  trade: Mock<(order: OrderTicket) => void>;
   chartSettings: Mock<(settings: ChartSettings) => void>;
   annotations: Mock<(annotations: Annotation[]) => void>;
 }
 
-/** The root's part, played by the engines: the session lives here and comes back as a prop. */
 function Root({ bars, initial, spies, overrides }: { bars: Bar[]; initial: TrainingSession; spies: Spies; overrides?: Partial<DailyTrainingScreenProps> }) {
-  const [session, setSession] = useState(initial);
-  const [summary, setSummary] = useState<TrainingSummary | null>(null);
-  const latest = useRef(session);
-  const store = (next: TrainingSession) => {
-    latest.current = next;
-    setSession(next);
-    if (next.status === 'completed') setSummary(summarizeSession(next, bars, env));
-  };
   return (
-    <DailyTrainingScreen
+    <DailyScreenHarness
       instrument={instrument}
       bars={bars}
-      session={session}
-      summary={summary}
-      chartSettings={defaultChartSettings}
-      themeSettings={defaultThemeSettings}
+      session={initial}
       env={env}
-      onBack={vi.fn()}
-      onDismissSummary={() => setSummary(null)}
-      onNext={() => {
-        spies.next();
-        if (latest.current.status !== 'completed') store(advanceBar(latest.current, bars, env));
-      }}
-      onTrade={(order: DailyOrderInput) => {
-        spies.trade(order);
-        const result = executeOrder(latest.current, bars, order.action, order.quantity, order, env);
-        if (result.ok) store(result.session);
-        return result.message;
-      }}
-      onFinish={() => store(finishSession(latest.current, bars, env))}
-      onChartSettingsChange={(settings: ChartSettings) => spies.chartSettings(settings)}
-      onThemeSettingsChange={vi.fn()}
-      onUpdateAnnotations={(annotations: Annotation[]) => {
-        spies.annotations(annotations);
-        store({ ...latest.current, annotations });
-      }}
-      {...overrides}
+      onStep={spies.next}
+      onOrder={spies.trade}
+      onAnnotations={spies.annotations}
+      overrides={{ onChartSettingsChange: (settings: ChartSettings) => spies.chartSettings(settings), ...overrides }}
     />
   );
 }
@@ -128,6 +97,17 @@ describe('autoplay', () => {
     expect(subtitle()).toBe('第 6 根');
   });
 
+  it('starts the interval over after an order, as after a step', () => {
+    setUp(new Array(20).fill(10));
+    fireEvent.click(playButton());
+    act(() => void vi.advanceTimersByTime(500));
+    fireEvent.click(screen.getByRole('button', { name: '买入 100 股' }));
+    act(() => void vi.advanceTimersByTime(699));
+    expect(subtitle()).toBe('第 1 根');
+    act(() => void vi.advanceTimersByTime(1));
+    expect(subtitle()).toBe('第 2 根');
+  });
+
   it('stops at the last bar: the switch turns off, the modal shows, nothing more is asked', () => {
     const { spies } = setUp([10, 11, 12]);
     fireEvent.click(playButton());
@@ -184,6 +164,15 @@ describe('keys', () => {
     const quantity = screen.getByRole('spinbutton', { name: /数量/ });
     fireEvent.keyDown(quantity, { code: 'Space', key: ' ' });
     expect(spies.next).toHaveBeenCalledTimes(1);
+  });
+
+  it('steps on every press of a held Space, its repeats included', () => {
+    const { spies } = setUp(new Array(10).fill(10));
+    fireEvent.keyDown(window, { code: 'Space', key: ' ' });
+    fireEvent.keyDown(window, { code: 'Space', key: ' ', repeat: true });
+    fireEvent.keyDown(window, { code: 'Space', key: ' ', repeat: true });
+    expect(spies.next).toHaveBeenCalledTimes(3);
+    expect(subtitle()).toBe('第 4 根');
   });
 
   it('Space with the step button focused steps once: the release does not press the button', () => {

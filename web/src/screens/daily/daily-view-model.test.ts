@@ -105,7 +105,7 @@ describe('quote', () => {
 describe('account and position cells', () => {
   it('values the account at the close and colours the profit by its rounded sign', () => {
     const { session, bars } = dailyFixture([10, 12]);
-    const bought = executeOrder(session, bars, 'BUY', 1000, undefined, env).session;
+    const bought = executeOrder(session, bars, { action: 'BUY', quantity: 1000 }, env).session;
     const later = advanceBar(bought, bars, env);
     const cells = assetCells(later, bars[1]);
     expect(cells.map((cell) => cell.label)).toEqual(['当前资产 ', '冻结资金 ', '可用余额 ', '账户盈亏 ']);
@@ -121,13 +121,13 @@ describe('account and position cells', () => {
 
   it('offers the sellable and buyable quantities and the cost of what is held', () => {
     const { session, bars } = dailyFixture([10, 10, 10], { allowShort: true });
-    const bought = executeOrder(session, bars, 'BUY', 500, undefined, env).session;
+    const bought = executeOrder(session, bars, { action: 'BUY', quantity: 500 }, env).session;
     const values = (s: TrainingSession) => positionCells(s, bars[0]).map((cell) => cell.value);
     expect(values(bought)).toEqual(['500', '0', '99400', '10.00']);
     expect(values(advanceBar(bought, bars, env))[1]).toBe('500');
     const t0 = dailyFixture([10, 10], { allowT0: true });
-    expect(values(executeOrder(t0.session, t0.bars, 'BUY', 500, undefined, env).session)[1]).toBe('500');
-    const short = executeOrder(session, bars, 'SHORT', 300, undefined, env).session;
+    expect(values(executeOrder(t0.session, t0.bars, { action: 'BUY', quantity: 500 }, env).session)[1]).toBe('500');
+    const short = executeOrder(session, bars, { action: 'SHORT', quantity: 300 }, env).session;
     expect(values(short)[3]).toBe('10.00');
     expect(values(session)[3]).toBe('0.00');
   });
@@ -135,8 +135,8 @@ describe('account and position cells', () => {
 
 describe('trade rows', () => {
   const { session, bars } = dailyFixture([10, 10.5, 11]);
-  const bought = executeOrder(session, bars, 'BUY', 200, undefined, env).session;
-  const sold = executeOrder(advanceBar(bought, bars, env), bars, 'SELL', 100, undefined, env).session;
+  const bought = executeOrder(session, bars, { action: 'BUY', quantity: 200 }, env).session;
+  const sold = executeOrder(advanceBar(bought, bars, env), bars, { action: 'SELL', quantity: 100 }, env).session;
 
   it('lists the newest first, by bar while the date is hidden, by month and day otherwise', () => {
     expect(tradeRows(sold, true).map(({ date, action, tone, price, quantity }) => [date, action, tone, price, quantity])).toEqual([

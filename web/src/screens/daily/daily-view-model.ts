@@ -5,14 +5,8 @@ import { maxOrderQuantity, sellableLongQuantity } from '../../engine/daily-order
 import { accountEquity } from '../../engine/daily-session';
 import type { TrainingSession, TrainingSummary } from '../../engine/daily-types';
 import { roundToCent } from '../../engine/money';
-import type { Bar, Instrument, TradeAction } from '../../market/market-types';
-
-export const actionLabels: Readonly<Record<TradeAction, string>> = {
-  BUY: '买入',
-  SELL: '卖出',
-  SHORT: '卖空',
-  COVER: '平空',
-};
+import type { Bar, Instrument } from '../../market/market-types';
+import { actionLabels } from '../training-kit/order-labels';
 
 /** Stands for a hidden name or code. */
 export const hiddenText = '——';
