@@ -285,9 +285,55 @@ describe('settings popovers', () => {
     fireEvent.blur(period);
     expect(last().movingAverages[1]?.period).toBe(13);
     fireEvent.change(period, { target: { value: '20000' } });
+    expect(last().movingAverages[1]?.period).toBe(9999);
+    fireEvent.blur(period);
     expect(period.value).toBe('9999');
     fireEvent.click(screen.getAllByRole('checkbox')[0] as HTMLElement);
     expect(last().movingAverages[0]?.visible).toBe(false);
+  });
+});
+
+describe('number fields', () => {
+  const last = (spies: { chartSettings: Mock<(settings: ChartSettings) => void> }): ChartSettings =>
+    spies.chartSettings.mock.calls.at(-1)?.[0] ?? defaultChartSettings;
+  const retype = (field: HTMLInputElement, texts: readonly string[]) => {
+    field.focus();
+    for (const text of texts) fireEvent.change(field, { target: { value: text } });
+  };
+
+  it('can be cleared and typed again in the popovers; the bound applies once the field is left', () => {
+    const { spies } = setUp([10, 10]);
+    fireEvent.click(screen.getByTitle('均线设置'));
+    const period = screen.getByLabelText('第1条均线周期') as HTMLInputElement;
+    retype(period, ['']);
+    // The lower bound does not come back into the text under the trainee's cursor.
+    expect(period.value).toBe('');
+    retype(period, ['2', '20']);
+    expect([period.value, last(spies).movingAverages[0]?.period]).toEqual(['20', 20]);
+
+    fireEvent.click(screen.getByTitle('MACD / KDJ 参数'));
+    const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
+    retype(field('快线'), ['', '9']);
+    retype(field('慢线'), ['', '4', '40']);
+    expect([field('快线').value, field('慢线').value]).toEqual(['9', '40']);
+    expect(last(spies).macd).toMatchObject({ fastPeriod: 9, slowPeriod: 40 });
+    retype(field('慢线'), ['']);
+    expect(field('慢线').value).toBe('');
+    fireEvent.keyDown(field('慢线'), { key: 'Enter' });
+    expect([field('慢线').value, last(spies).macd.slowPeriod]).toEqual(['2', 2]);
+  });
+
+  it('sends a negative take-profit or stop-loss as typed, so it sets no trigger', () => {
+    const { spies } = setUp([10, 10, 10]);
+    const [takeProfit, stopLoss] = document.querySelectorAll('.stop-row input') as unknown as HTMLInputElement[];
+    // A browser reports the half-typed "-" as an empty field: it must not turn into "0".
+    retype(takeProfit as HTMLInputElement, ['', '-1']);
+    retype(stopLoss as HTMLInputElement, ['', '-1']);
+    expect([(takeProfit as HTMLInputElement).value, (stopLoss as HTMLInputElement).value]).toEqual(['-1', '-1']);
+    fireEvent.click(screen.getByRole('button', { name: '买入 100 股' }));
+    expect(spies.trade).toHaveBeenLastCalledWith({ action: 'BUY', quantity: 100, takeProfitPercent: -1, stopLossPercent: -1 });
+    fireEvent.click(nextButton());
+    expect(document.querySelectorAll('.trade-list > div:not(.trade-list-head)')).toHaveLength(1);
   });
 });
 
