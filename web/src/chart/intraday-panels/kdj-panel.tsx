@@ -1,6 +1,7 @@
 import { memo, useMemo } from 'react';
 import type { Bar } from '../../market/market-types';
 import type { KdjSetting } from '../chart-settings';
+import { fixedText } from '../fixed-text';
 import { computeKdj } from '../../market/indicators';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import { kdjScale, panelPlotLeft, panelPlotRight, panelPlotWidth, polylinePoints } from './panel-geometry';
@@ -21,7 +22,7 @@ export const KdjPanel = memo(function KdjPanel({ bars, totalSlots, theme, settin
   const kdj = useMemo(() => computeKdj(bars, period, kSmoothing, dSmoothing), [bars, period, kSmoothing, dSmoothing]);
   const scale = kdjScale([kdj.k, kdj.d, kdj.j]);
   const last = kdj.k.length - 1;
-  const lastValue = (values: readonly number[]) => (last >= 0 ? values[last] : 0).toFixed(2);
+  const lastValue = (values: readonly number[]) => fixedText(last >= 0 ? values[last] : 0, 2);
   const line = (values: readonly number[]) =>
     polylinePoints(values, totalSlots, panelPlotWidth, PLOT_HEIGHT, scale.bottom, scale.top);
   const reference = (value: number, color: string) => {

@@ -1,12 +1,13 @@
 import type { KdjSetting, MacdSetting, MovingAverageSetting } from '../chart-settings';
 import type { ThemeSettings } from '../../theme/theme-settings';
+import { fixedText } from '../fixed-text';
 import type { ChartGeometry } from './model/chart-geometry';
 import { formatPrice } from './model/format-price';
 import { legendOffset } from './model/chart-metrics';
 import type { ChartSeriesValues } from './model/period-store';
 
 function fixed(value: number | undefined, digits: number): string {
-  return value === undefined || !Number.isFinite(value) ? '--' : value.toFixed(digits);
+  return value === undefined || !Number.isFinite(value) ? '--' : fixedText(value, digits);
 }
 
 interface ChartLegendsProps {
