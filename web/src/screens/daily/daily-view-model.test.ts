@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { executeOrder } from '../../engine/daily-orders';
 import { advanceBar, finishSession } from '../../engine/daily-stepping';
 import type { TrainingSession } from '../../engine/daily-types';
@@ -74,10 +74,24 @@ describe('quote', () => {
       { label: '今开 ', value: '10.20' },
       { label: '最高 ', value: '10.80', tone: 'up-text' },
       { label: '最低 ', value: '9.90', tone: 'down-text' },
-      { label: '总量 ', value: (1234567).toLocaleString() },
+      { label: '总量 ', value: '1,234,567' },
       { label: '涨跌 ', value: '0.50' },
       { label: '振幅 ', value: '9.00%' },
     ]);
+  });
+
+  it('groups the volume in the program’s locale whatever the system’s is', () => {
+    // A C locale groups no digits.
+    const plain = Number.prototype.toLocaleString;
+    const system = vi.spyOn(Number.prototype, 'toLocaleString').mockImplementation(function (this: number, locales?: Intl.LocalesArgument) {
+      return locales === undefined ? String(Number(this)) : plain.call(this, locales);
+    });
+    try {
+      const view = quoteView(instrument, revealState(session), { current: bars[1], previous: bars[0] });
+      expect(view.cells[3]).toEqual({ label: '总量 ', value: '1,234,567' });
+    } finally {
+      system.mockRestore();
+    }
   });
 
   it.each([
