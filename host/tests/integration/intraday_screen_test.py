@@ -111,9 +111,8 @@ def save_screenshot(driver, name):
     print(f"screenshot: {path}")
 
 
-def case_minimum_window(driver, session, options):
-    driver.start_session(options.host)
-    driver.set_script_timeout(20000)
+def open_stored_training(driver):
+    """Seeds a signed-in account and the stored training, then opens it from the dashboard."""
     driver.wait_for_script("return document.readyState === 'complete'", what="the entry page")
     assert driver.url() == PAGE, driver.url()
     # The first start (nobody signed in) writes its empty document while it loads; seeding only
@@ -142,6 +141,12 @@ location.reload();""", json.dumps(account), json.dumps(stored_training()))
         raise
     driver.wait_for_script("return !!document.querySelector('.intraday-screen')", timeout=20,
                            what="the intraday screen")
+
+
+def case_minimum_window(driver, session, options):
+    driver.start_session(options.host)
+    driver.set_script_timeout(20000)
+    open_stored_training(driver)
 
     driver._session("POST", "/window/rect", {"width": WIDTH, "height": HEIGHT})
     driver.wait_for_script(f"return window.innerWidth === {WIDTH} && window.innerHeight === {HEIGHT}",
@@ -175,23 +180,6 @@ document.querySelector('.intraday-indicator-add > button').click();""")
     driver.wait_for_script("return document.querySelector('.intraday-metrics span b').textContent === '09:31'",
                            what="the next minute")
     save_screenshot(driver, "kobrel-host-intraday-1024x650-kdj.png")
-
-
-def open_stored_training(driver):
-    driver.wait_for_script("return document.readyState === 'complete'", what="the entry page")
-    driver.wait_for_script("const r = document.getElementById('root');"
-                           " return !!r && r.childElementCount > 0 && !document.querySelector('.loading-screen')",
-                           timeout=30, what="the first start to settle")
-    account = {"id": "host-test", "name": "学员", "email": "host@example.com", "phone": ""}
-    driver.execute("""
-localStorage.setItem('kobrel-token', 'host-test-token');
-localStorage.setItem('kobrel-user', arguments[0]);
-localStorage.setItem('marvane-state-v1', arguments[1]);
-location.reload();""", json.dumps(account), json.dumps(stored_training()))
-    driver.wait_for_script("return !!document.querySelector('.dashboard')", timeout=30, what="the dashboard")
-    driver.wait_for_script(OPEN_TRAINING, timeout=20, what="the stored training's entry")
-    driver.wait_for_script("return !!document.querySelector('.intraday-screen')", timeout=20,
-                           what="the intraday screen")
 
 
 def press_day_button(driver, session, clicks=1):
