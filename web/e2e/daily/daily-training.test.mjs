@@ -207,12 +207,15 @@ test('keys and number fields as a trainee uses them: held Space, a focused toggl
   await atBar(page, 4);
 
   // The mouse leaves the focus on a toggle: Space then steps and does not press it again.
+  // (The indicator settings are the machine's: an earlier journey may have left KDJ on.)
   const kdj = page.getByRole('button', { name: 'KDJ', exact: true });
+  const before = await kdj.getAttribute('class');
   await kdj.click();
-  assert.equal(await kdj.getAttribute('class'), 'active');
+  const toggled = await kdj.getAttribute('class');
+  assert.notEqual(toggled, before);
   await page.keyboard.press('Space');
   await atBar(page, 5);
-  assert.equal(await kdj.getAttribute('class'), 'active');
+  assert.equal(await kdj.getAttribute('class'), toggled);
 
   /** Deletes the field's text key by key, then types `text` key by key. */
   const retype = async (field, text) => {
