@@ -1,7 +1,8 @@
 // Which way imports may run in the front end: app -> screens -> (chart, engine, ui, state, api,
 // host, update, theme) -> market. Pure folders import no framework and no I/O; features never
-// import each other; shared UI pieces know nothing of the domain. `npm run lint:imports` checks
-// these rules alone.
+// import each other; shared UI pieces know nothing of the domain. The two training screens share
+// one kit (screens/training-kit), which both may import and which imports neither. `npm run
+// lint:imports` checks these rules alone.
 
 const react = ['react', 'react/*', 'react-dom', 'react-dom/*', 'lucide-react'];
 const folder = (name) => [`**/${name}`, `**/${name}/**`];
@@ -70,6 +71,11 @@ export const importRules = [
     ['src/screens/intraday/**'],
     [...folders('auth', 'dashboard', 'app'), '**/daily/**', '**/screens/daily'],
     'a screen never imports another screen or the root.',
+  ),
+  zone(
+    ['src/screens/training-kit/**'],
+    [...folders('auth', 'dashboard', 'app', 'state', 'api', 'host'), '**/daily/**', '**/intraday/**'],
+    'the training kit serves both screens: it imports neither of them, nor the root or its document.',
   ),
   {
     // No barrel files: a module that re-exports others hides where things live and drags whole

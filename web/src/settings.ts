@@ -21,6 +21,8 @@ export const lastPhoneStorageKey = 'kobrel-last-phone';
 export const legacySavedPasswordStorageKey = 'kobrel-saved-password';
 
 export const productName = 'Kobrel';
+/** The program's own locale for numbers: the system's (a C locale groups no digits) is never asked. */
+export const displayLocale = 'zh-CN';
 /** The version the host reports in this build, and the answer when the host cannot be asked. */
 export const fallbackAppVersion = '0.1.0';
 /** The page command that answers the application version. */

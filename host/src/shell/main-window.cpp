@@ -14,6 +14,7 @@
 #include "gobject-ptr.h"
 #include "missing-runtime-dialog.h"
 #include "navigation-policy.h"
+#include "page-alerts.h"
 
 namespace kobrel::shell {
 
@@ -169,6 +170,7 @@ void MainWindow::createView(const WindowSettings& settings, WebKitWebContext* co
     transport.attach(contentManager.get(), view_, settings.label);
     listenForFirstScreen(contentManager.get(), view_, loop_, std::move(onFirstScreen));
     applyNavigationPolicy(view_, loop_);
+    attachPageAlerts(view_, GTK_WINDOW(window_), settings.title);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(view_, "close", G_CALLBACK(onViewClose), this);

@@ -12,14 +12,15 @@ def cases_in(namespace):
             for name, fn in namespace.items() if name.startswith("case_")}
 
 
-def run_window_case(cases):
-    """Runs the picked case as `case(driver, session, options)` in the real window of `--host`."""
+def run_window_case(cases, environment=None):
+    """Runs the picked case as `case(driver, session, options)` in the real window of `--host`;
+    `environment` adds variables to what the program starts with."""
     parser = argparse.ArgumentParser()
     parser.add_argument("case", choices=sorted(cases))
     parser.add_argument("--host", required=True)
     parser.add_argument("--webdriver", required=True)
     options = parser.parse_args()
     with XSession() as session:
-        with WebDriver(dict(session.env), options.webdriver) as driver:
+        with WebDriver(dict(session.env, **(environment or {})), options.webdriver) as driver:
             cases[options.case](driver, session, options)
     print(f"{options.case}: ok")

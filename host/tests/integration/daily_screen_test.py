@@ -110,6 +110,11 @@ const resume = [...row.querySelectorAll('button')].find((button) => button.textC
         inside = (control["left"] >= header["left"] - 0.5 and control["right"] <= header["right"] + 0.5
                   and control["top"] >= header["top"] - 0.5 and control["bottom"] <= header["bottom"] + 0.5)
         assert inside, f"{control['name']} lies outside the header: {control}"
+    # The volume is grouped in the program's own locale, though the system's (a C locale here)
+    # groups no digits.
+    volume = driver.execute("return [...document.querySelectorAll('.quote-grid span')]"
+                            ".find((cell) => cell.textContent.startsWith('总量')).querySelector('b').textContent")
+    assert volume == f"{stored_document()['importedBars'][CODE][260]['volume']:,}", volume
     # Blind: the stored name and code are nowhere in the page.
     markup = driver.execute("return document.body.innerHTML")
     assert "样本股份" not in markup and CODE not in markup
@@ -123,7 +128,7 @@ CASES = cases_in(globals())
 
 
 def main():
-    run_window_case(CASES)
+    run_window_case(CASES, environment={"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LANGUAGE": ""})
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 """The dashboard inside the real host at the window's minimum size: the grid columns follow the
-narrow breakpoint and every entry-card button and record row can be reached. The front end talks to
+narrow breakpoint and every entry-card button and record row can be reached, the records column
+shows a scrollbar of its own, and the form's controls are drawn in the palette, not in the light
+system theme. The front end talks to
 the stand-in service on the address it was built for: the test starts one there in a network of its
 own, signs a new account up, and seeds the account and a document of records into the page's storage
 before the app reads them.
@@ -34,6 +36,10 @@ return {
   buttons: [...document.querySelectorAll('.intraday-entry-actions button')].map((b) => [b.textContent.trim(), reachable(b)]),
   rows: [...document.querySelectorAll('.record-item')].map((r) => [r.dataset.sessionId, reachable(r)]),
   start: reachable(document.querySelector('.start-button')),
+  historyBar: (() => { const pane = document.querySelector('.history-pane');
+    return [pane.scrollHeight > pane.clientHeight, pane.offsetWidth - pane.clientWidth]; })(),
+  radio: (() => { const box = document.querySelector('.setup-pane input[type=radio]:not(:checked)').getBoundingClientRect();
+    return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)]; })(),
 };
 """
 
@@ -79,13 +85,13 @@ def main():
         try:
             account = sign_up(service)
             with WebDriver(session.env, options.webdriver) as driver:
-                check_dashboard(driver, account, options)
+                check_dashboard(driver, session, account, options)
         finally:
             service.close()
     print("dashboard-at-minimum-size: ok")
 
 
-def check_dashboard(driver, account, options):
+def check_dashboard(driver, session, account, options):
     driver.start_session(options.host)
     driver.set_script_timeout(20000)
     driver.wait_for_script("return document.readyState === 'complete'", what="the entry page")
@@ -111,6 +117,15 @@ location.reload();""", account["token"], account["user"], seeded_document())
     assert [label for label, _ in layout["buttons"]] == ["继续训练", "新建分时训练", "查看复盘", "新建涨停板训练"], layout
     assert all(reached for _, reached in layout["buttons"]), layout
     assert len(layout["rows"]) == 9 and all(reached for _, reached in layout["rows"]), layout
+    # The web view's own bar overlays the pane only while it moves (and over any dialog opened
+    # above it); the pane's own is always there and takes its room.
+    assert layout["historyBar"] == [True, 8], layout["historyBar"]
+    window = session.wait_for_windows("Kobrel")[0]
+    origin = session._x(["xwininfo", "-id", window["id"]])
+    left = int(origin.split("Absolute upper-left X:")[1].split()[0])
+    top = int(origin.split("Absolute upper-left Y:")[1].split()[0])
+    inside = session.pixel(left + layout["radio"][0], top + layout["radio"][1])
+    assert max(inside) < 0x60, f"an unchosen radio button is drawn light: {inside}"
 
 
 if __name__ == "__main__":

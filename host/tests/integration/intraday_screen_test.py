@@ -10,7 +10,9 @@ Run one case: intraday_screen_test.py CASE --host <kobrel-automation> --webdrive
 import base64
 import json
 import os
+import subprocess
 import tempfile
+import time
 
 from case_runner import cases_in, run_window_case
 from program_session import run_in_private_network
@@ -109,9 +111,8 @@ def save_screenshot(driver, name):
     print(f"screenshot: {path}")
 
 
-def case_minimum_window(driver, session, options):
-    driver.start_session(options.host)
-    driver.set_script_timeout(20000)
+def open_stored_training(driver):
+    """Seeds a signed-in account and the stored training, then opens it from the dashboard."""
     driver.wait_for_script("return document.readyState === 'complete'", what="the entry page")
     assert driver.url() == PAGE, driver.url()
     # The first start (nobody signed in) writes its empty document while it loads; seeding only
@@ -140,6 +141,12 @@ location.reload();""", json.dumps(account), json.dumps(stored_training()))
         raise
     driver.wait_for_script("return !!document.querySelector('.intraday-screen')", timeout=20,
                            what="the intraday screen")
+
+
+def case_minimum_window(driver, session, options):
+    driver.start_session(options.host)
+    driver.set_script_timeout(20000)
+    open_stored_training(driver)
 
     driver._session("POST", "/window/rect", {"width": WIDTH, "height": HEIGHT})
     driver.wait_for_script(f"return window.innerWidth === {WIDTH} && window.innerHeight === {HEIGHT}",
@@ -173,6 +180,49 @@ document.querySelector('.intraday-indicator-add > button').click();""")
     driver.wait_for_script("return document.querySelector('.intraday-metrics span b').textContent === '09:31'",
                            what="the next minute")
     save_screenshot(driver, "kobrel-host-intraday-1024x650-kdj.png")
+
+
+def press_day_button(driver, session, clicks=1):
+    """Clicks the day button with the real pointer, so it takes the focus as under a user's hand."""
+    window = session.wait_for_windows("Kobrel")[0]
+    origin = session._x(["xwininfo", "-id", window["id"]])
+    left = int(origin.split("Absolute upper-left X:")[1].split()[0])
+    top = int(origin.split("Absolute upper-left Y:")[1].split()[0])
+    x, y = driver.execute("const r = document.querySelector('.intraday-finish-day, .intraday-next-day')"
+                          ".getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]")
+    # From the corner first: a --sync move to where the pointer already is would wait for nothing.
+    subprocess.run(["xdotool", "mousemove", "0", "0", "mousemove", "--sync", str(left + x), str(top + y),
+                    "click", "--repeat", str(clicks), "--delay", "80", "1"], env=session.env, check=True)
+
+
+def day_state(driver):
+    return driver.execute("return [document.querySelector('.intraday-finish-day, .intraday-next-day').textContent,"
+                          " document.querySelector('.intraday-title span').textContent]")
+
+
+def case_space_and_the_day_button(driver, session, options):
+    """In the real web view Space never presses the day button the pointer left focused, and a
+    double click on it counts once."""
+    driver.start_session(options.host)
+    driver.set_script_timeout(20000)
+    open_stored_training(driver)
+    press_day_button(driver, session)
+    driver.wait_for_script("return document.activeElement?.textContent === '下一交易日'",
+                           what="the focused day button")
+    window = session.wait_for_windows("Kobrel")[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window["id"], "key", "space"],
+                   env=session.env, check=True)
+    time.sleep(0.5)
+    assert day_state(driver) == ["下一交易日", "2026-03-02 · 第 1 / 3 天"], day_state(driver)
+
+    press_day_button(driver, session)
+    driver.wait_for_script("return document.querySelector('.intraday-finish-day')?.textContent === '结束今日'",
+                           what="the next day")
+    # Past the double-click time of the click that opened the day.
+    time.sleep(1)
+    press_day_button(driver, session, clicks=2)
+    time.sleep(0.5)
+    assert day_state(driver) == ["下一交易日", "2026-03-03 · 第 2 / 3 天"], day_state(driver)
 
 
 CASES = cases_in(globals())

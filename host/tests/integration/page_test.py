@@ -302,6 +302,40 @@ def case_credentials_without_service(driver, session, options):
                 pass
 
 
+def window_origin(session, window_id):
+    text = session._x(["xwininfo", "-id", window_id])
+    x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", text).group(1))
+    y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", text).group(1))
+    return x, y
+
+
+def case_alert_is_the_programs_own(driver, session, options):
+    """A failed start's alert: the program's own dialog, in the palette, and the page waits for it."""
+    open_page(driver, options)
+    main = session.wait_for_windows("Kobrel")[0]
+    # From a timer, so the script command itself has answered before the page blocks.
+    driver.execute("window.__alerted = 0;"
+                   "setTimeout(() => { alert('分时行情读取失败'); window.__alerted += 1; }, 0);")
+    alert = wait_until(lambda: next((w for w in session.top_level_windows("Kobrel")
+                                     if w["id"] != main["id"]), None), what="the alert")
+    titles = [w["title"] for w in session.top_level_windows()]
+    assert not any(title.startswith("JavaScript") for title in titles), titles
+    assert alert["width"] < main["width"] and alert["height"] < main["height"], alert
+    x, y = window_origin(session, alert["id"])
+    # The dialog's surface is the page's dark one, not a light system theme.
+    surface = session.pixel(x + 4, y + alert["height"] // 2)
+    assert max(surface) < 0x40, surface
+    if os.environ.get("KOBREL_SCREENSHOT_DIR"):
+        subprocess.run(["import", "-window", alert["id"],
+                        os.path.join(os.environ["KOBREL_SCREENSHOT_DIR"], "host-alert.png")],
+                       env=session.env, check=True)
+    # Enter presses its one button, "确定"; only then does the page go on.
+    subprocess.run(["xdotool", "windowfocus", "--sync", alert["id"], "key", "Return"],
+                   env=session.env, check=True)
+    wait_until(lambda: len(session.top_level_windows("Kobrel")) == 1, what="the alert to close")
+    driver.wait_for_script("return window.__alerted === 1", what="the page to go on")
+
+
 CASES = cases_in(globals())
 
 

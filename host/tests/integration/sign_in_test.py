@@ -1,7 +1,9 @@
 """The sign-in screen through the real host: a password remembered with "记住密码" goes into the
 system's credential store, comes back into the field after a restart of the program, and never
 lands in local storage; signing in with the box cleared deletes it; a clear-text password left by
-an earlier version is moved out of local storage into the credential store.
+an earlier version is moved out of local storage into the credential store. Without a keyring,
+the screen says that the password cannot be remembered, when the box is ticked and again when
+the screen next opens, and nothing is kept anywhere else.
 
 The embedded front end talks to the service address it was built with (a loopback port). The test
 runs in a network namespace of its own, so its stand-in service can take that port without
@@ -9,6 +11,7 @@ disturbing a service the developer already runs there, and parallel runs never c
 
 Run: sign_in_test.py --host <kobrel-automation> --webdriver <WebKitWebDriver>
                      --service <kobrel-service> --api-base <http://127.0.0.1:PORT> [--screenshots DIR]
+                     [--without-keyring]
 """
 
 import argparse
@@ -162,6 +165,42 @@ def journey(driver, session, options, service):
                 assert PASSWORD.encode(encoding) not in content, (path, encoding)
 
 
+NOT_REMEMBERED = "无法记住密码：系统钥匙环已锁定或不可用。"
+
+
+def message_reads(driver, text):
+    driver.wait_for_script("const m = document.querySelector('.auth-gate-message');"
+                           f"return !!m && m.textContent === {json.dumps(text)}", what=f"the message {text}")
+
+
+def journey_without_keyring(driver, session, options, service):
+    email = "host-keyless@example.com"
+    service.call("/api/auth/signup", {"email": email, "password": PASSWORD, "name": "学员"})
+
+    open_page(driver, options)
+    wait_for_sign_in(driver)
+    driver.type_text(".auth-gate input[autocomplete=username]", email)
+    driver.type_text(".auth-gate input[type=password]", PASSWORD)
+    driver.click(".auth-remember input")
+    message_reads(driver, NOT_REMEMBERED)
+    # The sign-in itself goes ahead; only the password is not kept.
+    driver.click(".auth-gate-submit")
+    signed_in(driver)
+    assert local_storage(driver).get("kobrel-remember-password") == "1"
+    assert_not_in_local_storage(driver, PASSWORD)
+    end_session_in_page(driver)
+    close_like_a_user(driver, session)
+
+    open_page(driver, options)
+    wait_for_sign_in(driver)
+    message_reads(driver, NOT_REMEMBERED)
+    assert driver.execute(field_value(".auth-gate input[type=password]")) == ""
+    if options.screenshots:
+        window = session.wait_for_windows("Kobrel")[0]
+        save_screenshot(session, window["id"], options, "host-sign-in-without-keyring.png")
+    close_like_a_user(driver, session)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
@@ -169,18 +208,27 @@ def main():
     parser.add_argument("--service", required=True)
     parser.add_argument("--api-base", required=True)
     parser.add_argument("--screenshots")
+    parser.add_argument("--without-keyring", action="store_true")
     options = parser.parse_args()
     # The usual umask, under which an earlier version left the profile readable by everyone.
     os.umask(0o022)
     with XSession() as session:
-        start_keyring(session)
+        env = dict(session.env)
+        if options.without_keyring:
+            # No session bus, so no secret service either: the host inherits the unreachable bus.
+            env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(session.home, "no-bus")
+        else:
+            start_keyring(session)
         service = StandInService(options.service, options.api_base, session.home)
         try:
-            with WebDriver(session.env, options.webdriver) as driver:
-                journey(driver, session, options, service)
+            with WebDriver(env, options.webdriver) as driver:
+                if options.without_keyring:
+                    journey_without_keyring(driver, session, options, service)
+                else:
+                    journey(driver, session, options, service)
         finally:
             service.close()
-    print("sign-in remembered through the host: ok")
+    print("sign-in " + ("without a keyring" if options.without_keyring else "remembered") + " through the host: ok")
 
 
 if __name__ == "__main__":

@@ -412,3 +412,40 @@ test('every mode fits or scrolls at each window size, with the card top and the 
       }
     }
   }));
+
+/** How many lines an element's text takes, from the boxes of its text. */
+function textLines(element) {
+  const range = document.createRange();
+  range.selectNodeContents(element);
+  return new Set([...range.getClientRects()].filter((box) => box.width > 0).map((box) => Math.round(box.top))).size;
+}
+
+test('the method tabs and the options row read on one line, at their neighbours’ size, at every width', () =>
+  withPage(async (page) => {
+    for (const [width, height] of sizes) {
+      await page.setViewportSize({ width, height });
+      // The small body text of the card: fluid 11.04–14.9 px (0.78 vw).
+      const small = Math.min(14.9, Math.max(11.04, width * 0.0078));
+
+      await page.unroute('**/api/health');
+      await page.route('**/api/health', (route) =>
+        route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ capabilities: { email: true, sms: false } }) }),
+      );
+      await openSignIn(page);
+      const phoneTab = page.locator('.auth-method-tabs button', { hasText: '手机验证码（暂未开放）' });
+      assert.equal(await phoneTab.evaluate(textLines), 1, `${width}: the unavailable phone tab breaks`);
+
+      await page.unroute('**/api/health');
+      await openSignIn(page);
+      const hint = page.locator('.auth-phone-hint');
+      assert.equal(await hint.textContent(), '首次验证将自动创建账号');
+      const hintSize = await hint.evaluate((element) => parseFloat(getComputedStyle(element).fontSize));
+      assert.ok(Math.abs(hintSize - small) < 0.01, `${width}: the phone hint is ${hintSize} px, not ${small}`);
+      await page.locator('.auth-method-tabs button', { hasText: '邮箱密码' }).click();
+      const neighbours = await page
+        .locator('.auth-options-row')
+        .evaluate((row) => [...row.querySelectorAll('label, button')].map((element) => parseFloat(getComputedStyle(element).fontSize)));
+      assert.deepEqual(new Set(neighbours), new Set([hintSize]));
+      await page.screenshot({ path: join(shots, `method-tabs-${width}x${height}.png`) });
+    }
+  }));

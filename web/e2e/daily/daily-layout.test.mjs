@@ -52,6 +52,10 @@ for (const [width, height, panel, headerHeight] of [
         `${control.name} lies outside the header (${JSON.stringify(control)})`,
       );
     }
+    // The progress figure stands clear of the maximise button beside it.
+    const figure = m.controls.find((control) => control.name.startsWith('em.'));
+    const maximise = m.controls.find((control) => control.name.startsWith('button.icon-button'));
+    assert.ok(figure && maximise && figure.right <= maximise.left, `the progress figure runs onto the maximise button: ${JSON.stringify([figure, maximise])}`);
     // The side panel scrolls: its last part, the trade log, can be brought into view.
     await page.locator('.trade-list').scrollIntoViewIfNeeded();
     assert.ok(await page.locator('.trade-list-head').isVisible());

@@ -193,3 +193,78 @@ test('autoplay runs to the end: the completion dialog, review, and the record fi
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('keys and number fields as a trainee uses them: held Space, a focused toggle, fields cleared and typed again', async () => {
+  const { page, errors } = await signedInPage(frontEnd);
+  await startDefaultTraining(page);
+  await atBar(page, 1);
+
+  // A held Space steps on every press the keyboard repeats.
+  await page.keyboard.down('Space');
+  await page.keyboard.down('Space');
+  await page.keyboard.down('Space');
+  await page.keyboard.up('Space');
+  await atBar(page, 4);
+
+  // The mouse leaves the focus on a toggle: Space then steps and does not press it again.
+  // (The indicator settings are the machine's: an earlier journey may have left KDJ on.)
+  const kdj = page.getByRole('button', { name: 'KDJ', exact: true });
+  const before = await kdj.getAttribute('class');
+  await kdj.click();
+  const toggled = await kdj.getAttribute('class');
+  assert.notEqual(toggled, before);
+  await page.keyboard.press('Space');
+  await atBar(page, 5);
+  assert.equal(await kdj.getAttribute('class'), toggled);
+
+  /** Deletes the field's text key by key, then types `text` key by key. */
+  const retype = async (field, text) => {
+    await field.click();
+    await field.press('End');
+    for (let left = (await field.inputValue()).length; left > 0; left -= 1) await field.press('Backspace');
+    assert.equal(await field.inputValue(), '', 'the bound came back into the cleared field');
+    await field.pressSequentially(text);
+  };
+  await page.getByTitle('均线设置').click();
+  const period = page.getByLabel('第1条均线周期');
+  await retype(period, '20');
+  assert.equal(await period.inputValue(), '20');
+  await period.press('Enter');
+  assert.equal((await page.locator('.ma-legend span').first().textContent()).split(':')[0], 'MA20');
+
+  await page.getByTitle('MACD / KDJ 参数').click();
+  await retype(page.getByLabel('快线'), '9');
+  await retype(page.getByLabel('慢线'), '40');
+  await page.getByLabel('慢线').press('Tab');
+  assert.equal(await page.locator('.indicator-legend b').first().textContent(), 'MACD(9,40,9)');
+  await page.getByTitle('MACD / KDJ 参数').click();
+
+  // A negative take-profit stays negative: it sets no trigger.
+  const takeProfit = page.locator('.stop-row label', { hasText: '止盈%' }).locator('input');
+  await retype(takeProfit, '-1');
+  assert.equal(await takeProfit.inputValue(), '-1');
+  await takeProfit.press('Tab');
+  assert.equal(await takeProfit.inputValue(), '-1');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('an order during autoplay starts the interval over', async () => {
+  const { page, errors } = await signedInPage(frontEnd, { clock: true });
+  await startDefaultTraining(page);
+  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+  await atBar(page, 1);
+  await page.locator('.playback-controls button').nth(1).click();
+  await page.clock.runFor(500);
+  await page.getByRole('button', { name: '买入 100 股' }).click();
+  await toast(page).filter({ hasText: '委托已成交' }).waitFor();
+  await page.clock.runFor(699);
+  // The page's clock stands still, its animation frames too: a real wait lets a step land.
+  await page.waitForTimeout(150);
+  assert.equal(await barLabel(page), '第 1 根');
+  await page.clock.runFor(1);
+  await atBar(page, 2);
+  await page.locator('.playback-controls button').nth(1).click();
+  assert.deepEqual(errors, []);
+  await page.close();
+});

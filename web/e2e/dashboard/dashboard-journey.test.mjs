@@ -137,6 +137,40 @@ test('an intraday training from its dialog', async () => {
   assert.equal(await page.locator('.intraday-entry-card:not(.limit-up-entry-card) .secondary').textContent(), '继续训练');
 });
 
+test('an intraday start after the last minute day names the minute days the service holds', async () => {
+  const stock = seasonedInstrument(2);
+  // A market whose minute history ends the day before the chosen start.
+  let cutoff = null;
+  await page.route('**/api/market/bars?*', async (route) => {
+    if (cutoff === null || new URL(route.request().url()).searchParams.get('period') !== 'minute1') return route.continue();
+    const response = await route.fetch();
+    const body = await response.json();
+    await route.fulfill({ response, json: { ...body, bars: body.bars.filter((bar) => bar.date.slice(0, 10) < cutoff) } });
+  });
+  try {
+    await page.getByRole('button', { name: '新建分时训练' }).click();
+    const dialog = page.getByRole('dialog', { name: '新建分时做T训练' });
+    await dialog.getByRole('button', { name: '1天', exact: true }).click();
+    await dialog.getByLabel('指定股票', { exact: true }).check();
+    await dialog.getByLabel('指定股票代码或名称').fill(`${stock.code} ${stock.name}`);
+    await dialog.getByLabel('指定开始日期').check();
+    const [year, month, day] = (await dialog.locator('.calendar-date-trigger strong').textContent()).match(/\d+/g);
+    cutoff = `${year}-${month.padStart(2, '0')}-${day.padStart(2, '0')}`;
+    const alert = page.waitForEvent('dialog', { timeout: 60_000 });
+    await dialog.getByRole('button', { name: '开始分时训练' }).click();
+    const message = (await alert).message();
+    const range = message.match(/^当前分钟行情支持(\d{4}-\d{2}-\d{2})至(\d{4}-\d{2}-\d{2})，请调整开始日期$/);
+    assert.ok(range, message);
+    assert.ok(range[1] <= range[2] && range[2] < cutoff, message);
+    // The one alert was the start's answer; nothing was stored.
+    assert.deepEqual(problems.splice(problems.indexOf(`alert: ${message}`), 1), [`alert: ${message}`]);
+    await recordTab('分时训练').click();
+    assert.equal(await recordRows().count(), 1);
+  } finally {
+    await page.unroute('**/api/market/bars?*');
+  }
+});
+
 test('a limit-up training from its dialog over a random scan', async () => {
   await page.getByRole('button', { name: '新建涨停板训练' }).click();
   const dialog = page.getByRole('dialog', { name: '新建涨停板训练' });

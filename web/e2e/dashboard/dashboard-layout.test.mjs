@@ -149,3 +149,63 @@ for (const size of sizes) {
     assert.deepEqual(problems, []);
   });
 }
+
+/** Runs in the page: how far each text of the setup pane's date fields and open calendar reaches. */
+function dateFieldFits() {
+  const textRight = (element) => {
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    return range.getBoundingClientRect().right;
+  };
+  const fields = [...document.querySelectorAll('.setup-pane .date-range-picker .calendar-date-trigger')].map((trigger) => {
+    const inner = trigger.getBoundingClientRect().right - parseFloat(getComputedStyle(trigger).borderRightWidth);
+    return { text: trigger.textContent, overflow: Math.round((textRight(trigger.querySelector('strong')) - inner) * 10) / 10 };
+  });
+  const context = document.createElement('canvas').getContext('2d');
+  const selects = [...document.querySelectorAll('.calendar-popover select')].map((select) => {
+    const style = getComputedStyle(select);
+    context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+    const room = select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const text = select.selectedOptions[0]?.text ?? '';
+    return { text, overflow: Math.round((context.measureText(text).width - room) * 10) / 10 };
+  });
+  return { fields, selects };
+}
+
+test('from 1650 px to 1920 px the setup pane’s dates and the calendar’s year stay whole', async () => {
+  await page.setViewportSize({ width: 1650, height: 900 });
+  await openDashboard(page, frontEnd.url);
+  const pane = page.locator('.setup-pane');
+  await pane.getByLabel('指定日期范围').check();
+  for (let width = 1650; width <= 1920; width += 30) {
+    await page.setViewportSize({ width: Math.min(width, 1920), height: 900 });
+    await pane.locator('.calendar-date-field', { hasText: '开始' }).locator('.calendar-date-trigger').click();
+    const fits = await page.evaluate(dateFieldFits);
+    assert.equal(fits.fields.length, 2);
+    assert.deepEqual(fits.fields.filter((field) => field.overflow > 0), [], `${width}: ${JSON.stringify(fits)}`);
+    assert.deepEqual(fits.selects.filter((select) => select.overflow > 0), [], `${width}: ${JSON.stringify(fits)}`);
+    await screenshot(page, `setup-dates-${width}`);
+    await page.keyboard.press('Escape');
+  }
+  await pane.getByLabel('随机日期').check();
+});
+
+test('below 980 × 620 the clipped page moves neither for a script nor for the focus', async () => {
+  await page.setViewportSize({ width: 900, height: 560 });
+  await openDashboard(page, frontEnd.url);
+  const offsets = () =>
+    page.evaluate(() => [window.scrollX, window.scrollY, ...['html', 'body', '#root'].flatMap((selector) => {
+      const element = document.querySelector(selector);
+      return [element.scrollLeft, element.scrollTop];
+    })]);
+  await page.evaluate(() => {
+    window.scrollTo(200, 200);
+    for (const selector of ['html', 'body', '#root']) document.querySelector(selector).scrollTo(200, 200);
+  });
+  assert.deepEqual(await offsets(), [0, 0, 0, 0, 0, 0, 0, 0]);
+  // The start button lies in the clipped strip at the right edge.
+  await page.locator('.start-button').focus();
+  await page.locator('.start-button').evaluate((button) => button.scrollIntoView());
+  assert.deepEqual(await offsets(), [0, 0, 0, 0, 0, 0, 0, 0]);
+  await screenshot(page, 'dashboard-900x560');
+});

@@ -82,7 +82,7 @@ describe('intraday commands', () => {
   });
 
   it('refuses a sale of nothing without a new document', () => {
-    const result = tradeIntraday(document, session.id, 'SELL', 100, env);
+    const result = tradeIntraday(document, session.id, { action: 'SELL', quantity: 100 }, env);
     expect(result.document).toBeUndefined();
     expect(result.message).not.toBe('');
   });

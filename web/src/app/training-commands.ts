@@ -3,14 +3,14 @@
 // looked up by id in the document given, so a command never works on a stale copy; a refused
 // order or step builds no new document at all.
 
-import type { Bar, TradeAction } from '../market/market-types';
+import type { Bar } from '../market/market-types';
 import type { EngineEnv } from '../engine/engine-env';
 import { timestamp } from '../engine/engine-env';
 import type { Annotation } from '../engine/annotation';
 import { executeOrder } from '../engine/daily-orders';
 import { advanceBar, finishSession } from '../engine/daily-stepping';
 import { summarizeSession } from '../engine/daily-summary';
-import type { TrainingSession, TrainingSummary } from '../engine/daily-types';
+import type { OrderTicket, TrainingSession, TrainingSummary } from '../engine/daily-types';
 import { continueToNextDay, endTradingDay } from '../engine/intraday-days';
 import { executeIntradayOrder } from '../engine/intraday-orders';
 import { advanceDailyBar, nextMinuteBar } from '../engine/intraday-stepping';
@@ -53,30 +53,16 @@ export function stepDaily(document: AppState, id: string, bars: readonly Bar[], 
   return { document: upsertSession(document, stepped) };
 }
 
-export interface DailyOrder {
-  action: TradeAction;
-  quantity: number;
-  takeProfitPercent?: number;
-  stopLossPercent?: number;
-}
-
 export function placeDailyOrder(
   document: AppState,
   id: string,
   bars: readonly Bar[],
-  order: DailyOrder,
+  order: OrderTicket,
   env: EngineEnv,
 ): CommandResult {
   const session = dailySession(document, id);
   if (session === undefined) return { message: noActiveTraining };
-  const result = executeOrder(
-    session,
-    bars,
-    order.action,
-    order.quantity,
-    { takeProfitPercent: order.takeProfitPercent, stopLossPercent: order.stopLossPercent },
-    env,
-  );
+  const result = executeOrder(session, bars, order, env);
   return result.ok ? { document: upsertSession(document, result.session), message: result.message } : { message: result.message };
 }
 
@@ -120,8 +106,8 @@ export function continueIntradayDay(document: AppState, id: string, env: EngineE
   return answered(document, id, (session) => continueToNextDay(session, env));
 }
 
-export function tradeIntraday(document: AppState, id: string, action: TradeAction, quantity: number, env: EngineEnv): CommandResult {
-  return answered(document, id, (session) => executeIntradayOrder(session, action, quantity, env));
+export function tradeIntraday(document: AppState, id: string, order: OrderTicket, env: EngineEnv): CommandResult {
+  return answered(document, id, (session) => executeIntradayOrder(session, order, env));
 }
 
 /** Ending a day by hand always stores what the engine answers. */

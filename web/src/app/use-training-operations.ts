@@ -4,8 +4,8 @@
 
 import { useMemo } from 'react';
 import type { Annotation } from '../engine/annotation';
+import type { OrderTicket } from '../engine/daily-types';
 import type { EngineEnv } from '../engine/engine-env';
-import type { TradeAction } from '../market/market-types';
 import type { ChartSettings } from '../chart/chart-settings';
 import type { ThemeSettings } from '../theme/theme-settings';
 import type { TrainingPreferences } from '../state/app-state';
@@ -28,7 +28,6 @@ import {
   stepDaily,
   tradeIntraday,
   type CommandResult,
-  type DailyOrder,
 } from './training-commands';
 import type { AppDocument } from './use-app-document';
 import type { RootData } from './use-root-data';
@@ -36,7 +35,7 @@ import type { TrainingSelection } from './use-training-selection';
 
 export interface TrainingOperations {
   stepDaily: () => void;
-  placeDailyOrder: (order: DailyOrder) => string;
+  placeDailyOrder: (order: OrderTicket) => string;
   finishDaily: () => void;
   setAnnotations: (annotations: Annotation[]) => void;
   leaveDaily: () => void;
@@ -45,7 +44,7 @@ export interface TrainingOperations {
   advanceIntradayDaily: () => string;
   finishIntradayDay: () => string;
   continueIntradayDay: () => string;
-  tradeIntraday: (action: TradeAction, quantity: number) => string;
+  tradeIntraday: (order: OrderTicket) => string;
   setIntradayShowKdj: (show: boolean) => void;
   leaveIntraday: () => void;
   setChartSettings: (settings: ChartSettings) => void;
@@ -125,7 +124,7 @@ export function useTrainingOperations(
       advanceIntradayDaily: () => intraday((id) => advanceIntradayDaily(latest(), id, env), 'soon'),
       finishIntradayDay: () => intraday((id) => finishIntradayDay(latest(), id, env), 'now'),
       continueIntradayDay: () => intraday((id) => continueIntradayDay(latest(), id, env), 'now'),
-      tradeIntraday: (action, quantity) => intraday((id) => tradeIntraday(latest(), id, action, quantity, env), 'now'),
+      tradeIntraday: (order) => intraday((id) => tradeIntraday(latest(), id, order, env), 'now'),
       setIntradayShowKdj: (show) => {
         const patch = isLimitUp() ? { limitUpShowKdj: show } : { intradayShowKdj: show };
         change((current) => mergeTrainingPreferences(current, patch), 'soon');

@@ -16,6 +16,7 @@ export const authTexts = {
   submitFailed: '登录失败，请检查官网服务是否已启动。',
   smsSent: '验证码已发送，5分钟内有效。',
   smsSendFailed: '验证码发送失败，请稍后再试。',
+  passwordNotRemembered: '无法记住密码：系统钥匙环已锁定或不可用。',
 } as const;
 
 /** The message a failure carries, or `fallback` when it carries none. */

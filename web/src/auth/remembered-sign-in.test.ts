@@ -4,6 +4,7 @@ import { installFakeHostBinding } from '../testing/fake-host-binding';
 import type { CredentialFailure, FakeHostBinding } from '../testing/fake-host-binding';
 import { MemoryStorage } from '../testing/memory-storage';
 import {
+  credentialStoreAnswers,
   hostCredentialStore,
   openRememberedPassword,
   readRememberedFields,
@@ -58,7 +59,7 @@ describe('opening the screen', () => {
     if (legacy !== null) storage.setItem('kobrel-saved-password', legacy);
     host = installFakeHostBinding({ entry, failure });
 
-    const filled = await openRememberedPassword(storage, hostCredentialStore);
+    const opened = await openRememberedPassword(storage, hostCredentialStore);
     await settled();
 
     const readable = failure === 'none' || failure === 'write';
@@ -72,7 +73,9 @@ describe('opening the screen', () => {
         if (failure !== 'write') expectedEntry = legacy;
       }
     }
-    expect(filled).toBe(expectedFill);
+    expect(opened.password).toBe(expectedFill);
+    // Asked to remember, and the store neither holds the password nor could it take the old one.
+    expect(opened.notRemembered).toBe(flag === '1' && (!readable || (entry === null && legacy === null)));
     expect(host.entry).toBe(expectedEntry);
     expect(storage.getItem('kobrel-saved-password')).toBeNull();
     expect(storedValues(storage)).not.toContain(LEGACY);
@@ -91,15 +94,16 @@ describe('opening the screen', () => {
     const opening = openRememberedPassword(storage, hostCredentialStore);
     expect(storage.getItem('kobrel-saved-password')).toBeNull();
     host.releaseReads();
-    await expect(opening).resolves.toBe(LEGACY);
+    await expect(opening).resolves.toEqual({ password: LEGACY, notRemembered: false });
   });
 
   it('outside the host fills only from the legacy key, and still removes it', async () => {
     const storage = new MemoryStorage();
     storage.setItem('kobrel-remember-password', '1');
-    await expect(openRememberedPassword(storage, hostCredentialStore)).resolves.toBeNull();
+    // Nor does it say the password was not remembered: a plain browser has no store to blame.
+    await expect(openRememberedPassword(storage, hostCredentialStore)).resolves.toEqual({ password: null, notRemembered: false });
     storage.setItem('kobrel-saved-password', LEGACY);
-    await expect(openRememberedPassword(storage, hostCredentialStore)).resolves.toBe(LEGACY);
+    await expect(openRememberedPassword(storage, hostCredentialStore)).resolves.toEqual({ password: LEGACY, notRemembered: false });
     expect(storage.getItem('kobrel-saved-password')).toBeNull();
   });
 
@@ -174,6 +178,17 @@ describe('rememberCredentials', () => {
     const storage = new MemoryStorage();
     await rememberCredentials('a@b.c', TYPED, true, storage);
     expect(storedValues(storage)).toEqual(['a@b.c', '1']);
+  });
+});
+
+describe('ticking the box', () => {
+  it.each<[string, CredentialFailure | null, boolean]>([
+    ['a store that answers', 'none', true],
+    ['a store that cannot be reached', 'all', false],
+    ['no store outside the host', null, true],
+  ])('asks %s and tells whether it answers', async (_name, failure, answers) => {
+    if (failure !== null) host = installFakeHostBinding({ failure });
+    await expect(credentialStoreAnswers(hostCredentialStore)).resolves.toBe(answers);
   });
 });
 

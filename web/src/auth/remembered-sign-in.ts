@@ -4,6 +4,7 @@
 // again. Remembering is best effort: nothing here throws or rejects, and nothing is logged.
 
 import {
+  credentialStoreReachable,
   deleteRememberedPassword,
   readRememberedPassword,
   storeRememberedPassword,
@@ -16,16 +17,29 @@ import {
 } from '../settings';
 
 export interface CredentialStore {
+  /** Whether there is a store to ask at all (a plain browser has none). */
+  present(): boolean;
   read(): Promise<string | null>;
   store(password: string): Promise<void>;
   delete(): Promise<void>;
 }
 
 export const hostCredentialStore: CredentialStore = {
+  present: credentialStoreReachable,
   read: readRememberedPassword,
   store: storeRememberedPassword,
   delete: deleteRememberedPassword,
 };
+
+export interface OpenedPassword {
+  /** The password to fill in, or null. */
+  password: string | null;
+  /**
+   * The trainee asked to remember the password and the system's store does not hold it: it cannot
+   * be reached, or it could not keep the password (a locked or missing keyring).
+   */
+  notRemembered: boolean;
+}
 
 /** Where the small fields live; absent when local storage cannot be used at all. */
 export type FieldStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'> | undefined;
@@ -53,16 +67,17 @@ export function readRememberedFields(storage: FieldStorage): RememberedFields {
 }
 
 /**
- * When the screen opens: the password to fill in, or null. The legacy clear-text key is removed
- * before anything waits on the credential store, so it never outlives the screen's opening even
- * when the keyring prompts or hangs; its value is filled in, and moved into the store, when the
- * flag is set and the store holds nothing of its own.
+ * When the screen opens: the password to fill in, and whether a password the trainee asked to
+ * remember is missing from the store. The legacy clear-text key is removed before anything waits
+ * on the credential store, so it never outlives the screen's opening even when the keyring prompts
+ * or hangs; its value is filled in, and moved into the store, when the flag is set and the store
+ * holds nothing of its own.
  */
-export async function openRememberedPassword(storage: FieldStorage, store: CredentialStore): Promise<string | null> {
+export async function openRememberedPassword(storage: FieldStorage, store: CredentialStore): Promise<OpenedPassword> {
   const flagSet = readKey(storage, rememberPasswordStorageKey) === '1';
   const legacy = readKey(storage, legacySavedPasswordStorageKey);
   if (legacy !== null) removeKey(storage, legacySavedPasswordStorageKey);
-  if (!flagSet) return null;
+  if (!flagSet) return { password: null, notRemembered: false };
 
   const legacyPassword = legacy === null || legacy === '' ? null : legacy;
   let entry: string | null;
@@ -71,11 +86,30 @@ export async function openRememberedPassword(storage: FieldStorage, store: Crede
   } catch {
     // The store cannot be asked (no keyring, locked): the old value still spares the trainee
     // typing, and the next successful sign-in stores it properly.
-    return legacyPassword;
+    return { password: legacyPassword, notRemembered: store.present() };
   }
-  if (entry !== null) return entry;
-  if (legacyPassword !== null) void settle(() => store.store(legacyPassword));
-  return legacyPassword;
+  if (entry !== null) return { password: entry, notRemembered: false };
+  if (legacyPassword !== null) {
+    void settle(() => store.store(legacyPassword));
+    return { password: legacyPassword, notRemembered: false };
+  }
+  // The flag says the last sign-in asked to remember; the store could not keep it then.
+  return { password: null, notRemembered: store.present() };
+}
+
+/**
+ * When the trainee ticks the box: whether the store can be reached, so a missing keyring is told
+ * before the sign-in rather than never. A store that answers may still be locked; the next
+ * opening of the screen tells that.
+ */
+export async function credentialStoreAnswers(store: CredentialStore): Promise<boolean> {
+  if (!store.present()) return true;
+  try {
+    await store.read();
+    return true;
+  } catch {
+    return false;
+  }
 }
 
 /**

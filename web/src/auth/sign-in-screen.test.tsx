@@ -371,6 +371,48 @@ describe('submitting', () => {
   });
 });
 
+describe('a password that cannot be remembered', () => {
+  it.each([
+    ['the keyring cannot be reached', { failure: 'all' as const }],
+    ['the keyring did not keep it', { entry: null }],
+  ])('is told when the screen opens and %s', async (_name, store) => {
+    localStorage.setItem('kobrel-remember-password', '1');
+    host = installFakeHostBinding(store);
+    await open();
+    expect(message()).toBe('无法记住密码：系统钥匙环已锁定或不可用。');
+    expect(passwordField().value).toBe('');
+  });
+
+  it('is told as soon as the box is ticked without a keyring, and untold when it is cleared', async () => {
+    host = installFakeHostBinding({ failure: 'all' });
+    await open();
+    expect(message()).toBeNull();
+    fireEvent.click(screen.getByRole('checkbox'));
+    await settle();
+    expect(message()).toBe(authTexts.passwordNotRemembered);
+    fireEvent.click(screen.getByRole('checkbox'));
+    await settle();
+    expect(message()).toBeNull();
+  });
+
+  it('is not told while the keyring keeps the password, nor in a plain browser', async () => {
+    localStorage.setItem('kobrel-remember-password', '1');
+    host = installFakeHostBinding({ entry: 'Right-Passw0rd' });
+    await open();
+    fireEvent.click(screen.getByRole('checkbox'));
+    fireEvent.click(screen.getByRole('checkbox'));
+    await settle();
+    expect([message(), passwordField().value]).toEqual([null, 'Right-Passw0rd']);
+    cleanup();
+    host.uninstall();
+    host = undefined;
+    await open();
+    fireEvent.click(screen.getByRole('checkbox'));
+    await settle();
+    expect(message()).toBeNull();
+  });
+});
+
 describe('the SMS button', () => {
   beforeEach(() => {
     routes['/api/health'] = () => ok({ capabilities: { sms: true } });

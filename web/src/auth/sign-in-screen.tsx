@@ -23,12 +23,14 @@ import { authTexts } from './auth-texts';
 import { codeLength, digitsOnly, phoneLength } from './digit-fields';
 import {
   browserStorage,
+  credentialStoreAnswers,
   hostCredentialStore,
   openRememberedPassword,
   readRememberedFields,
   rememberCredentials,
   rememberPhone,
 } from './remembered-sign-in';
+import type { OpenedPassword } from './remembered-sign-in';
 import { performSmsSend, performSubmit } from './sign-in-actions';
 import type { AuthService, Remembering } from './sign-in-actions';
 import { initialSignInForm, restartReset, switchMode } from './sign-in-form';
@@ -73,10 +75,22 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
   const update = (patch: Partial<SignInForm>) => setForm((current) => ({ ...current, ...patch }));
   const showPhoneMethod = useCallback(() => setForm((current) => ({ ...current, method: 'phone' })), []);
   const sms = useSmsAvailability(fetchServiceCapabilities, showPhoneMethod);
-  const fillPassword = useCallback((password: string) => {
-    if (!passwordTouched.current) setForm((current) => ({ ...current, password }));
+  const answerOpening = useCallback(({ password, notRemembered }: OpenedPassword) => {
+    if (password !== null && !passwordTouched.current) setForm((current) => ({ ...current, password }));
+    if (notRemembered) setMessage((shown) => (shown === '' ? authTexts.passwordNotRemembered : shown));
   }, []);
-  useRememberedPassword(openPassword, fillPassword);
+  useRememberedPassword(openPassword, answerOpening);
+
+  const changeRemember = (remember: boolean) => {
+    update({ remember });
+    if (!remember) {
+      setMessage((shown) => (shown === authTexts.passwordNotRemembered ? '' : shown));
+      return;
+    }
+    void credentialStoreAnswers(hostCredentialStore).then((answers) => {
+      if (!answers) setMessage(authTexts.passwordNotRemembered);
+    });
+  };
 
   const changeMode = (mode: AuthMode) => {
     if (mode === 'reset') passwordTouched.current = true;
@@ -234,7 +248,7 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
           showRemember={options.remember}
           remember={form.remember}
           link={options.link}
-          onRemember={(remember) => update({ remember })}
+          onRemember={changeRemember}
           onLink={followLink}
         />
         {form.mode === 'signup' && <AuthConsent checked={form.consent} onChange={(consent) => update({ consent })} />}

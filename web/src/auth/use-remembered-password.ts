@@ -1,21 +1,23 @@
 import { useEffect, useRef } from 'react';
+import type { OpenedPassword } from './remembered-sign-in';
 
 /**
- * Hands the remembered password to `fill` once the store has answered, unless the screen has closed
- * by then. Whether the field may still take it is `fill`'s decision.
+ * Hands what the store answered when the screen opened to `answer`, unless the screen has closed by
+ * then. What the screen does with it (fill the field, say the password was not remembered) is
+ * `answer`'s decision.
  */
-export function useRememberedPassword(open: () => Promise<string | null>, fill: (password: string) => void): void {
+export function useRememberedPassword(open: () => Promise<OpenedPassword>, answer: (opened: OpenedPassword) => void): void {
   // Kept across the development double mount: the legacy key is read and removed only once.
-  const opening = useRef<Promise<string | null> | null>(null);
-  const latestFill = useRef(fill);
-  latestFill.current = fill;
+  const opening = useRef<Promise<OpenedPassword> | null>(null);
+  const latestAnswer = useRef(answer);
+  latestAnswer.current = answer;
 
   useEffect(() => {
     let live = true;
     opening.current ??= open();
     opening.current.then(
-      (password) => {
-        if (live && password !== null) latestFill.current(password);
+      (opened) => {
+        if (live) latestAnswer.current(opened);
       },
       () => undefined,
     );

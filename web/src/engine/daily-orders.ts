@@ -8,13 +8,7 @@ import {
   lotsWithinCash,
   maxAffordableQuantity,
 } from './affordability';
-import type {
-  OrderResult,
-  Position,
-  RiskOptions,
-  Trade,
-  TrainingSession,
-} from './daily-types';
+import type { OrderResult, OrderTicket, Position, Trade, TrainingSession } from './daily-types';
 import { equityPoint } from './daily-session';
 import { systemEnv, timestamp, type EngineEnv } from './engine-env';
 import { tradeFee } from './fees';
@@ -96,11 +90,10 @@ function refusal(session: TrainingSession, message: string): OrderResult {
 export function executeOrder(
   session: TrainingSession,
   bars: readonly Bar[],
-  action: TradeAction,
-  quantity: number,
-  risk?: RiskOptions,
+  order: OrderTicket,
   env: EngineEnv = systemEnv,
 ): OrderResult {
+  const { action, quantity } = order;
   if (session.status === 'completed') return refusal(session, SESSION_FINISHED);
   if (!isBoardLotQuantity(quantity)) return refusal(session, INVALID_QUANTITY);
   if ((action === 'SHORT' || action === 'COVER') && !session.config.allowShort) {
@@ -120,8 +113,8 @@ export function executeOrder(
   switch (action) {
     case 'BUY': {
       if (!canAfford(cash, amount, fee)) return refusal(session, INSUFFICIENT_CASH);
-      const takeProfit = positivePercent(risk?.takeProfitPercent);
-      const stopLoss = positivePercent(risk?.stopLossPercent);
+      const takeProfit = positivePercent(order.takeProfitPercent);
+      const stopLoss = positivePercent(order.stopLossPercent);
       const held = position.longQuantity + quantity;
       nextPosition = {
         ...position,
@@ -144,8 +137,8 @@ export function executeOrder(
       break;
     }
     case 'SHORT': {
-      const takeProfit = positivePercent(risk?.takeProfitPercent);
-      const stopLoss = positivePercent(risk?.stopLossPercent);
+      const takeProfit = positivePercent(order.takeProfitPercent);
+      const stopLoss = positivePercent(order.stopLossPercent);
       const short = position.shortQuantity + quantity;
       nextPosition = {
         ...position,

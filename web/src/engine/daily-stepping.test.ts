@@ -19,7 +19,7 @@ function opened(
   overrides: Partial<TrainingConfig> = {},
 ): { session: TrainingSession; bars: Bar[] } {
   const fixture = dailyFixture(closes, overrides);
-  const result = executeOrder(fixture.session, fixture.bars, action, quantity, risk, env);
+  const result = executeOrder(fixture.session, fixture.bars, { action, quantity, ...risk }, env);
   expect(result.ok).toBe(true);
   return { session: result.session, bars: fixture.bars };
 }
@@ -80,8 +80,8 @@ describe('advanceBar triggers', () => {
 
   it('lets the automatic sale pay for the automatic cover on the same step', () => {
     const fixture = dailyFixture([10, 20, 20], { allowShort: true, initialCash: 1100 });
-    const long = executeOrder(fixture.session, fixture.bars, 'BUY', 100, { takeProfitPercent: 50 }, env);
-    const both = executeOrder(long.session, fixture.bars, 'SHORT', 100, { stopLossPercent: 50 }, env);
+    const long = executeOrder(fixture.session, fixture.bars, { action: 'BUY', quantity: 100, takeProfitPercent: 50 }, env);
+    const both = executeOrder(long.session, fixture.bars, { action: 'SHORT', quantity: 100, stopLossPercent: 50 }, env);
     expect(both.session.cash).toBeCloseTo(1100 - 1005 + 994.5, 9);
     const next = advanceBar(both.session, fixture.bars, env);
     expect(next.trades.map((t) => t.action)).toEqual(['BUY', 'SHORT', 'SELL', 'COVER']);

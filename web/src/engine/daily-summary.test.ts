@@ -44,7 +44,7 @@ describe('maxDrawdownPercent', () => {
 describe('summarizeSession', () => {
   it('values open shares at the current close and counts every trade', () => {
     const { session, bars } = dailyFixture([10, 12, 13, 14]);
-    const bought = executeOrder(session, bars, 'BUY', 1000, undefined, env).session;
+    const bought = executeOrder(session, bars, { action: 'BUY', quantity: 1000 }, env).session;
     const finished = deepFreeze(finishSession(advanceBar(bought, bars, env), bars, env));
     const summary = summarizeSession(finished, bars, fixedEnv([0.5], Date.UTC(2026, 1, 3)));
     expect(summary).toEqual({
@@ -72,8 +72,8 @@ describe('summarizeSession', () => {
 
   it('counts no win for a break-even cover whose float result is a hair above 0', () => {
     const { session, bars } = dailyFixture([10, 9.95, 9.95], { allowShort: true });
-    const shorted = executeOrder(session, bars, 'SHORT', 100, undefined, env).session;
-    const covered = executeOrder(advanceBar(shorted, bars, env), bars, 'COVER', 100, undefined, env);
+    const shorted = executeOrder(session, bars, { action: 'SHORT', quantity: 100 }, env).session;
+    const covered = executeOrder(advanceBar(shorted, bars, env), bars, { action: 'COVER', quantity: 100 }, env);
     // (10.00 − 9.95) × 100 − 5.00 is 0 in decimals
     expect(covered.session.trades[1].realizedPnl).toBeCloseTo(0, 9);
     expect(summarizeSession(covered.session, bars, env).winRate).toBe(0);

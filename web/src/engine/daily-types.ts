@@ -114,6 +114,15 @@ export interface RiskOptions {
   stopLossPercent?: number;
 }
 
+/**
+ * An order as the trainee entered it, in one shape from the order form through the app root to
+ * the engine. The intraday engine reads the action and the quantity only.
+ */
+export interface OrderTicket extends RiskOptions {
+  action: TradeAction;
+  quantity: number;
+}
+
 export interface TrainingSummary {
   sessionId: string;
   instrumentCode: string;

@@ -28,7 +28,7 @@ function dailySessionWithTrades(): { session: TrainingSession; bars: Bar[] } {
   let session = createTrainingSession('600000', bars, config);
   while (session.trades.length < 300) {
     const action = session.position.longQuantity > 0 ? 'SELL' : 'BUY';
-    session = executeOrder(session, bars, action, 100).session;
+    session = executeOrder(session, bars, { action, quantity: 100 }).session;
     session = advanceBar(session, bars);
   }
   return { session, bars };
@@ -40,7 +40,7 @@ describe('daily engine, 1,000 bars and 300 trades', () => {
     advanceBar(session, bars);
   });
   bench('executeOrder (BUY 100)', () => {
-    executeOrder(session, bars, 'BUY', 100);
+    executeOrder(session, bars, { action: 'BUY', quantity: 100 });
   });
 });
 

@@ -35,19 +35,19 @@ describe('executeIntradayOrder refusals, in their order of checks', () => {
     ['a missing minute', { ...session, currentBarIndex: 9 }, 100, '当前分时行情不可用'],
     ['a BUY beyond the cash', session, 100, '可用资金不足'],
   ])('refuses %s', (_label, given, quantity, message) => {
-    const result = executeIntradayOrder(given, 'BUY', quantity);
+    const result = executeIntradayOrder(given, { action: 'BUY', quantity });
     expect(result).toEqual({ ok: false, message, session: given });
   });
 
   it('refuses a SELL beyond the sellable shares', () => {
-    expect(executeIntradayOrder(session, 'SELL', 100).message).toBe('可卖数量不足（受T+1限制）');
+    expect(executeIntradayOrder(session, { action: 'SELL', quantity: 100 }).message).toBe('可卖数量不足（受T+1限制）');
   });
 });
 
 describe('executeIntradayOrder accounting', () => {
   it('puts the buy fee into the average cost and deducts both fees from the sale', () => {
     const start = intradayFixture([[10], [10.1]]);
-    const bought = filled(executeIntradayOrder(start, 'BUY', 1000, env));
+    const bought = filled(executeIntradayOrder(start, { action: 'BUY', quantity: 1000 }, env));
     expect(bought.cash).toBe(1_000_000 - 10_005);
     expect(bought.longAveragePrice).toBeCloseTo(10.005, 12);
     expect(bought).toMatchObject({ longQuantity: 1000, todayBoughtQuantity: 1000 });
@@ -62,7 +62,7 @@ describe('executeIntradayOrder accounting', () => {
       realizedPnl: 0,
     });
 
-    const sold = filled(executeIntradayOrder(nextDay(bought), 'SELL', 1000, env));
+    const sold = filled(executeIntradayOrder(nextDay(bought), { action: 'SELL', quantity: 1000 }, env));
     expect(sold.cash).toBeCloseTo(1_000_000 - 10_005 + 10_089.95, 9);
     expect(sold.trades[1]).toMatchObject({ action: 'SELL', barIndex: 1, fee: 10.05, price: 10.1 });
     expect(sold.trades[1].realizedPnl).toBeCloseTo(84.95, 9);
@@ -71,7 +71,7 @@ describe('executeIntradayOrder accounting', () => {
 
   it('treats any action other than BUY as a SELL', () => {
     const start = intradayFixture([[10]], { initialPositionValue: 1000 });
-    const sold = filled(executeIntradayOrder(start, 'COVER', 100, env));
+    const sold = filled(executeIntradayOrder(start, { action: 'COVER', quantity: 100 }, env));
     expect(sold.trades[0].action).toBe('SELL');
     expect(sold.longQuantity).toBe(0);
   });
@@ -80,26 +80,26 @@ describe('executeIntradayOrder accounting', () => {
 describe('intraday T+1', () => {
   it('sells the base position at once but today’s purchases only the next day', () => {
     const start = intradayFixture([[10, 10], [10]], { initialPositionValue: 10_000 });
-    const bought = filled(executeIntradayOrder(start, 'BUY', 100, env));
-    expect(executeIntradayOrder(bought, 'SELL', 1100).message).toBe('可卖数量不足（受T+1限制）');
-    const partly = filled(executeIntradayOrder(bought, 'SELL', 1000, env));
+    const bought = filled(executeIntradayOrder(start, { action: 'BUY', quantity: 100 }, env));
+    expect(executeIntradayOrder(bought, { action: 'SELL', quantity: 1100 }).message).toBe('可卖数量不足（受T+1限制）');
+    const partly = filled(executeIntradayOrder(bought, { action: 'SELL', quantity: 1000 }, env));
     // a sale never lowers today's purchases
     expect(partly).toMatchObject({ longQuantity: 100, todayBoughtQuantity: 100 });
     expect(sellableQuantity(partly)).toBe(0);
-    filled(executeIntradayOrder(nextDay(partly), 'SELL', 100, env));
+    filled(executeIntradayOrder(nextDay(partly), { action: 'SELL', quantity: 100 }, env));
   });
 
   it('lets T+0 sell the same day', () => {
     const start = intradayFixture([[10]], { allowT0: true });
-    filled(executeIntradayOrder(filled(executeIntradayOrder(start, 'BUY', 100, env)), 'SELL', 100, env));
+    filled(executeIntradayOrder(filled(executeIntradayOrder(start, { action: 'BUY', quantity: 100 }, env)), { action: 'SELL', quantity: 100 }, env));
   });
 
   it('works on frozen sessions', () => {
     const start = deepFreeze(intradayFixture([[10, 11], [12]], { initialPositionValue: 5000 }));
     const snapshot = structuredClone(start);
-    const bought = deepFreeze(filled(executeIntradayOrder(start, 'BUY', 100, env)));
+    const bought = deepFreeze(filled(executeIntradayOrder(start, { action: 'BUY', quantity: 100 }, env)));
     const next = deepFreeze(nextDay(bought));
-    filled(executeIntradayOrder(next, 'SELL', 600, env));
+    filled(executeIntradayOrder(next, { action: 'SELL', quantity: 600 }, env));
     expect(start).toEqual(snapshot);
   });
 });

@@ -2,7 +2,7 @@
 
 import { canAfford, cashAfterPaying, isBoardLotQuantity } from './affordability';
 import type { TradeAction } from '../market/market-types';
-import type { OrderResult, Trade } from './daily-types';
+import type { OrderResult, OrderTicket, Trade } from './daily-types';
 import { systemEnv, timestamp, type EngineEnv } from './engine-env';
 import { intradayFee } from './fees';
 import { newId } from './ids';
@@ -24,8 +24,7 @@ function refusal(session: IntradaySession, message: string): OrderResult<Intrada
 /** BUY, or any other action as a SELL. */
 export function executeIntradayOrder(
   session: IntradaySession,
-  action: TradeAction,
-  quantity: number,
+  { action, quantity }: OrderTicket,
   env: EngineEnv = systemEnv,
 ): OrderResult<IntradaySession> {
   if (session.status !== 'active') return refusal(session, NOT_TRADING);

@@ -65,7 +65,7 @@ describe('endTradingDay', () => {
   it('counts the day’s trades and measures the gain over the initial cash without a base', () => {
     const session = intradayFixture([[10, 12], [12]]);
     const bought = executeIntradayOrder(nextMinuteBar(
-      executeIntradayOrder(session, 'BUY', 1000, env).session, env), 'BUY', 100, env).session;
+      executeIntradayOrder(session, { action: 'BUY', quantity: 1000 }, env).session, env), { action: 'BUY', quantity: 100 }, env).session;
     const ended = endTradingDay(bought, env);
     expect(ended.daySummaries[0]).toMatchObject({
       tradeCount: 2,
@@ -96,7 +96,7 @@ describe('continueToNextDay', () => {
 
   it('opens the next day at its first minute and unlocks yesterday’s purchases', () => {
     const session = intradayFixture([[10, 10], [11, 12]]);
-    const bought = executeIntradayOrder(session, 'BUY', 100, env).session;
+    const bought = executeIntradayOrder(session, { action: 'BUY', quantity: 100 }, env).session;
     const result = continueToNextDay(endTradingDay(bought, env), later);
     expect(result).toMatchObject({ ok: true, message: '已进入下一交易日，昨日买入数量现已可卖' });
     expect(result.session).toMatchObject({

@@ -8,6 +8,11 @@ const readCommand = 'remembered_password_read';
 const storeCommand = 'remembered_password_store';
 const deleteCommand = 'remembered_password_delete';
 
+/** Whether there is a credential store to ask: only inside the host. */
+export function credentialStoreReachable(): boolean {
+  return insideHost();
+}
+
 /** The remembered password, or none when nothing is remembered (or the page runs outside the host). */
 export async function readRememberedPassword(): Promise<string | null> {
   if (!insideHost()) return null;

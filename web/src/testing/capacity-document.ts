@@ -53,7 +53,7 @@ export function capacityIntradaySession(index: number, days = 5): IntradaySessio
   const reference = Array.from({ length: 260 + days }, (_, d) => wave(dayText(140 + d), index + d));
   let session = createIntradaySession(capacityCode(index), minutes, reference, { ...defaultIntradayConfig, trainingDays: days }, env);
   for (let step = 0; step < 80; step += 1) session = nextMinuteBar(session, env);
-  const bought = executeIntradayOrder(session, 'BUY', 1000, env);
+  const bought = executeIntradayOrder(session, { action: 'BUY', quantity: 1000 }, env);
   return bought.ok ? bought.session : session;
 }
 
@@ -69,7 +69,7 @@ export function capacityDailySession(index: number, steps = 300): TrainingSessio
   let session = createTrainingSession(capacityCode(index), bars, { ...defaultTrainingConfig, trainingDays: steps, historyDays: 220 }, env);
   for (let step = 0; step < steps - 1; step += 1) {
     if (step % 25 === 0) {
-      const result = executeOrder(session, bars, step % 50 === 0 ? 'BUY' : 'SELL', 1000, {}, env);
+      const result = executeOrder(session, bars, { action: step % 50 === 0 ? 'BUY' : 'SELL', quantity: 1000 }, env);
       if (result.ok) session = result.session;
     }
     session = advanceBar(session, bars, env);

@@ -1,15 +1,21 @@
-// The intraday screen with the app root's part played by the real engine: each callback computes
-// the new session from the latest one, stores it only when the root would, and answers the root's
-// texts. Used by the screen's tests and its benchmark page.
+// The intraday screen with the app root's part played by the root's own commands over a document
+// of its own: each callback runs the command on the latest document, keeps the document it
+// answers, and hands the screen the root's answer. Used by the screen's tests and its benchmark page.
 
 import { useRef, useState } from 'react';
+import {
+  advanceIntradayDaily,
+  continueIntradayDay,
+  finishIntradayDay,
+  nextMinute,
+  tradeIntraday,
+  type CommandResult,
+} from '../app/training-commands';
 import { defaultChartSettings, type ChartSettings } from '../chart/chart-settings';
-import { continueToNextDay, endTradingDay } from '../engine/intraday-days';
-import { executeIntradayOrder } from '../engine/intraday-orders';
-import { advanceDailyBar, nextMinuteBar } from '../engine/intraday-stepping';
 import type { IntradaySession } from '../engine/intraday-types';
 import type { Instrument } from '../market/market-types';
 import { IntradayTrainingScreen } from '../screens/intraday/intraday-training-screen';
+import { createEmptyAppState, type AppState } from '../state/app-state';
 import { defaultThemeSettings, type ThemeSettings } from '../theme/theme-settings';
 import { fixedEnv } from './fixed-env';
 
@@ -25,23 +31,29 @@ export interface ScreenHarnessProps {
   themeSettings?: ThemeSettings;
   onShowKdjChange?: (show: boolean) => void;
   onBack?: () => void;
-  /** Every session the harness stores, in order. */
+  /** Every session the root's commands store, in order. */
   onStore?: (session: IntradaySession) => void;
 }
 
 export function IntradayScreenHarness(props: ScreenHarnessProps) {
+  const { id } = props.session;
   const [session, setSession] = useState(props.session);
-  const latest = useRef(session);
+  const document = useRef<AppState>({ ...createEmptyAppState(), intradaySessions: [props.session] });
   const env = useRef(fixedEnv()).current;
-  const store = (next: IntradaySession) => {
-    latest.current = next;
-    props.onStore?.(next);
-    setSession(next);
+
+  const run = (command: (current: AppState) => CommandResult): string => {
+    const result = command(document.current);
+    if (result.document !== undefined) {
+      document.current = result.document;
+      const stored = result.document.intradaySessions.find((entry) => entry.id === id);
+      if (stored !== undefined) {
+        props.onStore?.(stored);
+        setSession(stored);
+      }
+    }
+    return result.message ?? '';
   };
-  const answer = (result: { ok: boolean; message: string; session: IntradaySession }) => {
-    if (result.ok) store(result.session);
-    return result.message;
-  };
+
   return (
     <IntradayTrainingScreen
       instrument={props.instrument ?? testInstrument()}
@@ -51,15 +63,11 @@ export function IntradayScreenHarness(props: ScreenHarnessProps) {
       initialShowKdj={props.initialShowKdj ?? false}
       onShowKdjChange={props.onShowKdjChange ?? (() => undefined)}
       onBack={props.onBack ?? (() => undefined)}
-      onNext={() => store(nextMinuteBar(latest.current, env))}
-      onNextDaily={() => answer(advanceDailyBar(latest.current, env))}
-      onFinishDay={() => {
-        const ended = endTradingDay(latest.current, env);
-        store(ended);
-        return ended.status === 'completed' ? '全部训练日已完成' : '今日训练已结束';
-      }}
-      onContinueDay={() => answer(continueToNextDay(latest.current, env))}
-      onTrade={(action, quantity) => answer(executeIntradayOrder(latest.current, action, quantity, env))}
+      onNext={() => void run((current) => nextMinute(current, id, env))}
+      onNextDaily={() => run((current) => advanceIntradayDaily(current, id, env))}
+      onFinishDay={() => run((current) => finishIntradayDay(current, id, env))}
+      onContinueDay={() => run((current) => continueIntradayDay(current, id, env))}
+      onTrade={(order) => run((current) => tradeIntraday(current, id, order, env))}
     />
   );
 }

@@ -55,20 +55,67 @@ describe('useOutsidePress', () => {
 });
 
 describe('NumberField', () => {
-  function Clamped() {
+  function Clamped({ onReport }: { onReport?: (value: number) => void }) {
     const [value, setValue] = useState(300);
-    return <NumberField aria-label="days" value={value} onValueChange={setValue} normalize={(v) => Math.min(1000, Math.max(20, v))} />;
+    const report = (next: number) => {
+      onReport?.(next);
+      setValue(next);
+    };
+    return <NumberField aria-label="days" value={value} onValueChange={report} normalize={(v) => Math.min(1000, Math.max(20, v))} />;
+  }
+
+  function field() {
+    const reports: number[] = [];
+    const { getByLabelText } = render(<Clamped onReport={(value) => reports.push(value)} />);
+    const input = getByLabelText('days') as HTMLInputElement;
+    input.focus();
+    return { input, reports };
   }
 
   it.each([
-    ['5', '20'],
-    ['', '20'],
-    ['5000', '1000'],
-    ['450', '450'],
-  ])('typing %j shows %j', (typed, shown) => {
-    const { getByLabelText } = render(<Clamped />);
-    const input = getByLabelText('days') as HTMLInputElement;
+    ['5', 20, '20'],
+    ['', 20, '20'],
+    ['5000', 1000, '1000'],
+    ['450', 450, '450'],
+  ])('typing %j holds the text, reports %j and shows %j once the field is left', (typed, reported, shown) => {
+    const { input, reports } = field();
     fireEvent.change(input, { target: { value: typed } });
+    expect([input.value, reports.at(-1)]).toEqual([typed, reported]);
+    fireEvent.blur(input);
     expect(input.value).toBe(shown);
+  });
+
+  it('can be cleared and typed again: the bound does not come back between keystrokes', () => {
+    const { input, reports } = field();
+    for (const text of ['', '5', '50']) fireEvent.change(input, { target: { value: text } });
+    expect(input.value).toBe('50');
+    expect(reports).toEqual([20, 20, 50]);
+  });
+
+  it('settles on Enter and keeps the focus', () => {
+    const { input } = field();
+    fireEvent.change(input, { target: { value: '7' } });
+    fireEvent.keyDown(input, { key: 'Enter' });
+    expect(input.value).toBe('20');
+    expect(document.activeElement).toBe(input);
+  });
+
+  it('shows a value set from elsewhere while it holds a text', () => {
+    function Reset() {
+      const [value, setValue] = useState(300);
+      return (
+        <>
+          <NumberField aria-label="days" value={value} onValueChange={setValue} />
+          <button type="button" onClick={() => setValue(100)}>
+            reset
+          </button>
+        </>
+      );
+    }
+    const { getByLabelText, getByText } = render(<Reset />);
+    const input = getByLabelText('days') as HTMLInputElement;
+    fireEvent.change(input, { target: { value: '12' } });
+    fireEvent.click(getByText('reset'));
+    expect(input.value).toBe('100');
   });
 });

@@ -24,6 +24,16 @@ export function startOutsideCompleteDays(first: string, last: string): string {
   return `当前分钟行情支持${first}至${last}，请调整开始日期`;
 }
 
+/**
+ * A chosen start after the last minute day finds no minutes at all: that is the trainee's choice,
+ * not the service's fault, so the days the service does hold are named.
+ */
+async function outsideMinuteRange(context: StarterContext, code: string, lastDay: string): Promise<string> {
+  const minutes = await context.fetchBars(code, 'minute1', defaultMinuteDataStart, lastDay);
+  const complete = hasRealMinuteBars(minutes) ? completeDays(minutes) : [];
+  return complete.length === 0 ? noRealMinutes : startOutsideCompleteDays(complete[0], complete[complete.length - 1]);
+}
+
 export async function startIntraday(
   config: IntradayTrainingConfig,
   context: StarterContext,
@@ -38,7 +48,9 @@ export async function startIntraday(
     const lastDay = dayOfDate(daily[daily.length - 1].date);
     const chosenStart = config.dateMode === 'specified' && config.startDate ? config.startDate : undefined;
     const minutes = await context.fetchBars(code, 'minute1', chosenStart ?? defaultMinuteDataStart, lastDay);
-    if (!hasRealMinuteBars(minutes)) return failure(noRealMinutes);
+    if (!hasRealMinuteBars(minutes)) {
+      return failure(chosenStart === undefined ? noRealMinutes : await outsideMinuteRange(context, code, lastDay));
+    }
 
     const complete = completeDays(minutes);
     if (complete.length === 0) return failure(noCompleteDay);

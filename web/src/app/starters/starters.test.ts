@@ -156,6 +156,18 @@ describe('startIntraday', () => {
     expect(outcome).toEqual({ ok: false, message: '当前分钟行情支持2026-03-02至2026-03-03，请调整开始日期' });
   });
 
+  it.each<[string, Bar[], string]>([
+    ['names the minute days it holds', minuteDays('2026-03-02', [240, 240, 240]), '当前分钟行情支持2026-03-02至2026-03-04，请调整开始日期'],
+    ['without any minutes still blames the service', [], '行情服务未返回真实1分钟数据，请稍后重试'],
+  ])('for a start after the last minute day, a service %s', async (_name, minutes, message) => {
+    const { fetchBars } = service({ '600000': daily }, { '600000': minutes });
+    const outcome = await startIntraday(
+      { ...config, dateMode: 'specified', startDate: '2026-03-10', trainingDays: 2 },
+      context(fetchBars, [instrument('600000')]),
+    );
+    expect(outcome).toEqual({ ok: false, message });
+  });
+
   it('asks for daily bars up to today and minutes from the default first day up to the last daily bar', async () => {
     const { fetchBars, requests } = service({ '600000': flatDailyBars(400, 10, '2015-01-01') }, {});
     await startIntraday(config, context(fetchBars, [instrument('600000')]));

@@ -46,7 +46,7 @@ describe('MacdPanel', () => {
     expect(texts(container, '.securities-panel-title > *')).toEqual(['MACD(12,26,9)', 'MACD:0.000', 'DIF:0.000', 'DEA:0.000']);
     expect(attr(container.querySelector('.zero-line'), 'y1')).toBeCloseTo(90, 9);
     expect(container.querySelector('.zero-line')?.getAttribute('stroke')).toBe(theme.borderColor);
-    expect(texts(container, '.axis-text')).toEqual(['-0.000', '0.000', '0.000']);
+    expect(texts(container, '.axis-text')).toEqual(['0.000', '0.000', '0.000']);
     expect([...container.querySelectorAll('.grid-line')].map((line) => attr(line, 'y1'))).toEqual([34, 62, 90, 118]);
     expect(container.querySelector('.dif')?.getAttribute('points')).toBe('0,56');
   });

@@ -1,6 +1,7 @@
 import { memo } from 'react';
 import type { Bar } from '../../market/market-types';
 import type { KdjSetting } from '../chart-settings';
+import { fixedText } from '../fixed-text';
 import { createKdjSeries } from '../../market/indicators';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import { kdjScale, panelPlotLeft, panelPlotRight, panelPlotWidth } from './panel-geometry';
@@ -22,7 +23,7 @@ export const KdjPanel = memo(function KdjPanel({ bars, totalSlots, theme, settin
   const kdj = useIncrementalSeries(() => createKdjSeries(period, kSmoothing, dSmoothing), `${period},${kSmoothing},${dSmoothing}`, bars);
   const scale = kdjScale([kdj.k, kdj.d, kdj.j]);
   const last = kdj.k.length - 1;
-  const lastValue = (values: readonly number[]) => (last >= 0 ? values[last] : 0).toFixed(2);
+  const lastValue = (values: readonly number[]) => fixedText(last >= 0 ? values[last] : 0, 2);
   const kLine = usePolylineCache();
   const dLine = usePolylineCache();
   const jLine = usePolylineCache();

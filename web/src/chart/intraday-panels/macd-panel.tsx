@@ -1,6 +1,7 @@
 import { memo } from 'react';
 import type { Bar } from '../../market/market-types';
 import type { MacdSetting } from '../chart-settings';
+import { fixedText } from '../fixed-text';
 import { createMacdSeries } from '../../market/indicators';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import {
@@ -53,10 +54,10 @@ export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, sett
           MACD({fastPeriod},{slowPeriod},{signalPeriod})
         </b>
         <span style={{ color: lastHistogram >= 0 ? theme.macdUpColor : theme.macdDownColor }}>
-          MACD:{lastHistogram.toFixed(3)}
+          MACD:{fixedText(lastHistogram, 3)}
         </span>
-        <span style={{ color: theme.macdDifColor }}>DIF:{(last >= 0 ? macd.dif[last] : 0).toFixed(3)}</span>
-        <span style={{ color: theme.macdDeaColor }}>DEA:{(last >= 0 ? macd.dea[last] : 0).toFixed(3)}</span>
+        <span style={{ color: theme.macdDifColor }}>DIF:{fixedText(last >= 0 ? macd.dif[last] : 0, 3)}</span>
+        <span style={{ color: theme.macdDeaColor }}>DEA:{fixedText(last >= 0 ? macd.dea[last] : 0, 3)}</span>
       </div>
       <svg viewBox="0 0 1140 126" preserveAspectRatio="none">
         {[34, 62, 90, 118].map((y) => (
@@ -78,7 +79,7 @@ export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, sett
         </g>
         {[scale.bottom, 0, scale.top].map((value, n) => (
           <text key={n} className="axis-text" x={panelAxisTextX} y={scale.y(value) + 4} textAnchor="end" fill={theme.textColor}>
-            {value.toFixed(3)}
+            {fixedText(value, 3)}
           </text>
         ))}
       </svg>

@@ -1,11 +1,12 @@
 import type { ThemeSettings } from '../../theme/theme-settings';
+import { fixedText } from '../fixed-text';
 import type { ChartGeometry } from './model/chart-geometry';
 import { formatPrice } from './model/format-price';
 import { legendOffset } from './model/chart-metrics';
 import type { ChartSeriesValues, SeriesNeeds } from './model/period-store';
 
 function fixed(value: number | undefined, digits: number): string {
-  return value === undefined || !Number.isFinite(value) ? '--' : value.toFixed(digits);
+  return value === undefined || !Number.isFinite(value) ? '--' : fixedText(value, digits);
 }
 
 interface ChartLegendsProps {

@@ -26,14 +26,21 @@ function renderDashboard(overrides: Partial<DashboardProps> = {}) {
 
 const pane = (container: HTMLElement) => within(container.querySelector('.setup-pane') as HTMLElement);
 const type = (input: HTMLElement, value: string) => fireEvent.change(input, { target: { value } });
+/** Types a whole entry and leaves the field, as a trainee does before pressing another control. */
+const enter = (input: HTMLElement, value: string) => {
+  type(input, value);
+  fireEvent.blur(input);
+};
 
 describe('the double-blind setup pane', () => {
-  it('clamps the training days on every keystroke', () => {
+  it('holds the training days as typed while the field has the focus and clamps them when it is left', () => {
     const { container } = renderDashboard();
     const days = container.querySelector('.setup-pane .field-row input') as HTMLInputElement;
     expect(days.value).toBe('300');
     for (const [typed, shown] of [['0', '20'], ['5', '20'], ['', '20'], ['3', '20'], ['5000', '1000'], ['450', '450']]) {
       type(days, typed);
+      expect(days.value).toBe(typed);
+      fireEvent.blur(days);
       expect(days.value).toBe(shown);
     }
   });
@@ -155,10 +162,10 @@ describe('the intraday dialog', () => {
     expect(Array.from(presets).map((b) => [b.textContent, b.className])).toEqual([['1天', ''], ['5天', 'active'], ['10天', '']]);
     const [custom, cash, base] = Array.from(container.querySelectorAll<HTMLInputElement>('.intraday-create-dialog .field-row input'));
     for (const [typed, shown] of [['0', '1'], ['45', '30'], ['', '1'], ['7', '7']]) {
-      type(custom, typed);
+      enter(custom, typed);
       expect(custom.value).toBe(shown);
     }
-    type(base, '-5');
+    enter(base, '-5');
     expect(base.value).toBe('0');
     type(base, '200000');
     type(cash, '-1');
@@ -270,7 +277,7 @@ describe('the limit-up dialog', () => {
     const [custom, cash] = Array.from(container.querySelectorAll<HTMLInputElement>('.limit-up-create-dialog .field-row input'));
     expect(custom.value).toBe('20');
     for (const [typed, shown] of [['0', '10000'], ['', '10000'], ['5', '10000'], ['250000', '250000']]) {
-      type(cash, typed);
+      enter(cash, typed);
       expect(cash.value).toBe(shown);
     }
     fireEvent.click(dialog.getByLabelText('指定股票'));

@@ -1,69 +1,38 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { useRef, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 import { defaultChartSettings, type ChartSettings } from '../../chart/chart-settings';
 import type { Annotation } from '../../engine/annotation';
-import { executeOrder } from '../../engine/daily-orders';
-import { advanceBar, finishSession } from '../../engine/daily-stepping';
-import { summarizeSession } from '../../engine/daily-summary';
-import type { TrainingConfig, TrainingSession, TrainingSummary } from '../../engine/daily-types';
+import type { OrderTicket, TrainingConfig, TrainingSession } from '../../engine/daily-types';
 import type { Bar, Instrument } from '../../market/market-types';
 import { defaultThemeSettings } from '../../theme/theme-settings';
 import { randomDailyBars } from '../../testing/bar-factory';
 import { dailyFixture } from '../../testing/daily-fixtures';
+import { DailyScreenHarness } from '../../testing/daily-screen-harness';
 import { fixedEnv, FIXED_NOW } from '../../testing/fixed-env';
-import { DailyTrainingScreen, type DailyOrderInput, type DailyTrainingScreenProps } from './daily-training-screen';
+import { DailyTrainingScreen, type DailyTrainingScreenProps } from './daily-training-screen';
 
 const env = fixedEnv([0.375]);
 const instrument: Instrument = { code: '600519', name: '贵州茅台', market: 'SH', industry: '酒', listedDate: '2001-08-27', status: 'listed' };
 
 interface Spies {
   next: Mock<() => void>;
-  trade: Mock<(order: DailyOrderInput) => void>;
+  trade: Mock<(order: OrderTicket) => void>;
   chartSettings: Mock<(settings: ChartSettings) => void>;
   annotations: Mock<(annotations: Annotation[]) => void>;
 }
 
-/** The root's part, played by the engines: the session lives here and comes back as a prop. */
 function Root({ bars, initial, spies, overrides }: { bars: Bar[]; initial: TrainingSession; spies: Spies; overrides?: Partial<DailyTrainingScreenProps> }) {
-  const [session, setSession] = useState(initial);
-  const [summary, setSummary] = useState<TrainingSummary | null>(null);
-  const latest = useRef(session);
-  const store = (next: TrainingSession) => {
-    latest.current = next;
-    setSession(next);
-    if (next.status === 'completed') setSummary(summarizeSession(next, bars, env));
-  };
   return (
-    <DailyTrainingScreen
+    <DailyScreenHarness
       instrument={instrument}
       bars={bars}
-      session={session}
-      summary={summary}
-      chartSettings={defaultChartSettings}
-      themeSettings={defaultThemeSettings}
+      session={initial}
       env={env}
-      onBack={vi.fn()}
-      onDismissSummary={() => setSummary(null)}
-      onNext={() => {
-        spies.next();
-        if (latest.current.status !== 'completed') store(advanceBar(latest.current, bars, env));
-      }}
-      onTrade={(order: DailyOrderInput) => {
-        spies.trade(order);
-        const result = executeOrder(latest.current, bars, order.action, order.quantity, order, env);
-        if (result.ok) store(result.session);
-        return result.message;
-      }}
-      onFinish={() => store(finishSession(latest.current, bars, env))}
-      onChartSettingsChange={(settings: ChartSettings) => spies.chartSettings(settings)}
-      onThemeSettingsChange={vi.fn()}
-      onUpdateAnnotations={(annotations: Annotation[]) => {
-        spies.annotations(annotations);
-        store({ ...latest.current, annotations });
-      }}
-      {...overrides}
+      onStep={spies.next}
+      onOrder={spies.trade}
+      onAnnotations={spies.annotations}
+      overrides={{ onChartSettingsChange: (settings: ChartSettings) => spies.chartSettings(settings), ...overrides }}
     />
   );
 }
@@ -128,6 +97,17 @@ describe('autoplay', () => {
     expect(subtitle()).toBe('第 6 根');
   });
 
+  it('starts the interval over after an order, as after a step', () => {
+    setUp(new Array(20).fill(10));
+    fireEvent.click(playButton());
+    act(() => void vi.advanceTimersByTime(500));
+    fireEvent.click(screen.getByRole('button', { name: '买入 100 股' }));
+    act(() => void vi.advanceTimersByTime(699));
+    expect(subtitle()).toBe('第 1 根');
+    act(() => void vi.advanceTimersByTime(1));
+    expect(subtitle()).toBe('第 2 根');
+  });
+
   it('stops at the last bar: the switch turns off, the modal shows, nothing more is asked', () => {
     const { spies } = setUp([10, 11, 12]);
     fireEvent.click(playButton());
@@ -184,6 +164,15 @@ describe('keys', () => {
     const quantity = screen.getByRole('spinbutton', { name: /数量/ });
     fireEvent.keyDown(quantity, { code: 'Space', key: ' ' });
     expect(spies.next).toHaveBeenCalledTimes(1);
+  });
+
+  it('steps on every press of a held Space, its repeats included', () => {
+    const { spies } = setUp(new Array(10).fill(10));
+    fireEvent.keyDown(window, { code: 'Space', key: ' ' });
+    fireEvent.keyDown(window, { code: 'Space', key: ' ', repeat: true });
+    fireEvent.keyDown(window, { code: 'Space', key: ' ', repeat: true });
+    expect(spies.next).toHaveBeenCalledTimes(3);
+    expect(subtitle()).toBe('第 4 根');
   });
 
   it('Space with the step button focused steps once: the release does not press the button', () => {
@@ -296,9 +285,55 @@ describe('settings popovers', () => {
     fireEvent.blur(period);
     expect(last().movingAverages[1]?.period).toBe(13);
     fireEvent.change(period, { target: { value: '20000' } });
+    expect(last().movingAverages[1]?.period).toBe(9999);
+    fireEvent.blur(period);
     expect(period.value).toBe('9999');
     fireEvent.click(screen.getAllByRole('checkbox')[0] as HTMLElement);
     expect(last().movingAverages[0]?.visible).toBe(false);
+  });
+});
+
+describe('number fields', () => {
+  const last = (spies: { chartSettings: Mock<(settings: ChartSettings) => void> }): ChartSettings =>
+    spies.chartSettings.mock.calls.at(-1)?.[0] ?? defaultChartSettings;
+  const retype = (field: HTMLInputElement, texts: readonly string[]) => {
+    field.focus();
+    for (const text of texts) fireEvent.change(field, { target: { value: text } });
+  };
+
+  it('can be cleared and typed again in the popovers; the bound applies once the field is left', () => {
+    const { spies } = setUp([10, 10]);
+    fireEvent.click(screen.getByTitle('均线设置'));
+    const period = screen.getByLabelText('第1条均线周期') as HTMLInputElement;
+    retype(period, ['']);
+    // The lower bound does not come back into the text under the trainee's cursor.
+    expect(period.value).toBe('');
+    retype(period, ['2', '20']);
+    expect([period.value, last(spies).movingAverages[0]?.period]).toEqual(['20', 20]);
+
+    fireEvent.click(screen.getByTitle('MACD / KDJ 参数'));
+    const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
+    retype(field('快线'), ['', '9']);
+    retype(field('慢线'), ['', '4', '40']);
+    expect([field('快线').value, field('慢线').value]).toEqual(['9', '40']);
+    expect(last(spies).macd).toMatchObject({ fastPeriod: 9, slowPeriod: 40 });
+    retype(field('慢线'), ['']);
+    expect(field('慢线').value).toBe('');
+    fireEvent.keyDown(field('慢线'), { key: 'Enter' });
+    expect([field('慢线').value, last(spies).macd.slowPeriod]).toEqual(['2', 2]);
+  });
+
+  it('sends a negative take-profit or stop-loss as typed, so it sets no trigger', () => {
+    const { spies } = setUp([10, 10, 10]);
+    const [takeProfit, stopLoss] = document.querySelectorAll('.stop-row input') as unknown as HTMLInputElement[];
+    // A browser reports the half-typed "-" as an empty field: it must not turn into "0".
+    retype(takeProfit as HTMLInputElement, ['', '-1']);
+    retype(stopLoss as HTMLInputElement, ['', '-1']);
+    expect([(takeProfit as HTMLInputElement).value, (stopLoss as HTMLInputElement).value]).toEqual(['-1', '-1']);
+    fireEvent.click(screen.getByRole('button', { name: '买入 100 股' }));
+    expect(spies.trade).toHaveBeenLastCalledWith({ action: 'BUY', quantity: 100, takeProfitPercent: -1, stopLossPercent: -1 });
+    fireEvent.click(nextButton());
+    expect(document.querySelectorAll('.trade-list > div:not(.trade-list-head)')).toHaveLength(1);
   });
 });
 

@@ -9,13 +9,16 @@ import { KLineChart } from '../../chart/kline/kline-chart';
 import type { ChartTool } from '../../chart/kline/model/chart-types';
 import type { Annotation } from '../../engine/annotation';
 import { systemEnv, type EngineEnv } from '../../engine/engine-env';
-import type { TrainingSession, TrainingSummary } from '../../engine/daily-types';
+import type { OrderTicket, TrainingSession, TrainingSummary } from '../../engine/daily-types';
 import type { BarPeriod } from '../../market/bar-period';
 import type { Bar, Instrument, TradeAction } from '../../market/market-types';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import { themeCustomProperties } from '../../theme/theme-settings';
 import { Toast } from '../../ui/toast';
 import { useToast } from '../../ui/use-toast';
+import type { LetterTable, ScreenKeyCommand } from '../training-kit/screen-keys';
+import { useAutoplay } from '../training-kit/use-autoplay';
+import { useScreenKeys } from '../training-kit/use-screen-keys';
 import { addAnnotation, deleteAnnotation, moveAnnotation, undoAnnotation } from './annotation-commands';
 import { initialAutoplayMs, nextAutoplayMs } from './autoplay-speed';
 import {
@@ -34,20 +37,10 @@ import { copiesOf, toggleIndicator, type IndicatorCopies } from './indicator-set
 import { OrderForm } from './order-form';
 import { offeredActions, quickQuantityFor } from './order-form-model';
 import { PlaybackControls } from './playback-controls';
-import type { ScreenKeyCommand } from './screen-keys';
 import type { SettingsPopover } from './settings-popover-kind';
 import { SummaryModal } from './summary-modal';
 import { TradePanel } from './trade-panel';
 import { TrainingHeader } from './training-header';
-import { useAutoplay } from './use-autoplay';
-import { useScreenKeys } from './use-screen-keys';
-
-export interface DailyOrderInput {
-  action: TradeAction;
-  quantity: number;
-  takeProfitPercent?: number;
-  stopLossPercent?: number;
-}
 
 export interface DailyTrainingScreenProps {
   instrument: Instrument;
@@ -59,7 +52,7 @@ export interface DailyTrainingScreenProps {
   onBack: () => void;
   onDismissSummary: () => void;
   onNext: () => void;
-  onTrade: (order: DailyOrderInput) => string;
+  onTrade: (order: OrderTicket) => string;
   onFinish: () => void;
   onChartSettingsChange: (settings: ChartSettings) => void;
   onThemeSettingsChange: (theme: ThemeSettings) => void;
@@ -70,6 +63,8 @@ export interface DailyTrainingScreenProps {
 
 export const toastMs = 1800;
 export const initialDrawingColor = '#f0d34f';
+
+const letters: LetterTable = { p: 'autoplay', b: 'buy', s: 'sell', v: 'cursor' };
 
 /** Shown in place of a bar the series does not reach, so the screen still renders. */
 const missingBar: Bar = { date: '', open: 0, high: 0, low: 0, close: 0, volume: 0 };
@@ -110,9 +105,9 @@ export function DailyTrainingScreen(props: DailyTrainingScreenProps) {
     if (completed && !wasCompleted.current) setPlaying(false);
     wasCompleted.current = completed;
   }, [completed]);
-  useAutoplay({ playing, intervalMs, completed, currentIndex: session.currentIndex, onNext: props.onNext });
+  useAutoplay({ running: playing && !completed, intervalMs, session, onStep: props.onNext });
 
-  useScreenKeys(completed, (command: ScreenKeyCommand) => {
+  const runKey = (command: ScreenKeyCommand) => {
     switch (command) {
       case 'step':
         latest.current.onNext();
@@ -130,7 +125,8 @@ export function DailyTrainingScreen(props: DailyTrainingScreenProps) {
         setTool('cursor');
         break;
     }
-  });
+  };
+  useScreenKeys({ letters, canStep: !completed, onCommand: runKey });
 
   const changeAnnotations = (change: (list: readonly Annotation[]) => Annotation[]) => {
     const current = latest.current;

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { executeOrder } from '../../engine/daily-orders';
 import { advanceBar, finishSession } from '../../engine/daily-stepping';
 import type { TrainingSession } from '../../engine/daily-types';
@@ -74,10 +74,24 @@ describe('quote', () => {
       { label: '今开 ', value: '10.20' },
       { label: '最高 ', value: '10.80', tone: 'up-text' },
       { label: '最低 ', value: '9.90', tone: 'down-text' },
-      { label: '总量 ', value: (1234567).toLocaleString() },
+      { label: '总量 ', value: '1,234,567' },
       { label: '涨跌 ', value: '0.50' },
       { label: '振幅 ', value: '9.00%' },
     ]);
+  });
+
+  it('groups the volume in the program’s locale whatever the system’s is', () => {
+    // A C locale groups no digits.
+    const plain = Number.prototype.toLocaleString;
+    const system = vi.spyOn(Number.prototype, 'toLocaleString').mockImplementation(function (this: number, locales?: Intl.LocalesArgument) {
+      return locales === undefined ? String(Number(this)) : plain.call(this, locales);
+    });
+    try {
+      const view = quoteView(instrument, revealState(session), { current: bars[1], previous: bars[0] });
+      expect(view.cells[3]).toEqual({ label: '总量 ', value: '1,234,567' });
+    } finally {
+      system.mockRestore();
+    }
   });
 
   it.each([
@@ -105,7 +119,7 @@ describe('quote', () => {
 describe('account and position cells', () => {
   it('values the account at the close and colours the profit by its rounded sign', () => {
     const { session, bars } = dailyFixture([10, 12]);
-    const bought = executeOrder(session, bars, 'BUY', 1000, undefined, env).session;
+    const bought = executeOrder(session, bars, { action: 'BUY', quantity: 1000 }, env).session;
     const later = advanceBar(bought, bars, env);
     const cells = assetCells(later, bars[1]);
     expect(cells.map((cell) => cell.label)).toEqual(['当前资产 ', '冻结资金 ', '可用余额 ', '账户盈亏 ']);
@@ -121,13 +135,13 @@ describe('account and position cells', () => {
 
   it('offers the sellable and buyable quantities and the cost of what is held', () => {
     const { session, bars } = dailyFixture([10, 10, 10], { allowShort: true });
-    const bought = executeOrder(session, bars, 'BUY', 500, undefined, env).session;
+    const bought = executeOrder(session, bars, { action: 'BUY', quantity: 500 }, env).session;
     const values = (s: TrainingSession) => positionCells(s, bars[0]).map((cell) => cell.value);
     expect(values(bought)).toEqual(['500', '0', '99400', '10.00']);
     expect(values(advanceBar(bought, bars, env))[1]).toBe('500');
     const t0 = dailyFixture([10, 10], { allowT0: true });
-    expect(values(executeOrder(t0.session, t0.bars, 'BUY', 500, undefined, env).session)[1]).toBe('500');
-    const short = executeOrder(session, bars, 'SHORT', 300, undefined, env).session;
+    expect(values(executeOrder(t0.session, t0.bars, { action: 'BUY', quantity: 500 }, env).session)[1]).toBe('500');
+    const short = executeOrder(session, bars, { action: 'SHORT', quantity: 300 }, env).session;
     expect(values(short)[3]).toBe('10.00');
     expect(values(session)[3]).toBe('0.00');
   });
@@ -135,8 +149,8 @@ describe('account and position cells', () => {
 
 describe('trade rows', () => {
   const { session, bars } = dailyFixture([10, 10.5, 11]);
-  const bought = executeOrder(session, bars, 'BUY', 200, undefined, env).session;
-  const sold = executeOrder(advanceBar(bought, bars, env), bars, 'SELL', 100, undefined, env).session;
+  const bought = executeOrder(session, bars, { action: 'BUY', quantity: 200 }, env).session;
+  const sold = executeOrder(advanceBar(bought, bars, env), bars, { action: 'SELL', quantity: 100 }, env).session;
 
   it('lists the newest first, by bar while the date is hidden, by month and day otherwise', () => {
     expect(tradeRows(sold, true).map(({ date, action, tone, price, quantity }) => [date, action, tone, price, quantity])).toEqual([

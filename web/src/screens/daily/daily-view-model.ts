@@ -5,14 +5,11 @@ import { maxOrderQuantity, sellableLongQuantity } from '../../engine/daily-order
 import { accountEquity } from '../../engine/daily-session';
 import type { TrainingSession, TrainingSummary } from '../../engine/daily-types';
 import { roundToCent } from '../../engine/money';
-import type { Bar, Instrument, TradeAction } from '../../market/market-types';
+import type { Bar, Instrument } from '../../market/market-types';
+import { displayLocale } from '../../settings';
+import { actionLabels } from '../training-kit/order-labels';
 
-export const actionLabels: Readonly<Record<TradeAction, string>> = {
-  BUY: '买入',
-  SELL: '卖出',
-  SHORT: '卖空',
-  COVER: '平空',
-};
+const volumeFormat = new Intl.NumberFormat(displayLocale);
 
 /** Stands for a hidden name or code. */
 export const hiddenText = '——';
@@ -117,7 +114,7 @@ export function quoteView(instrument: Instrument, reveal: RevealState, bars: Cur
       { label: '今开 ', value: cents(current.open) },
       { label: '最高 ', value: cents(current.high), tone: 'up-text' },
       { label: '最低 ', value: cents(current.low), tone: 'down-text' },
-      { label: '总量 ', value: current.volume.toLocaleString() },
+      { label: '总量 ', value: volumeFormat.format(current.volume) },
       { label: '涨跌 ', value: cents(change) },
       { label: '振幅 ', value: `${cents(amplitude)}%` },
     ],

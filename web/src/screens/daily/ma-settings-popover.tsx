@@ -7,7 +7,7 @@ export interface MaSettingsPopoverProps {
   onChange: (movingAverages: MovingAverageSetting[]) => void;
 }
 
-/** One row per moving average: a period is clamped as it is typed and made whole when its field loses the focus. */
+/** One row per moving average: a period is clamped as it is typed and made whole when its field is left. */
 export function MaSettingsPopover({ movingAverages, onChange }: MaSettingsPopoverProps) {
   const change = (index: number, patch: Partial<MovingAverageSetting>) => onChange(replaceMovingAverage(movingAverages, index, patch));
   return (
@@ -25,11 +25,8 @@ export function MaSettingsPopover({ movingAverages, onChange }: MaSettingsPopove
             aria-label={`第${index + 1}条均线周期`}
             value={setting.period}
             normalize={typedMaPeriod}
+            settle={settledMaPeriod}
             onValueChange={(period) => change(index, { period })}
-            onBlur={() => {
-              const settled = settledMaPeriod(setting.period);
-              if (settled !== setting.period) change(index, { period: settled });
-            }}
           />
           <input
             type="color"

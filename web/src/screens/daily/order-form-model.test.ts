@@ -3,27 +3,15 @@ import { executeOrder } from '../../engine/daily-orders';
 import { advanceBar } from '../../engine/daily-stepping';
 import { dailyFixture } from '../../testing/daily-fixtures';
 import { fixedEnv } from '../../testing/fixed-env';
-import { offeredActions, quickQuantity, quickQuantityFor, submitLabel } from './order-form-model';
+import { offeredActions, quickQuantityFor } from './order-form-model';
 
 const env = fixedEnv();
 
 describe('quick quantities', () => {
-  it.each([
-    [1000, 1, 1000],
-    [1000, 2, 500],
-    [1000, 3, 300],
-    [1000, 4, 200],
-    [100, 2, 0],
-    [0, 4, 0],
-    [99_900, 3, 33_300],
-  ])('of %d, 1/%d gives %d', (max, divisor, quantity) => {
-    expect(quickQuantity(max, divisor)).toBe(quantity);
-  });
-
   it('offers under T+1 only what was bought before the current bar, and the fee-free short', () => {
     const { session, bars } = dailyFixture([10, 10, 10], { allowShort: true });
-    const first = executeOrder(session, bars, 'BUY', 1000, undefined, env).session;
-    const second = executeOrder(advanceBar(first, bars, env), bars, 'BUY', 500, undefined, env).session;
+    const first = executeOrder(session, bars, { action: 'BUY', quantity: 1000 }, env).session;
+    const second = executeOrder(advanceBar(first, bars, env), bars, { action: 'BUY', quantity: 500 }, env).session;
     expect(quickQuantityFor(second, bars[1], 'SELL', 1)).toBe(1000);
     expect(quickQuantityFor(session, bars[0], 'SHORT', 1)).toBe(100_000);
     // Buying leaves room for the fee.
@@ -34,8 +22,4 @@ describe('quick quantities', () => {
 it('offers short selling only when the session allows it', () => {
   expect(offeredActions(dailyFixture([10, 10]).session)).toEqual(['BUY', 'SELL']);
   expect(offeredActions(dailyFixture([10, 10], { allowShort: true }).session)).toEqual(['BUY', 'SELL', 'SHORT', 'COVER']);
-});
-
-it('labels the submit button with the action and the quantity', () => {
-  expect(submitLabel('买入', 300)).toBe('买入 300 股');
 });

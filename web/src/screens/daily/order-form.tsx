@@ -1,7 +1,7 @@
 import type { TradeAction } from '../../market/market-types';
 import { NumberField } from '../../ui/number-field';
-import { actionLabels } from './daily-view-model';
-import { quickQuantities, submitLabel } from './order-form-model';
+import { actionLabels, submitLabel } from '../training-kit/order-labels';
+import { QuickQuantityButtons } from '../training-kit/quick-quantity-buttons';
 
 export interface OrderFormProps {
   actions: readonly TradeAction[];
@@ -43,13 +43,7 @@ export function OrderForm(props: OrderFormProps) {
         <NumberField min={100} step={100} disabled={disabled} value={props.quantity} onValueChange={props.onQuantityChange} />
         <em>股</em>
       </label>
-      <div className="quick-qty">
-        {quickQuantities.map((entry) => (
-          <button key={entry.label} type="button" disabled={disabled} onClick={() => props.onQuickQuantity(entry.divisor)}>
-            {entry.label}
-          </button>
-        ))}
-      </div>
+      <QuickQuantityButtons className="quick-qty" disabled={disabled} onPick={props.onQuickQuantity} />
       <div className="stop-row">
         <label>
           <span>止盈%</span>
@@ -61,7 +55,7 @@ export function OrderForm(props: OrderFormProps) {
         </label>
       </div>
       <button type="button" className={`submit-order ${side}`} disabled={disabled} onClick={props.onSubmit}>
-        {submitLabel(actionLabels[action], props.quantity)}
+        {submitLabel(action, props.quantity)}
       </button>
     </div>
   );

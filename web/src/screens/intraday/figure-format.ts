@@ -2,8 +2,9 @@
 // is chosen, so a loss smaller than a cent reads "+0.00", never "-0.00", and takes the rising colour.
 
 import { roundToCent } from '../../engine/money';
+import { displayLocale } from '../../settings';
 
-const amountFormat = new Intl.NumberFormat('zh-CN', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+const amountFormat = new Intl.NumberFormat(displayLocale, { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 
 /** Rounded to 2 decimals, an exact half away from zero; never -0. */
 export function shownValue(value: number): number {

@@ -2,7 +2,7 @@ import { memo } from 'react';
 import type { Trade } from '../../engine/daily-types';
 import type { IntradaySession } from '../../engine/intraday-types';
 import type { Bar, Instrument } from '../../market/market-types';
-import type { PlaybackSpeed } from './autoplay';
+import type { PlaybackSpeed } from './playback-speeds';
 import { DayTrades } from './day-trades';
 import { limitStateOf } from './limit-state';
 import { MetricsList } from './metrics-list';
@@ -76,7 +76,15 @@ export const IntradaySidebar = memo(function IntradaySidebar(props: IntradaySide
         onAutoplay={props.onAutoplay}
         onSpeed={props.onSpeed}
       />
-      <button type="button" className={dayButton.className} onClick={() => props.onDayAction(dayButton.action)}>
+      <button
+        type="button"
+        className={dayButton.className}
+        onClick={(event) => {
+          // The button changes its meaning under the pointer: the second click of a double click
+          // would open the day just ended (or end the day just opened).
+          if (event.detail <= 1) props.onDayAction(dayButton.action);
+        }}
+      >
         {dayButton.label}
       </button>
       <DayTrades trades={props.dayTrades} />

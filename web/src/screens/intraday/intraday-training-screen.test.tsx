@@ -228,6 +228,19 @@ describe('autoplay', () => {
     expect(stored).toHaveLength(2);
   });
 
+  it('starts the interval over after an order, as after a step', () => {
+    open();
+    act(() => fireEvent.click(playButton() as HTMLElement));
+    advance(11_000);
+    act(() => fireEvent.click(button('买入 100 股')));
+    expect(stored).toHaveLength(1);
+    advance(11_999);
+    expect(stored).toHaveLength(1);
+    advance(1);
+    expect(stored).toHaveLength(2);
+    expect(latest().currentBarIndex).toBe(1);
+  });
+
   it('stops on the daily tab and does not start again on return', () => {
     open();
     act(() => fireEvent.click(button('50x')));
@@ -278,6 +291,32 @@ describe('keys', () => {
     press('Space', ' ', field);
     expect(text('.intraday-submit')).toBe('买入 100 股');
     expect(stored).toHaveLength(0);
+  });
+
+  it('steps on every press of a held Space, its repeats included', () => {
+    open();
+    press('Space', ' ');
+    act(() => {
+      fireEvent.keyDown(window, { code: 'Space', key: ' ', repeat: true });
+      fireEvent.keyDown(window, { code: 'Space', key: ' ', repeat: true });
+    });
+    expect(latest().currentBarIndex).toBe(3);
+  });
+
+  it('never lets Space press the focused day button, which has just changed its meaning', () => {
+    open();
+    const dayButton = button('结束今日');
+    act(() => fireEvent.click(dayButton));
+    dayButton.focus();
+    expect(dayButton.textContent).toBe('下一交易日');
+    let down = true;
+    let up = true;
+    act(() => {
+      down = fireEvent.keyDown(dayButton, { code: 'Space', key: ' ' });
+      up = fireEvent.keyUp(dayButton, { code: 'Space', key: ' ' });
+    });
+    expect([down, up]).toEqual([false, false]);
+    expect(latest().status).toBe('day-ended');
   });
 
   it('keeps Space from scrolling or pressing a button while it steps', () => {
@@ -334,6 +373,22 @@ describe('orders, toasts and the day', () => {
     act(() => fireEvent.click(button('卖出 200 股')));
     expect(text('.toast')).toBe('委托已按当前分时收盘价成交');
     expect($('.intraday-day-summary b').className).toBe('down-text');
+  });
+
+  it('takes a double click on the day button as one click', () => {
+    open();
+    const dayButton = button('结束今日');
+    act(() => {
+      fireEvent.click(dayButton, { detail: 1 });
+      fireEvent.click(dayButton, { detail: 2 });
+    });
+    expect(latest().status).toBe('day-ended');
+    expect(text('.toast')).toBe('今日训练已结束');
+    act(() => {
+      fireEvent.click(dayButton, { detail: 1 });
+      fireEvent.click(dayButton, { detail: 2 });
+    });
+    expect(latest()).toMatchObject({ status: 'active', currentDayIndex: 1 });
   });
 
   it('lists at most the four latest trades of the day, newest first', () => {

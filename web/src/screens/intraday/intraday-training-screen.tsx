@@ -6,13 +6,17 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { ChartSettings } from '../../chart/chart-settings';
 import type { CrosshairPosition } from '../../chart/intraday-panels/panel-geometry';
 import { dayProgressPercent } from '../../engine/intraday-day-range';
+import type { OrderTicket } from '../../engine/daily-types';
 import type { IntradaySession } from '../../engine/intraday-types';
-import type { Instrument, TradeAction } from '../../market/market-types';
+import type { Instrument } from '../../market/market-types';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import { themeCustomProperties } from '../../theme/theme-settings';
 import { Toast } from '../../ui/toast';
 import { useToast } from '../../ui/use-toast';
-import { autoplayIntervalMs, useAutoplay, type PlaybackSpeed } from './autoplay';
+import type { LetterTable, ScreenKeyCommand } from '../training-kit/screen-keys';
+import { useAutoplay } from '../training-kit/use-autoplay';
+import { useScreenKeys } from '../training-kit/use-screen-keys';
+import { autoplayIntervalMs, type PlaybackSpeed } from './playback-speeds';
 import { IntradayChartStack } from './intraday-chart-stack';
 import { IntradayHeader } from './intraday-header';
 import {
@@ -28,7 +32,6 @@ import {
 import { IntradaySidebar } from './intraday-sidebar';
 import type { CrosshairState } from './minute-panels';
 import type { OrderSide } from './order-entry';
-import { useScreenKeys } from './screen-keys';
 import { screenSubline, screenTitle, type DayAction, type ScreenTab } from './screen-texts';
 
 export interface IntradayTrainingScreenProps {
@@ -43,10 +46,12 @@ export interface IntradayTrainingScreenProps {
   onNextDaily: () => string;
   onFinishDay: () => string;
   onContinueDay: () => string;
-  onTrade: (action: TradeAction, quantity: number) => string;
+  onTrade: (order: OrderTicket) => string;
 }
 
 export const toastDurationMs = 2200;
+
+const letters: LetterTable = { b: 'buy', s: 'sell' };
 
 const crosshairOff: CrosshairState = { enabled: false, position: null };
 
@@ -92,9 +97,16 @@ export function IntradayTrainingScreen(props: IntradayTrainingScreenProps) {
     if (current.tab === 'daily') showToast(current.props.onNextDaily());
     else current.props.onNext();
   }, [showToast]);
-  const autoplayStep = useCallback(() => latest.current.props.onNext(), []);
-  useAutoplay(autoplay && active && tab === 'intraday', autoplayIntervalMs(speed), session.currentBarIndex, autoplayStep);
-  useScreenKeys({ active, onStep: step, onSide: setSide });
+  useAutoplay({ running: autoplay && active && tab === 'intraday', intervalMs: autoplayIntervalMs(speed), session, onStep: props.onNext });
+  useScreenKeys({
+    letters,
+    canStep: active,
+    onCommand: (command: ScreenKeyCommand) => {
+      if (command === 'step') step();
+      else if (command === 'buy') setSide('BUY');
+      else if (command === 'sell') setSide('SELL');
+    },
+  });
 
   const chooseTab = useCallback((next: ScreenTab) => {
     setTab(next);
@@ -115,7 +127,7 @@ export function IntradayTrainingScreen(props: IntradayTrainingScreenProps) {
   quantityRef.current = { side, quantity };
   const submit = useCallback(() => {
     const order = quantityRef.current;
-    showToast(latest.current.props.onTrade(order.side, order.quantity));
+    showToast(latest.current.props.onTrade({ action: order.side, quantity: order.quantity }));
   }, [showToast]);
   const dayAction = useCallback(
     (action: DayAction) => {

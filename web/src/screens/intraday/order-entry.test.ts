@@ -1,17 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { intradayFixture } from '../../testing/intraday-fixtures';
-import { quickBase, quickFractions, quickQuantity } from './order-entry';
+import { quickBase } from './order-entry';
 
 describe('quick quantities', () => {
-  it.each([
-    [1000, [1000, 500, 300, 200]],
-    [100, [100, 0, 0, 0]],
-    [0, [0, 0, 0, 0]],
-    [2300, [2300, 1100, 700, 500]],
-  ])('from %i shares: %j', (base, quantities) => {
-    expect(quickFractions.map((fraction) => quickQuantity(base, fraction.divisor))).toEqual(quantities);
-  });
-
   it('divide the buyable shares when buying and the sellable ones when selling', () => {
     const session = { ...intradayFixture([[10, 10]]), cash: 10_010, longQuantity: 700, todayBoughtQuantity: 300 };
     // 1,000 shares at 10.00 cost 10,000 plus the 5.00 minimum commission.

@@ -1,5 +1,8 @@
 import { NumberField } from '../../ui/number-field';
-import { quickFractions, quickQuantity, sideClass, sideLabel, type OrderSide } from './order-entry';
+import { actionLabels, submitLabel } from '../training-kit/order-labels';
+import { quickQuantity } from '../training-kit/quick-quantity';
+import { QuickQuantityButtons } from '../training-kit/quick-quantity-buttons';
+import type { OrderSide } from './order-entry';
 
 export interface OrderFormProps {
   active: boolean;
@@ -23,11 +26,11 @@ export function OrderForm({ active, side, quantity, quickBase, onSide, onQuantit
           <button
             key={entry}
             type="button"
-            className={entry === side ? `active ${sideClass(entry)}` : undefined}
+            className={entry === side ? `active ${entry.toLowerCase()}` : undefined}
             disabled={!active}
             onClick={() => onSide(entry)}
           >
-            {sideLabel(entry)}
+            {actionLabels[entry]}
           </button>
         ))}
       </div>
@@ -36,15 +39,9 @@ export function OrderForm({ active, side, quantity, quickBase, onSide, onQuantit
         <NumberField min={100} step={100} disabled={!active} value={quantity} onValueChange={onQuantity} />
         <em>股</em>
       </label>
-      <div className="intraday-quick">
-        {quickFractions.map((fraction) => (
-          <button key={fraction.label} type="button" onClick={() => onQuantity(quickQuantity(quickBase, fraction.divisor))}>
-            {fraction.label}
-          </button>
-        ))}
-      </div>
-      <button type="button" className={`intraday-submit ${sideClass(side)}`} disabled={!active} onClick={onSubmit}>
-        {sideLabel(side)} {quantity} 股
+      <QuickQuantityButtons className="intraday-quick" onPick={(divisor) => onQuantity(quickQuantity(quickBase, divisor))} />
+      <button type="button" className={`intraday-submit ${side.toLowerCase()}`} disabled={!active} onClick={onSubmit}>
+        {submitLabel(side, quantity)}
       </button>
     </div>
   );

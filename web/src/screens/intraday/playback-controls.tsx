@@ -1,6 +1,6 @@
 import { Pause, Play, StepForward } from 'lucide-react';
 import { memo } from 'react';
-import { playbackSpeeds, realTimeNote, type PlaybackSpeed } from './autoplay';
+import { playbackSpeeds, realTimeNote, type PlaybackSpeed } from './playback-speeds';
 import { stepLabel, type ScreenTab } from './screen-texts';
 
 export interface PlaybackControlsProps {

@@ -89,6 +89,15 @@ describe('the running metrics', () => {
       '可用余额=98,765.40',
     ]);
   });
+
+  it.each([
+    [10.995, '11.00'],
+    [10.994, '10.99'],
+    [0, '0.00'],
+  ])('rounds a cost of %d half up, as the rest of the screen does: %s', (longAveragePrice, shown) => {
+    const row = positionMetrics(sessionWorth(1000, { longQuantity: 100, longAveragePrice })).find((entry) => entry.label === '持仓成本');
+    expect(row?.value).toBe(shown);
+  });
 });
 
 describe('the quote', () => {

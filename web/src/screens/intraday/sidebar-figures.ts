@@ -79,7 +79,7 @@ export function primaryMetrics({ session, limitUpKind, limitState }: MetricsInpu
       { label: '训练形态', value: limitUpPatternLabel(session.limitUpPattern ?? '') },
       {
         label: '涨停价格',
-        value: limitState.statePrice === null ? '' : limitState.statePrice.toFixed(2),
+        value: limitState.statePrice === null ? '' : formatFixed(limitState.statePrice),
         className: 'up-text',
       },
       { label: '盘中状态', value: limitState.text, className: limitStateClass(limitState) },
@@ -102,7 +102,7 @@ export function positionMetrics(session: IntradaySession): MetricRow[] {
     { label: '现持有数', value: String(session.longQuantity) },
     { label: '可卖数量', value: String(sellableQuantity(session)) },
     { label: '今日买入', value: String(session.todayBoughtQuantity) },
-    { label: '持仓成本', value: session.longAveragePrice.toFixed(2) },
+    { label: '持仓成本', value: formatFixed(session.longAveragePrice) },
     { label: '可用余额', value: formatAmount(session.cash) },
   ];
 }
