@@ -10,7 +10,9 @@ import { clampViewToBars } from './model/chart-view';
 import { invalidationOfState, type InvalidationLevel } from './model/invalidation';
 import { chartFonts } from './render/chart-fonts';
 import { ChartPainter } from './render/chart-painter';
+import type { Box } from '../label-space';
 import { ChartLegends } from './chart-legends';
+import { legendBoxesOf } from './legend-boxes';
 import { useChartData } from './use-chart-data';
 import { useChartInput } from './use-chart-input';
 import { useChartSurface } from './use-chart-surface';
@@ -60,6 +62,7 @@ export function KLineChart(props: KLineChartProps) {
   const [geometryOf] = useState(createGeometryCache);
   const [buildFrame] = useState(createFrameBuilder);
   const [painter] = useState(() => new ChartPainter());
+  const legendBoxesRef = useRef<readonly Box[]>([]);
 
   const paint = (level: InvalidationLevel) => {
     const canvas = surface.canvasRef.current;
@@ -67,7 +70,9 @@ export function KLineChart(props: KLineChartProps) {
     // Opaque: the base fills every pixel with the chart background anyway, and an opaque source
     // lets the copies onto the visible canvas skip blending.
     const base = surface.baseLayer?.getContext('2d', { alpha: false }) ?? null;
-    if (visible === null || base === null) return;
+    if (visible === null || base === null || canvas === null) return;
+    // The legends' extents change only with what the base layer shows or the canvas's size.
+    if (level === 'base') legendBoxesRef.current = legendBoxesOf(surface.shellRef.current, canvas);
     const current = propsRef.current;
     const shown = dataRef.current;
     const frame = buildFrame({
@@ -81,6 +86,7 @@ export function KLineChart(props: KLineChartProps) {
       position: current.position,
       hideDate: current.hideDate,
       blindStartIndex: current.blindStartIndex,
+      legendBoxes: legendBoxesRef.current,
       state: stateRef.current,
     });
     const fonts = chartFonts(window.innerWidth, navigator.userAgent);
@@ -151,8 +157,9 @@ export function KLineChart(props: KLineChartProps) {
   }, [n, props.currentIndex, apply]);
 
   // What the kept base layer shows, and what is composed over it.
-  useEffect(() => invalidate('base'), [invalidate, data, props.annotations, props.themeSettings]);
-  useEffect(() => invalidate('markers'), [invalidate, props.trades, props.position, props.hideDate, props.blindStartIndex]);
+  // The price pane's texts keep clear of the trade markers and the flag, so those redraw the base.
+  useEffect(() => invalidate('base'), [invalidate, data, props.annotations, props.themeSettings, props.trades, props.blindStartIndex]);
+  useEffect(() => invalidate('markers'), [invalidate, props.position, props.hideDate]);
 
   const state = stateRef.current;
   return (
