@@ -24,7 +24,8 @@ describe('price grid labels', () => {
   ])('in %s keep the top price inside the canvas and the others beside their lines', (_name, bars) => {
     const { layout } = geometryOf(bars);
     const lines = priceGrid(layout, measure);
-    expect(lines.map((line) => line.label?.y)).toEqual([8, ...lines.slice(1).map((line) => line.y + 4)]);
+    // Its ink 2 px below the canvas's top edge.
+    expect(lines.map((line) => line.label?.y)).toEqual([10, ...lines.slice(1).map((line) => line.y + 4)]);
     for (const line of lines) expect(line.label?.x).toBe(layout.plotWidth + 8);
   });
 });
@@ -38,8 +39,8 @@ describe('price pane labels', () => {
     expect(labels.high?.label).toMatchObject({ text: '11.14', x: x(114) - 58, y: yOfPrice(11.14, layout) - 6 });
     expect(labels.high?.to).toEqual({ x: x(114) - 22, y: yOfPrice(11.14, layout) - 3 });
     expect(labels.low?.label).toMatchObject({ text: '9.80', x: x(0) + 25, y: yOfPrice(9.8, layout) + 13 });
-    // "上市" is centred on the first bar, but that would cut its left half off: it is moved in.
-    expect(labels.listing).toEqual({ text: '上市', x: 7, y: Math.min(layout.priceHeight - 5, yOfPrice(9.8, layout) + 20), align: 'center' });
+    // "上市" is centred on the first bar, but that would cut its left half off: it is moved in, 2 px clear of the edge.
+    expect(labels.listing).toEqual({ text: '上市', x: 9, y: Math.min(layout.priceHeight - 5, yOfPrice(9.8, layout) + 20), align: 'center' });
   });
 
   it('moves the high down off the moving-average legend, by the least that clears it', () => {

@@ -58,7 +58,8 @@ export interface GridLine {
 
 /**
  * The price grid's lines, top to bottom, each with its price beside the plot. The prices share the
- * strip right of the plot down to the volume pane; the top one is moved down into the canvas.
+ * strip right of the plot down to the volume pane; the top one is moved down into the canvas, a
+ * little clear of its edge.
  */
 export function priceGrid(layout: ChartLayout, measure: MeasureText): GridLine[] {
   const lines = Array.from({ length: priceGridLines + 1 }, (_, k) => ({
@@ -70,7 +71,7 @@ export function priceGrid(layout: ChartLayout, measure: MeasureText): GridLine[]
   const baselines = placeScaleLabels(
     lines.map((line) => ({ text: line.text, baseline: line.y + priceLabelBaseline, rank: line.rank })),
     measure,
-    { top: 0, bottom: layout.volumeTop },
+    { top: extremeEdge, bottom: layout.volumeTop },
     labelGap,
   );
   return lines.map((line, k) => {
@@ -120,8 +121,9 @@ function barBox(d: number, layout: ChartLayout, bars: BarColumns): Box {
   return { left: x - half, top: yOfPrice(bars.high[d] as number, layout), right: x + half, bottom: yOfPrice(bars.low[d] as number, layout) };
 }
 
+/** The texts keep `extremeEdge` clear of the price pane's edges. */
 function pricePaneBounds(layout: ChartLayout): Box {
-  return { left: 0, top: 0, right: layout.plotWidth, bottom: layout.priceHeight };
+  return inflateBox({ left: 0, top: 0, right: layout.plotWidth, bottom: layout.priceHeight }, -extremeEdge);
 }
 
 /**
