@@ -69,6 +69,16 @@ describe('price pane labels', () => {
     expect(box.bottom).toBeLessThanOrEqual(layout.priceHeight);
   });
 
+  it('keeps the leader of a high text at the left edge pointing left while nothing moved it', () => {
+    const geometry = geometryOf(barsWithHighs((i) => 12 - i * 0.01));
+    const { layout } = geometry;
+    const high = pricePaneLabels(layout, geometry.bars, none, measure).high;
+    const x = 0.5 * layout.candleWidth;
+    expect(high?.label).toMatchObject({ x: 2, y: yOfPrice(12, layout) - 6 });
+    expect(high?.to).toEqual({ x: 2, y: yOfPrice(12, layout) - 3 });
+    expect(high?.from.x).toBe(x);
+  });
+
   it('turns the leader towards a high text moved to the right of its bar', () => {
     const geometry = geometryOf(barsWithHighs((i) => 12 - i * 0.01));
     const { layout } = geometry;

@@ -143,11 +143,11 @@ function placeLabel(
 }
 
 /**
- * The leader from the bar towards the side its text ended up on, `extremeLeader` long and kept
- * `extremeEdge` inside the plot.
+ * The leader from the bar, `extremeLeader` long and kept `extremeEdge` inside the plot: towards
+ * the side its text belongs on, or the other side once the text has been moved wholly over there.
  */
-function leader(x: number, y: number, text: Box, layout: ChartLayout): { from: { x: number; y: number }; to: { x: number; y: number } } {
-  const rightward = (text.left + text.right) / 2 > x;
+function leader(x: number, y: number, text: Box, side: 'left' | 'right', layout: ChartLayout): { from: { x: number; y: number }; to: { x: number; y: number } } {
+  const rightward = side === 'right' ? text.right > x : text.left >= x;
   const end = rightward ? Math.min(layout.plotWidth - extremeEdge, x + extremeLeader) : Math.max(extremeEdge, x - extremeLeader);
   return { from: { x, y }, to: { x: end, y } };
 }
@@ -170,10 +170,10 @@ export function pricePaneLabels(
   const taken: Box[] = [...obstacles.legends, ...obstacles.markers];
   const { high: highIndex, low: lowIndex } = extremeIndices(layout, bars);
 
-  const placeExtreme = (d: number, wanted: PlacedLabel, leaderY: number): ExtremeMark | null => {
+  const placeExtreme = (d: number, wanted: PlacedLabel, leaderY: number, side: 'left' | 'right'): ExtremeMark | null => {
     const placed = placeLabel(wanted, measure, layout, [...taken, barBox(d, layout, bars)]);
     if (placed === null) return null;
-    const mark = { ...leader(xOfDisplayIndex(d, layout), leaderY, placed.box, layout), label: placed.label };
+    const mark = { ...leader(xOfDisplayIndex(d, layout), leaderY, placed.box, side, layout), label: placed.label };
     taken.push(placed.box, leaderBox(mark));
     return mark;
   };
@@ -185,6 +185,7 @@ export function pricePaneLabels(
     highIndex,
     { text: formatPrice(high), x: Math.max(extremeEdge, xHigh - highTextOffsetX), y: Math.max(highTextTop, yHigh - highTextOffsetY), align: 'left' },
     yHigh - extremeLeaderGap,
+    'left',
   );
 
   const low = bars.low[lowIndex] as number;
@@ -199,6 +200,7 @@ export function pricePaneLabels(
       align: 'left',
     },
     yLow + extremeLeaderGap,
+    'right',
   );
 
   let listing: PlacedLabel | null = null;
