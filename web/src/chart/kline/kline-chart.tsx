@@ -10,9 +10,8 @@ import { clampViewToBars } from './model/chart-view';
 import { invalidationOfState, type InvalidationLevel } from './model/invalidation';
 import { chartFonts } from './render/chart-fonts';
 import { ChartPainter } from './render/chart-painter';
-import type { Box } from '../label-space';
 import { ChartLegends } from './chart-legends';
-import { legendBoxesOf } from './legend-boxes';
+import { useLegendBoxes } from './legend-boxes';
 import { useChartData } from './use-chart-data';
 import { useChartInput } from './use-chart-input';
 import { useChartSurface } from './use-chart-surface';
@@ -62,7 +61,6 @@ export function KLineChart(props: KLineChartProps) {
   const [geometryOf] = useState(createGeometryCache);
   const [buildFrame] = useState(createFrameBuilder);
   const [painter] = useState(() => new ChartPainter());
-  const legendBoxesRef = useRef<readonly Box[]>([]);
 
   const paint = (level: InvalidationLevel) => {
     const canvas = surface.canvasRef.current;
@@ -70,9 +68,7 @@ export function KLineChart(props: KLineChartProps) {
     // Opaque: the base fills every pixel with the chart background anyway, and an opaque source
     // lets the copies onto the visible canvas skip blending.
     const base = surface.baseLayer?.getContext('2d', { alpha: false }) ?? null;
-    if (visible === null || base === null || canvas === null) return;
-    // The legends' extents change only with what the base layer shows or the canvas's size.
-    if (level === 'base') legendBoxesRef.current = legendBoxesOf(surface.shellRef.current, canvas);
+    if (visible === null || base === null) return;
     const current = propsRef.current;
     const shown = dataRef.current;
     const frame = buildFrame({
@@ -86,7 +82,7 @@ export function KLineChart(props: KLineChartProps) {
       position: current.position,
       hideDate: current.hideDate,
       blindStartIndex: current.blindStartIndex,
-      legendBoxes: legendBoxesRef.current,
+      legendBoxes: legends.current,
       state: stateRef.current,
     });
     const fonts = chartFonts(window.innerWidth, navigator.userAgent);
@@ -94,8 +90,17 @@ export function KLineChart(props: KLineChartProps) {
   };
   const frames = useFrameLoop(paint);
   // A new backing store is blank: repaint before the browser paints, or a window being resized
-  // would flash an empty chart on every step.
-  const surface = useChartSurface(() => (frames.hasPainted() ? frames.paintNow('base') : frames.invalidate('base')));
+  // would flash an empty chart on every step. The legend may have changed size with it.
+  const surface = useChartSurface(() => {
+    legends.measureNow();
+    if (frames.hasPainted()) frames.paintNow('base');
+    else frames.invalidate('base');
+  });
+  // The price pane's texts keep clear of the legend: when it changes size, they are placed again
+  // before the browser paints.
+  const legends = useLegendBoxes(surface.shellRef, () => {
+    if (frames.hasPainted()) frames.paintNow('base');
+  });
 
   // Reads only refs, so one function serves every render and every handler.
   const geometry = useCallback(
