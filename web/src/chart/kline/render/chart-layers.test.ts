@@ -57,15 +57,13 @@ describe('renderer', () => {
     expect(balance(calls)).toBe(0);
   });
 
-  it.each([
-    // A 1 px line at ratio 1 is a hairline, which Skia draws cheaply: stroked.
-    [1, 0],
-    // Wider in device pixels: the averages, volume averages, DIF/DEA and K/D/J come as outlines.
-    [2, 4 + 2 + 2 + 3],
-  ])('at pixel ratio %d fills %d series as outlines', (pixelRatio, fills) => {
-    const { ctx, calls } = recordingContext();
+  // At these ratios every other line is over a device pixel wide, so the hairlines are the series.
+  it.each([2, 1.25])('at pixel ratio %d strokes the 11 series as hairlines, none filled', (pixelRatio) => {
+    const { ctx, calls, strokeWidths } = recordingContext();
     drawBaseLayer(ctx, frame(40), surface(pixelRatio), createPainterScratch());
-    expect(calls.filter((c) => c === 'fill').length).toBe(fills);
+    // The averages, volume averages, DIF/DEA and K/D/J: one stroke each, none over a device pixel.
+    expect(strokeWidths.filter((width) => width * pixelRatio <= 1).length).toBe(4 + 2 + 2 + 3);
+    expect(calls.filter((c) => c === 'fill').length).toBe(0);
   });
 
   it('composes nothing without display bars, so the canvas keeps what it showed', () => {

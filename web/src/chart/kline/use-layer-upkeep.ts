@@ -1,0 +1,61 @@
+import { useCallback, useEffect, useRef } from 'react';
+import { runWhenIdle } from './idle-slices';
+
+/** Frames drawn whole in idle time after the chart first appears; see `useLayerUpkeep`. */
+export const warmUpFrames = 3;
+/**
+ * How long after a replay step the kept base layer waits to be drawn again: longer than the
+ * quickest autoplay leaves between steps is not needed, as the drawing then falls between them.
+ */
+export const keptRefreshDelayMs = 150;
+
+export interface LayerUpkeepActions {
+  /** Whether the kept base layer is behind the frames painted. */
+  keptIsStale: () => boolean;
+  /** Draws the kept base layer for what is shown now. */
+  refreshKept: () => void;
+  /** Asks for the next frame to be drawn whole. */
+  redrawWhole: () => void;
+}
+
+/**
+ * The work that keeps replay steps and pointer moves quick, done in idle time rather than in the
+ * frames the trainee waits for:
+ * - after the chart first appears, a few frames drawn whole, so the browser has the buffers it
+ *   hands frames to the compositor in, and the drawing code is compiled, before the first step;
+ * - after a frame drawn whole, the kept base layer drawn again, so the next pointer move
+ *   repaints only around the pointer.
+ * `afterPaint` is called after every frame painted.
+ */
+export function useLayerUpkeep(actions: LayerUpkeepActions): { afterPaint: () => void } {
+  const actionsRef = useRef(actions);
+  actionsRef.current = actions;
+  const warmLeftRef = useRef(warmUpFrames);
+  const cancelRef = useRef<(() => void) | null>(null);
+
+  const cancel = () => {
+    cancelRef.current?.();
+    cancelRef.current = null;
+  };
+
+  const afterPaint = useCallback(() => {
+    cancel();
+    const { keptIsStale } = actionsRef.current;
+    if (warmLeftRef.current > 0) {
+      cancelRef.current = runWhenIdle(() => {
+        cancelRef.current = null;
+        warmLeftRef.current -= 1;
+        actionsRef.current.redrawWhole();
+      }, 0);
+    } else if (keptIsStale()) {
+      cancelRef.current = runWhenIdle(() => {
+        cancelRef.current = null;
+        if (actionsRef.current.keptIsStale()) actionsRef.current.refreshKept();
+      }, keptRefreshDelayMs);
+    }
+  }, []);
+
+  useEffect(() => cancel, []);
+
+  return { afterPaint };
+}
