@@ -150,6 +150,29 @@ describe('period store', () => {
     expect(nanToNull(ready.data.values.movingAverages[1] as Float64Array, count)).toEqual(movingAverage(aggregateBars(longer, 'minute5'), 11));
   });
 
+  it('writes an edited average over the array of the one edited away, not a larger copy of it', () => {
+    // Copying a long array touches every page of a new one at once: tens of milliseconds.
+    const long = randomDailyBars(1500, 5);
+    const store = createPeriodStore();
+    store.show(long.slice(0, 10), 'minute5', needs());
+    store.show(long, 'day', needs());
+    store.show(long, 'minute5', needs());
+    finish(store, long);
+    const tenDays = store.show(long, 'minute5', needs()).data.values.movingAverages[1];
+    const period = (p: number) => needs({ movingAverages: defaultChartSettings.movingAverages.map((s, i) => (i === 1 ? { ...s, period: p } : s)) });
+    // Bars revealed since the arrays were sized, then two edits of the same average.
+    const longer = [...long, ...[1, 2, 3].map((k) => ({ ...long[long.length - 1], date: `2099-01-0${k}` }))];
+    store.show(longer, 'minute5', period(11));
+    finish(store, longer, period(11));
+    store.show(longer, 'minute5', period(11));
+    store.show(longer, 'minute5', period(12));
+    finish(store, longer, period(12));
+    const twelve = store.show(longer, 'minute5', period(12)).data;
+    expect(twelve.values.movingAverages[1]).toBe(tenDays);
+    const count = twelve.bars.length;
+    expect(nanToNull(twelve.values.movingAverages[1] as Float64Array, count)).toEqual(movingAverage(aggregateBars(longer, 'minute5'), 12));
+  });
+
   it('computes changed settings over a short history at once', () => {
     const store = createPeriodStore();
     store.show(daily, 'day', needs());
