@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { runWhenIdle } from './idle-slices';
 
 /**
@@ -34,39 +34,61 @@ export interface LayerUpkeepActions {
 export function useLayerUpkeep(actions: LayerUpkeepActions): { afterPaint: () => void } {
   const actionsRef = useRef(actions);
   actionsRef.current = actions;
-  const warmLeftRef = useRef(warmUpFrames);
-  const warmingRef = useRef(false);
-  const cancelRef = useRef<(() => void) | null>(null);
+  const [upkeep] = useState(() => createLayerUpkeep(() => actionsRef.current));
+  useEffect(() => upkeep.dispose, [upkeep]);
+  return upkeep;
+}
 
-  const cancel = () => {
-    cancelRef.current?.();
-    cancelRef.current = null;
+function createLayerUpkeep(actions: () => LayerUpkeepActions): { afterPaint: () => void; dispose: () => void } {
+  let warmLeft = warmUpFrames;
+  let warming = false;
+  let cancelPending: (() => void) | null = null;
+  /** When the kept layer may be drawn again: each frame drawn whole puts it off. */
+  let refreshDue = 0;
+  let refreshPending = false;
+
+  const dispose = () => {
+    cancelPending?.();
+    cancelPending = null;
+    refreshPending = false;
   };
 
-  const afterPaint = useCallback(() => {
-    cancel();
-    const { keptIsStale } = actionsRef.current;
-    const warmAgain = () => {
-      warmLeftRef.current -= 1;
-      warmingRef.current = warmLeftRef.current > 0;
-      actionsRef.current.redrawWhole();
-    };
-    if (warmingRef.current) {
+  const warmAgain = () => {
+    warmLeft -= 1;
+    warming = warmLeft > 0;
+    actions().redrawWhole();
+  };
+
+  // Replay steps in quick succession each put the refresh off; rather than a timer set and
+  // cleared every frame, one timer waits until the last of them is far enough behind.
+  const scheduleRefresh = (delayMs: number) => {
+    refreshPending = true;
+    cancelPending = runWhenIdle(() => {
+      cancelPending = null;
+      const wait = refreshDue - performance.now();
+      if (wait > 0) {
+        scheduleRefresh(wait);
+        return;
+      }
+      refreshPending = false;
+      if (actions().keptIsStale()) actions().refreshKept();
+    }, delayMs);
+  };
+
+  const afterPaint = () => {
+    if (warming) {
       warmAgain();
-    } else if (warmLeftRef.current > 0) {
-      cancelRef.current = runWhenIdle(() => {
-        cancelRef.current = null;
+    } else if (warmLeft > 0) {
+      dispose();
+      cancelPending = runWhenIdle(() => {
+        cancelPending = null;
         warmAgain();
       }, 0);
-    } else if (keptIsStale()) {
-      cancelRef.current = runWhenIdle(() => {
-        cancelRef.current = null;
-        if (actionsRef.current.keptIsStale()) actionsRef.current.refreshKept();
-      }, keptRefreshDelayMs);
+    } else if (actions().keptIsStale()) {
+      refreshDue = performance.now() + keptRefreshDelayMs;
+      if (!refreshPending) scheduleRefresh(keptRefreshDelayMs);
     }
-  }, []);
+  };
 
-  useEffect(() => cancel, []);
-
-  return { afterPaint };
+  return { afterPaint, dispose };
 }
