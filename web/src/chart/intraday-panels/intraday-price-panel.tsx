@@ -54,7 +54,9 @@ const verticalGridX = timeLabels.map((_, i) => panelPlotLeft + (i / 8) * panelPl
 
 /**
  * The time-share chart: minute closes and their average price against the previous close. A
- * crosshair move redraws only the crosshair: the drawing under it keeps its inputs and is skipped.
+ * crosshair move redraws only the crosshair: the drawing under it keeps its inputs and is skipped,
+ * and the crosshair lies in a drawing of its own, which the browser paints and composes apart, so
+ * the panel's drawing is neither painted nor rasterised again.
  */
 export function IntradayPricePanel(props: IntradayPricePanelProps) {
   const { revealed, totalBars, previousClose, lowerLimitPrice, upperLimitPrice, averages, trades, theme } = props;
@@ -90,8 +92,12 @@ export function IntradayPricePanel(props: IntradayPricePanelProps) {
           scale={scale}
           theme={theme}
         />
-        {crosshairEnabled && crosshair ? <CrosshairLine position={crosshair} theme={theme} /> : null}
       </svg>
+      {crosshairEnabled && crosshair ? (
+        <svg className="intraday-crosshair-layer" viewBox="0 0 1140 354" preserveAspectRatio="none">
+          <CrosshairLine position={crosshair} theme={theme} />
+        </svg>
+      ) : null}
     </div>
   );
 }
