@@ -23,6 +23,7 @@ import {
   type PriceScale,
 } from './panel-geometry';
 import { usePolylineCache } from './use-incremental-series';
+import { GrowingPolygon, GrowingPolyline } from './growing-points';
 
 /** What the price panel reads of a trade: its minute, its price and which way it went. */
 export interface PanelTrade {
@@ -151,9 +152,9 @@ const PriceDrawing = memo(function PriceDrawing(props: PriceDrawingProps) {
     <>
       <PriceGrid bottom={scale.bottom} top={scale.top} previousClose={previousClose} gridColor={theme.gridColor} />
       <g transform={`translate(${panelPlotLeft}, ${pricePlotTop})`}>
-        <polygon className="price-area" points={areaPoints} fill={priceAreaColor} />
-        <polyline className="price-line" points={pricePoints} fill="none" stroke={priceLineColor} strokeWidth={1} />
-        <polyline className="average-line" points={line(averageLine, averages)} fill="none" stroke={averagePriceLineColor} strokeWidth={1} />
+        <GrowingPolygon className="price-area" points={areaPoints} fill={priceAreaColor} />
+        <GrowingPolyline className="price-line" points={pricePoints} fill="none" stroke={priceLineColor} strokeWidth={1} />
+        <GrowingPolyline className="average-line" points={line(averageLine, averages)} fill="none" stroke={averagePriceLineColor} strokeWidth={1} />
       </g>
       <TradeMarkers revealed={revealed} trades={props.trades} totalBars={totalBars} scale={scale} theme={theme} />
       <PriceLevels bottom={scale.bottom} top={scale.top} previousClose={previousClose} theme={theme} />
