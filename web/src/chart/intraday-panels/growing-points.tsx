@@ -4,21 +4,24 @@ import { useLayoutEffect, useRef, type SVGProps } from 'react';
 // Setting the `points` attribute makes the browser parse every point again; where it keeps the
 // points as a list, the points that stayed are left in it and only the new ones are added.
 
-/** How many whole points `previous` and `next` share at their start, and where the rest of `next` begins. */
-export function sharedPoints(previous: string, next: string): { kept: number; restFrom: number } {
-  let common = 0;
-  const limit = Math.min(previous.length, next.length);
-  while (common < limit && previous.charCodeAt(common) === next.charCodeAt(common)) common += 1;
-  // A point is shared only when it ends in both texts at the same place.
-  const endsBoth = (at: number) => (at === previous.length || previous[at] === ' ') && (at === next.length || next[at] === ' ');
-  let end = common;
-  if (!endsBoth(end)) {
-    end = previous.lastIndexOf(' ', common - 1);
-    if (end < 0) return { kept: 0, restFrom: 0 };
+/** Points from the end of the previous text that a step may change: a line's last, an area's last two and its closing point. */
+const changedAtEnd = 3;
+
+/**
+ * How many of the `count` points of `previous` start `next` too, trying the whole text first and
+ * then without its last points, and where the rest of `next` begins; null when fewer are shared.
+ */
+export function sharedPoints(previous: string, next: string, count: number): { kept: number; restFrom: number } | null {
+  let end = previous.length;
+  for (let dropped = 0; dropped <= changedAtEnd && dropped < count; dropped += 1) {
+    // A point is shared only when it ends at the same place in both texts.
+    if ((end === next.length || next.charCodeAt(end) === 32) && next.startsWith(end === previous.length ? previous : previous.slice(0, end))) {
+      return { kept: count - dropped, restFrom: Math.min(next.length, end + 1) };
+    }
+    end = previous.lastIndexOf(' ', end - 1);
+    if (end < 0) return null;
   }
-  let kept = end > 0 ? 1 : 0;
-  for (let i = 0; i < end; i += 1) if (previous.charCodeAt(i) === 32) kept += 1;
-  return { kept, restFrom: end === 0 ? 0 : Math.min(next.length, end + 1) };
+  return null;
 }
 
 type PointsElement = SVGPolylineElement | SVGPolygonElement;
@@ -30,14 +33,15 @@ function writePoints(element: PointsElement, previous: string | null, next: stri
     element.setAttribute('points', next);
     return;
   }
-  const { kept, restFrom } = sharedPoints(previous, next);
-  const rest = next.slice(restFrom);
-  const added = rest === '' ? [] : rest.split(' ');
-  // Most points new (a changed scale moves them all): one parse of the text is the cheaper.
-  if (kept === 0 || kept > list.numberOfItems || added.length > kept) {
+  const shared = sharedPoints(previous, next, list.numberOfItems);
+  // A changed scale moves every point: then one parse of the text is the cheaper.
+  if (shared === null) {
     element.setAttribute('points', next);
     return;
   }
+  const { kept, restFrom } = shared;
+  const rest = next.slice(restFrom);
+  const added = rest === '' ? [] : rest.split(' ');
   while (list.numberOfItems > kept) list.removeItem(list.numberOfItems - 1);
   for (const text of added) {
     const comma = text.indexOf(',');
