@@ -95,10 +95,23 @@ describe('renderer', () => {
     const composed = withMarkers(40, { hideDate: false, state: { selectedId: null, crosshair: { x: 100, y: 50 }, working, zoomBox: { x1: 1, y1: 1, x2: 60, y2: 40 } } });
     const dateBox = dateBoxOf(ctx, composed, surface());
     drawOverlayLayer(ctx, baseLayer, composed, surface(), createPainterScratch(), dateBox);
-    const order = calls.filter((c) => ['drawImage', 'strokeRect', 'closePath', 'measureText', 'stroke'].includes(c));
+    const order = calls.filter((c) => ['drawImage', 'strokeRect', 'closePath', 'measureText', 'stroke', 'fill'].includes(c));
     // the date box measured, then the base layer, the drawing, the zoom box, the flag, the trade
-    // marker, the position line, the date box, the crosshair
-    expect(order).toEqual(['measureText', 'drawImage', 'strokeRect', 'strokeRect', 'stroke', 'closePath', 'closePath', 'stroke', 'strokeRect', 'stroke']);
+    // marker, the position line, the date box, the crosshair (its dashes filled)
+    expect(order).toEqual([
+      'measureText',
+      'drawImage',
+      'strokeRect',
+      'strokeRect',
+      'stroke',
+      'closePath',
+      'fill',
+      'closePath',
+      'fill',
+      'stroke',
+      'strokeRect',
+      'fill',
+    ]);
     expect(images).toEqual([baseLayer]);
     expect(balance(calls)).toBe(0);
   });
