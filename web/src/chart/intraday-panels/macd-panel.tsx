@@ -14,6 +14,7 @@ import {
 } from './panel-geometry';
 import { HistogramLine } from './panel-elements';
 import { useIncrementalSeries, usePolylineCache } from './use-incremental-series';
+import { GrowingPolyline } from './growing-points';
 
 export interface MacdPanelProps {
   /** The revealed 1-minute bars of the day. */
@@ -74,8 +75,8 @@ export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, sett
           />
         ))}
         <g transform={`translate(${panelPlotLeft}, ${PLOT_TOP})`}>
-          <polyline className="dif" points={line(difLine, macd.dif)} fill="none" stroke={theme.macdDifColor} strokeWidth={1} />
-          <polyline className="dea" points={line(deaLine, macd.dea)} fill="none" stroke={theme.macdDeaColor} strokeWidth={1} />
+          <GrowingPolyline className="dif" points={line(difLine, macd.dif)} fill="none" stroke={theme.macdDifColor} strokeWidth={1} />
+          <GrowingPolyline className="dea" points={line(deaLine, macd.dea)} fill="none" stroke={theme.macdDeaColor} strokeWidth={1} />
         </g>
         {[scale.bottom, 0, scale.top].map((value, n) => (
           <text key={n} className="axis-text" x={panelAxisTextX} y={scale.y(value) + 4} textAnchor="end" fill={theme.textColor}>

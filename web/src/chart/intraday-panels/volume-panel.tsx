@@ -5,6 +5,7 @@ import type { ThemeSettings } from '../../theme/theme-settings';
 import { panelAxisTextX, panelPlotLeft, panelPlotRight, panelPlotWidth } from './panel-geometry';
 import { VolumeBar } from './panel-elements';
 import { useIncrementalSeries, usePolylineCache } from './use-incremental-series';
+import { GrowingPolyline } from './growing-points';
 
 export interface VolumePanelProps {
   /** The revealed 1-minute bars of the day. */
@@ -35,7 +36,7 @@ export const VolumePanel = memo(function VolumePanel({ bars, totalSlots, caption
   const averageLine = (cache: typeof ma5Line, series: MovingAverageSeries, color: string, className: string) => {
     const points = cache(series, totalSlots, panelPlotWidth, MAX_HEIGHT, 0, maxVolume, bars[0]);
     return points === '' ? null : (
-      <polyline className={className} points={points} fill="none" stroke={color} strokeWidth={1} />
+      <GrowingPolyline className={className} points={points} fill="none" stroke={color} strokeWidth={1} />
     );
   };
   const lastAverage = (series: MovingAverageSeries): string => {
