@@ -1,156 +1,523 @@
-// The document in the browser database: a save writes only the records that changed, in one
-// transaction, so a step costs one session record however many sessions are kept, and the store
-// holds far more than local storage. At the first start the document of the earlier layout is
-// moved over from local storage; its copy there is removed only after the move has committed.
+// The document in the browser database. A save writes only the records that changed, in one
+// transaction, so a step costs one session record however many sessions are kept; the page start
+// reads the document record and the small session heads, never the bars, so it does not grow with
+// the history kept; a session's whole record is read when it is opened.
+//
+// Two windows of one profile (two tabs, or two launches of the program) write the same records, so
+// no write assumes it is alone. Every write advances the records' clock inside its own transaction
+// (record-clock.ts); a write first reads the clock there and, when another window wrote one of the
+// records it is about to write since this window last looked, writes nothing: the window catches
+// up (reads what changed), lays it into its latest document (document-sync.ts) and plans again.
+// Windows also catch up on a notice from the others in the same browser (a broadcast after every
+// write) and whenever the root asks (focus, and every few seconds), since two launches of the
+// program share the database but no broadcast. A deletion is remembered in the document record, so
+// no late copy brings the session back.
+//
+// At the first start the document of an earlier layout is moved over from local storage (its copy
+// there is removed only after the move has committed), and records written by a build that kept no
+// heads are read whole once and given their heads.
 
 import type { AppState } from './app-state';
-import { sanitizeAppState } from './sanitize-app-state';
 import {
+  LIST_NAMES,
   assembleDocument,
+  documentRecordName,
+  emptyMeta,
   planIsEmpty,
   planSave,
+  plannedNames,
+  recordName,
   recordsAfterLoad,
+  type ListName,
   type SavePlan,
   type SavedRecords,
   type StoredMeta,
 } from './document-records';
+import { baseAfter, noExternalRecords, rebaseDocument, type ExternalRecords } from './document-sync';
 import { mergeDocuments } from './merge-documents';
-import type { LoadedState, LocalStateStore, StateStore } from './local-state-store';
-import { StateNotSavedError, stateNotSavedMessage } from './local-state-store';
-import { stateBackupStorageKey, stateStorageKey } from '../settings';
+import type { DocumentSource, LoadedState, LocalStateStore, StateStore } from './local-state-store';
+import { documentOf, StateNotSavedError, stateNotSavedMessage } from './local-state-store';
+import { advanceClock, changesSince, readClock, type RecordClock, type SeenClock } from './record-clock';
+import {
+  decodeHead,
+  decodeMeta,
+  decodeSession,
+  encodeHead,
+  encodeMeta,
+  fromRecord,
+  sanitizeRest,
+  toRecord,
+  unreadableRecord,
+  type DecodedMeta,
+} from './record-codec';
+import { headOf, isHead, type StoredSession } from './session-heads';
+import { clockKey, headKey, metaKey, metaStore, parseHeadKey, requestResult, transactionDone } from './state-database';
+import { applyUnsavedChanges, isEmptyChanges, readUnsavedChanges, unsavedChangesOf, unsavedKeyPrefix } from './unsaved-changes';
+import { stateBackupStorageKey } from '../settings';
 
 const loadWarning = '读取本地状态失败';
 /** Where an unreadable document record is kept, beside the unreadable local-storage document's key. */
 const metaBackupStorageKey = `${stateBackupStorageKey}-document`;
-import {
-  intradayStore,
-  metaKey,
-  metaStore,
-  requestResult,
-  sessionStore,
-  transactionDone,
-} from './state-database';
-import { isRecord } from './value-readers';
+export const databaseGoneMessage = '训练记录保存失败：本机数据库已被关闭，且无法重新打开';
+export const busyMessage = '训练记录保存失败：另一个窗口正在同时写入，下次修改时再试';
+const ALL_STORES = [metaStore, ...LIST_NAMES];
+/** A write that keeps meeting other windows' writes gives up after this many tries; the next change tries again. */
+const WRITE_ATTEMPTS = 5;
 
-interface StoredRecords {
-  /** Absent on a first start. */
-  meta: StoredMeta | undefined;
-  /** The document record's raw value when it could not be read. */
-  unreadableMeta?: unknown;
-  sessions: Map<string, unknown>;
-  intradaySessions: Map<string, unknown>;
-  /** Keys of session records that could not be read; they stay in the database untouched. */
-  unreadable: Set<string>;
+export function writeFailedMessage(cause: unknown): string {
+  const name = cause instanceof Error || cause instanceof DOMException ? cause.name : '';
+  if (name === 'QuotaExceededError') return stateNotSavedMessage;
+  return `训练记录保存失败：本机数据库写入出错（${name || '未知原因'}）`;
 }
 
-/** Stands for a record whose text is not JSON. */
-const unreadableRecord: unknown = Object.freeze({ unreadable: true });
+/** Another window's writes, laid into a document. */
+export type Rebase = (document: AppState) => AppState;
+export type RecordsListener = (rebase: Rebase) => void;
 
-async function readAll(db: IDBDatabase): Promise<StoredRecords> {
-  const transaction = db.transaction([metaStore, sessionStore, intradayStore], 'readonly');
-  const done = transactionDone(transaction);
-  const read = (name: string) => {
-    const store = transaction.objectStore(name);
-    return Promise.all([requestResult(store.getAllKeys()), requestResult(store.getAll())]);
-  };
-  const [meta, sessions, intraday] = await Promise.all([
-    requestResult(transaction.objectStore(metaStore).get(metaKey)),
-    read(sessionStore),
-    read(intradayStore),
-  ]);
-  await done;
-  const unreadable = new Set<string>();
-  const toMap = ([keys, values]: [IDBValidKey[], unknown[]]) => {
-    const records = new Map<string, unknown>();
-    keys.forEach((key, index) => {
-      const value = fromRecord(values[index]);
-      if (value === unreadableRecord) unreadable.add(String(key));
-      else records.set(String(key), value);
-    });
-    return records;
-  };
-  const parsedMeta = meta === undefined ? undefined : fromRecord(meta);
-  const readableMeta = parsedMeta === undefined ? undefined : asMeta(parsedMeta);
-  return {
-    meta: readableMeta,
-    ...(meta !== undefined && readableMeta === undefined ? { unreadableMeta: meta } : {}),
-    sessions: toMap(sessions),
-    intradaySessions: toMap(intraday),
-    unreadable,
-  };
-}
-
-/**
- * Records hold the JSON text of their value: it is the document's own format, and a browser reads
- * one long text back far faster than it rebuilds tens of thousands of small objects (bars, equity
- * points) from their structured clones.
- */
-function toRecord(value: unknown): string {
-  return JSON.stringify(value);
-}
-
-function fromRecord(record: unknown): unknown {
-  if (typeof record !== 'string') return record;
-  try {
-    return JSON.parse(record);
-  } catch {
-    return unreadableRecord;
-  }
-}
-
-function asMeta(value: unknown): StoredMeta | undefined {
-  if (!isRecord(value) || !isRecord(value.rest)) return undefined;
-  const keys = (list: unknown) => (Array.isArray(list) ? list.filter((key): key is string => typeof key === 'string') : []);
-  return { rest: value.rest, sessionKeys: keys(value.sessionKeys), intradayKeys: keys(value.intradayKeys) };
-}
-
-function write(db: IDBDatabase, plan: SavePlan): Promise<void> {
-  const transaction = db.transaction([metaStore, sessionStore, intradayStore], 'readwrite');
-  const done = transactionDone(transaction);
-  const sessions = transaction.objectStore(sessionStore);
-  const intraday = transaction.objectStore(intradayStore);
-  for (const [key, session] of plan.putSessions) sessions.put(toRecord(session), key);
-  for (const key of plan.deleteSessions) sessions.delete(key);
-  for (const [key, session] of plan.putIntraday) intraday.put(toRecord(session), key);
-  for (const key of plan.deleteIntraday) intraday.delete(key);
-  if (plan.meta !== undefined) transaction.objectStore(metaStore).put(toRecord(plan.meta), metaKey);
-  return done;
+/** The broadcast between the windows of one browser. */
+export interface NoticeChannel {
+  postMessage(message: unknown): void;
+  addEventListener(type: 'message', listener: () => void): void;
+  close(): void;
 }
 
 export interface IndexedStateStoreOptions {
   warn?: (message: string, cause: unknown) => void;
-  /** Where the changes not yet committed are kept as the page goes away. */
+  /** Local storage: the earlier layout, and where changes not yet committed are kept as the page goes away. */
   storage?: () => Storage | undefined;
+  /** Opens the database again once it was closed under the page (deleted, or closed by the browser). */
+  reopen?: () => Promise<IDBDatabase>;
+  channel?: NoticeChannel;
+  /** Names this window's copy of unsaved changes; random unless a test fixes it. */
+  windowId?: string;
+  newEpoch?: () => string;
+}
+
+export interface RecordsStore extends StateStore {
+  /** The whole session behind a head (reading its record), or none when it cannot be read. */
+  open(list: ListName, id: string): Promise<StoredSession | undefined>;
+  /** Catches up with what other windows wrote. */
+  refresh(): Promise<void>;
+  /** Called with every batch of other windows' writes; answers the unsubscription. */
+  subscribe(listener: RecordsListener): () => void;
+  close(): void;
+}
+
+function randomName(): string {
+  return `${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}`;
+}
+
+interface StartRead {
+  meta?: DecodedMeta;
+  /** The document record's raw value when it could not be read. */
+  unreadableMeta?: unknown;
+  clock?: RecordClock;
+  /** Sanitised values by list and key: heads, or whole sessions where there was no usable head. */
+  entries: Record<ListName, Map<string, StoredSession>>;
+  /** Keys of records read whole (and so in need of a head) by list. */
+  wholeKeys: Record<ListName, Set<string>>;
+  /** Keys of records whose value was read but not kept (the sanitiser dropped it). */
+  dropped: Record<ListName, string[]>;
+  /** Keys of records whose text is not JSON; they stay untouched. */
+  unreadable: string[];
+  revs: Map<string, number>;
+}
+
+function emptyLists<T>(make: () => T): Record<ListName, T> {
+  return { sessions: make(), intradaySessions: make() };
+}
+
+function mapOf<T>(records: { sessions: T; intradaySessions: T }, list: ListName): T {
+  return list === 'sessions' ? records.sessions : records.intradaySessions;
+}
+
+function withEntry(records: SavedRecords, list: ListName, key: string, value: unknown): SavedRecords {
+  const next = new Map(mapOf(records, list));
+  next.set(key, value);
+  return list === 'sessions' ? { ...records, sessions: next } : { ...records, intradaySessions: next };
+}
+
+function splitName(name: string): { list: ListName; key: string } {
+  const at = name.indexOf('/');
+  return { list: name.slice(0, at) as ListName, key: name.slice(at + 1) };
+}
+
+function emptyRecords(): SavedRecords {
+  return { meta: emptyMeta(), sessions: new Map(), intradaySessions: new Map() };
+}
+
+/** Reads a session record's value (or none) and its head (or none) in a running transaction. */
+function readSession(transaction: IDBTransaction, list: ListName, key: string, whole: boolean) {
+  const head = requestResult(transaction.objectStore(metaStore).get(headKey(list, key)));
+  const record = whole ? requestResult(transaction.objectStore(list).get(key)) : Promise.resolve(undefined);
+  return Promise.all([head, record]);
+}
+
+/**
+ * What the page start reads, in one transaction: the document store (the document record, the
+ * clock and every head) and the keys of the session records; then the records that have no head
+ * this build can trust, whole.
+ */
+async function readStart(db: IDBDatabase): Promise<StartRead> {
+  const transaction = db.transaction(ALL_STORES, 'readonly');
+  const done = transactionDone(transaction);
+  const documents = transaction.objectStore(metaStore);
+  const [documentKeys, documentValues, sessionKeys, intradayKeys] = await Promise.all([
+    requestResult(documents.getAllKeys()),
+    requestResult(documents.getAll()),
+    requestResult(transaction.objectStore('sessions').getAllKeys()),
+    requestResult(transaction.objectStore('intradaySessions').getAllKeys()),
+  ]);
+  let metaValue: unknown;
+  let clock: RecordClock | undefined;
+  const heads = new Map<string, unknown>();
+  documentKeys.forEach((rawKey, index) => {
+    const key = String(rawKey);
+    if (key === metaKey) metaValue = documentValues[index];
+    else if (key === clockKey) clock = readClock(fromRecord(documentValues[index]));
+    else {
+      const head = parseHeadKey(key);
+      if (head !== undefined) heads.set(recordName(head.store as ListName, head.key), documentValues[index]);
+    }
+  });
+  const meta = metaValue === undefined ? undefined : decodeMeta(fromRecord(metaValue));
+  // Heads are trusted only beside a document record this build wrote: a build without heads that
+  // wrote since may have changed any session.
+  const trusted = meta?.rev !== undefined && clock !== undefined;
+
+  const read: StartRead = {
+    ...(meta !== undefined ? { meta } : {}),
+    ...(metaValue !== undefined && meta === undefined ? { unreadableMeta: metaValue } : {}),
+    ...(clock !== undefined ? { clock } : {}),
+    entries: emptyLists(() => new Map()),
+    wholeKeys: emptyLists(() => new Set()),
+    dropped: emptyLists(() => []),
+    unreadable: [],
+    revs: new Map(),
+  };
+  if (meta?.rev !== undefined) read.revs.set(documentRecordName, meta.rev);
+  const wanted: [ListName, string][] = [];
+  const keysOf: Record<ListName, IDBValidKey[]> = { sessions: sessionKeys, intradaySessions: intradayKeys };
+  for (const list of LIST_NAMES) {
+    for (const rawKey of keysOf[list]) {
+      const key = String(rawKey);
+      const name = recordName(list, key);
+      const head = trusted && heads.has(name) ? decodeHead(list, fromRecord(heads.get(name))) : undefined;
+      if (head === undefined) {
+        wanted.push([list, key]);
+        continue;
+      }
+      read.entries[list].set(key, head.head);
+      read.revs.set(name, head.rev);
+    }
+  }
+  const wholes = await Promise.all(wanted.map(([list, key]) => requestResult(transaction.objectStore(list).get(key))));
+  await done;
+  wanted.forEach(([list, key], index) => {
+    const value = fromRecord(wholes[index]);
+    if (value === unreadableRecord) {
+      read.unreadable.push(recordName(list, key));
+      return;
+    }
+    const session = decodeSession(list, value);
+    if (session === undefined) read.dropped[list].push(key);
+    else {
+      read.entries[list].set(key, session);
+      read.wholeKeys[list].add(key);
+    }
+  });
+  return read;
+}
+
+/** Keys in order of creation, for a document whose record of the order is gone. */
+function creationOrder(entries: ReadonlyMap<string, StoredSession>): string[] {
+  const created = (key: string) => {
+    const value = entries.get(key)?.createdAt;
+    return typeof value === 'string' ? value : '';
+  };
+  return [...entries.keys()].sort((a, b) => created(a).localeCompare(created(b)) || a.localeCompare(b));
 }
 
 export function createIndexedStateStore(
-  db: IDBDatabase,
+  initialDatabase: IDBDatabase,
   legacy: LocalStateStore,
   options: IndexedStateStoreOptions = {},
-): StateStore {
+): RecordsStore {
   const warn = options.warn ?? ((message, cause) => console.warn(message, cause));
-  /** What the database holds; none until it is known (a failed first write leaves it unknown). */
+  const newEpoch = options.newEpoch ?? randomName;
+  const unsavedKey = `${unsavedKeyPrefix}${options.windowId ?? randomName()}`;
+  let db = initialDatabase;
+  /** Set once the connection was closed under the page; the next write opens the database again. */
+  let closed = false;
+  /** Set when the database was opened again: it may have been made anew, empty. */
+  let reopened = false;
+  const watch = (connection: IDBDatabase) => {
+    connection.addEventListener('versionchange', () => (closed = true));
+    connection.addEventListener('close', () => (closed = true));
+  };
+  watch(db);
+
+  /** What the database holds as far as this window knows; none until it is known. */
   let records: SavedRecords | undefined;
-  /** Saves run one after another, each planned against what the one before it wrote. */
+  let seen: SeenClock = { epoch: undefined, rev: 0 };
+  /** Clock revisions this window wrote, so catching up never reads its own writes back. */
+  const own = new Set<number>();
+  /** The clock revision of every record as this window last read or wrote it. */
+  let revs = new Map<string, number>();
+  /** Records held whole that have no head in the database yet. */
+  let headsMissing = new Set<string>();
+  /** The document record was last written by a build without revisions: the next write stamps it. */
+  let stampMeta = false;
+  const listeners = new Set<RecordsListener>();
+  /** Saves and reads run one after another, each planned against what the one before it left. */
   let tail: Promise<unknown> = Promise.resolve();
   /**
-   * Changes kept in local storage as the page went away (in the earlier layout's key, so the next
-   * start joins them with the database); counted, so only a later commit removes them.
+   * Changes kept in local storage as the page went away (in this window's own key, so the next
+   * start lays them into the database); counted, so only a later commit removes them.
    */
   let keptVersion = 0;
   let keptPresent = false;
 
-  const commit = async (plan: SavePlan): Promise<void> => {
-    const keptAtStart = keptPresent ? keptVersion : undefined;
-    if (!planIsEmpty(plan)) await write(db, plan);
-    records = plan.after;
-    if (keptAtStart !== undefined && keptAtStart === keptVersion) {
-      try {
-        options.storage?.()?.removeItem(stateStorageKey);
-        keptPresent = false;
-      } catch {
-        // Left for the next start, which joins it with the database.
+  const publish = (rebase: Rebase) => {
+    for (const listener of listeners) listener(rebase);
+  };
+
+  const connection = async (): Promise<IDBDatabase> => {
+    if (!closed) return db;
+    if (options.reopen === undefined) throw new StateNotSavedError(databaseGoneMessage);
+    try {
+      db = await options.reopen();
+    } catch (cause) {
+      throw new StateNotSavedError(databaseGoneMessage, { cause });
+    }
+    watch(db);
+    closed = false;
+    reopened = true;
+    return db;
+  };
+
+  /** A transaction, opening the database again when its connection was closed under the page. */
+  const transaction = async (mode: IDBTransactionMode): Promise<IDBTransaction> => {
+    const database = await connection();
+    try {
+      return database.transaction(ALL_STORES, mode);
+    } catch (cause) {
+      if (!(cause instanceof Error || cause instanceof DOMException) || cause.name !== 'InvalidStateError') throw cause;
+      closed = true;
+      return (await connection()).transaction(ALL_STORES, mode);
+    }
+  };
+
+  /** Reads what the names say changed, inside a running transaction. */
+  const readChanged = async (tx: IDBTransaction, names: Iterable<string>, known: SavedRecords): Promise<ExternalRecords> => {
+    const external = { ...noExternalRecords(), sessions: new Map(), intradaySessions: new Map() } as {
+      meta?: StoredMeta;
+      sessions: Map<string, StoredSession | null>;
+      intradaySessions: Map<string, StoredSession | null>;
+    };
+    const wanted: { list: ListName; key: string; whole: boolean }[] = [];
+    let metaRead: Promise<unknown> | undefined;
+    for (const name of names) {
+      if (name === documentRecordName) {
+        metaRead = requestResult(tx.objectStore(metaStore).get(metaKey));
+        continue;
       }
+      const { list, key } = splitName(name);
+      if (!LIST_NAMES.includes(list)) continue;
+      const held = mapOf(known, list).get(key);
+      wanted.push({ list, key, whole: held !== undefined && !isHead(held as object) });
+    }
+    const [metaValue, firstRound] = await Promise.all([
+      metaRead ?? Promise.resolve(undefined),
+      Promise.all(wanted.map(({ list, key, whole }) => readSession(tx, list, key, whole))),
+    ]);
+    // A record without a head: written by a build that keeps none, or deleted. Its value tells.
+    const second = await Promise.all(
+      wanted.map(({ list, key, whole }, index) =>
+        firstRound[index][0] === undefined && !whole ? requestResult(tx.objectStore(list).get(key)) : Promise.resolve(firstRound[index][1]),
+      ),
+    );
+    if (metaValue !== undefined) {
+      const decoded = decodeMeta(fromRecord(metaValue));
+      if (decoded !== undefined) {
+        external.meta = { ...decoded.meta, rest: sanitizeRest(decoded.meta.rest) };
+        if (decoded.rev !== undefined) revs.set(documentRecordName, decoded.rev);
+      }
+    }
+    wanted.forEach(({ list, key, whole }, index) => {
+      const [headValue] = firstRound[index];
+      const recordValue = second[index];
+      const head = headValue === undefined ? undefined : decodeHead(list, fromRecord(headValue));
+      const target = mapOf(external, list);
+      if (head !== undefined) revs.set(recordName(list, key), head.rev);
+      if (recordValue === undefined && (whole || head === undefined)) {
+        target.set(key, null);
+        return;
+      }
+      const session = recordValue === undefined ? undefined : decodeSession(list, fromRecord(recordValue));
+      const value = (whole || head === undefined ? session : undefined) ?? head?.head;
+      if (value !== undefined) target.set(key, value);
+    });
+    return external;
+  };
+
+  /**
+   * Everything that differs from what this window knows, when the clock's log no longer tells
+   * (or the database was made anew: then nothing of the old records counts).
+   */
+  const readEverything = async (tx: IDBTransaction, known: SavedRecords, reset: boolean): Promise<ExternalRecords> => {
+    const documents = tx.objectStore(metaStore);
+    const [documentKeys, documentValues, sessionKeys, intradayKeys] = await Promise.all([
+      requestResult(documents.getAllKeys()),
+      requestResult(documents.getAll()),
+      requestResult(tx.objectStore('sessions').getAllKeys()),
+      requestResult(tx.objectStore('intradaySessions').getAllKeys()),
+    ]);
+    const headRevs = new Map<string, number | undefined>();
+    let metaChanged = false;
+    documentKeys.forEach((rawKey, index) => {
+      const key = String(rawKey);
+      if (key === metaKey) {
+        const decoded = decodeMeta(fromRecord(documentValues[index]));
+        metaChanged = reset || decoded?.rev === undefined || decoded.rev !== revs.get(documentRecordName);
+        return;
+      }
+      const head = parseHeadKey(key);
+      if (head === undefined) return;
+      const value = fromRecord(documentValues[index]);
+      headRevs.set(recordName(head.store as ListName, head.key), typeof value === 'object' && value !== null ? (value as { rev?: number }).rev : undefined);
+    });
+    const changed: string[] = metaChanged ? [documentRecordName] : [];
+    const stored: Record<ListName, IDBValidKey[]> = { sessions: sessionKeys, intradaySessions: intradayKeys };
+    for (const list of LIST_NAMES) {
+      const present = new Set(stored[list].map(String));
+      for (const key of present) {
+        const name = recordName(list, key);
+        const rev = headRevs.get(name);
+        const knownHere = reset ? false : mapOf(known, list).has(key);
+        if (!knownHere || (rev !== undefined && rev !== revs.get(name))) changed.push(name);
+      }
+      if (!reset) for (const key of mapOf(known, list).keys()) if (!present.has(key)) changed.push(recordName(list, key));
+    }
+    const external = await readChanged(tx, changed, reset ? emptyRecords() : known);
+    return reset ? { ...external, reset: true } : external;
+  };
+
+  /** Catches up with other windows' writes and lays them into the document through `onRebase`. */
+  const catchUp = async (onRebase: (rebase: Rebase) => void = publish): Promise<void> => {
+    const known = records;
+    if (known === undefined) return;
+    const tx = await transaction('readonly');
+    const done = transactionDone(tx);
+    const clock = readClock(fromRecord(await requestResult(tx.objectStore(metaStore).get(clockKey))));
+    const reset = reopened && (clock === undefined || clock.epoch !== seen.epoch);
+    const changes = reset ? 'unknown' : changesSince(clock, seen, own);
+    if (reset) revs = new Map();
+    if (changes !== 'unknown' && changes.size === 0) {
+      await done;
+      if (clock !== undefined) seen = { epoch: clock.epoch, rev: clock.rev };
+      reopened = false;
+      return;
+    }
+    const external = changes === 'unknown' ? await readEverything(tx, known, reset) : await readChanged(tx, changes, known);
+    await done;
+    const before = reset ? emptyRecords() : known;
+    records = baseAfter(before, external);
+    seen = clock === undefined ? { epoch: undefined, rev: 0 } : { epoch: clock.epoch, rev: clock.rev };
+    reopened = false;
+    if (reset) {
+      own.clear();
+      headsMissing = new Set();
+      warn('本机数据库已被删除，记录重新写入', undefined);
+    }
+    onRebase((document) => rebaseDocument(document, before, external));
+  };
+
+  /**
+   * One checked write: inside the transaction the clock says whether another window wrote one of
+   * these records since this window looked; then nothing is written. `behind` says that other
+   * windows wrote other records meanwhile, which this window has yet to read.
+   */
+  const writeChecked = async (plan: SavePlan): Promise<{ written: boolean; behind: boolean }> => {
+    const planned = plannedNames(plan);
+    const plannedSet = new Set(planned);
+    const headsOnly = [...headsMissing].filter((name) => !plannedSet.has(name));
+    const writeMeta = plan.meta ?? (stampMeta ? plan.after.meta : undefined);
+    const names = [...new Set([...planned, ...headsOnly, ...(writeMeta ? [documentRecordName] : [])])];
+    if (names.length === 0) {
+      records = plan.after;
+      return { written: true, behind: false };
+    }
+    const puts = plan.puts.map((put) => ({ ...put, text: toRecord(put.session) }));
+    const tx = await transaction('readwrite');
+    const done = transactionDone(tx);
+    const documents = tx.objectStore(metaStore);
+    const clock = readClock(fromRecord(await requestResult(documents.get(clockKey))));
+    const changes = changesSince(clock, seen, own);
+    if (changes === 'unknown' || names.some((name) => changes.has(name))) {
+      tx.abort();
+      await done.catch(() => undefined);
+      return { written: false, behind: true };
+    }
+    const next = advanceClock(clock, names, newEpoch);
+    for (const put of puts) {
+      tx.objectStore(put.list).put(put.text, put.key);
+      documents.put(encodeHead(put.head, next.rev), headKey(put.list, put.key));
+    }
+    for (const { list, key } of plan.deletes) {
+      tx.objectStore(list).delete(key);
+      documents.delete(headKey(list, key));
+    }
+    for (const name of headsOnly) {
+      const { list, key } = splitName(name);
+      const value = mapOf(plan.after, list).get(key);
+      if (value !== undefined && !isHead(value as object)) documents.put(encodeHead(headOf(list, value as never), next.rev), headKey(list, key));
+    }
+    if (writeMeta !== undefined) documents.put(encodeMeta(writeMeta, next.rev), metaKey);
+    documents.put(toRecord(next), clockKey);
+    await done;
+
+    own.add(next.rev);
+    if (own.size > 400) own.delete(Math.min(...own));
+    for (const name of names) revs.set(name, next.rev);
+    for (const { list, key } of plan.deletes) revs.delete(recordName(list, key));
+    const written = new Set(names);
+    headsMissing = new Set([...headsMissing].filter((name) => !written.has(name)));
+    stampMeta = false;
+    records = writeMeta !== undefined && plan.meta === undefined ? { ...plan.after, meta: writeMeta } : plan.after;
+    if (changes.size === 0) seen = { epoch: next.epoch, rev: next.rev };
+    try {
+      options.channel?.postMessage({ rev: next.rev });
+    } catch {
+      // The others find the write at their next look.
+    }
+    return { written: true, behind: changes.size > 0 };
+  };
+
+  /** Writes the latest document, catching up and planning again when another window got there first. */
+  const commit = async (source: () => AppState, onRebase: (rebase: Rebase) => void = publish): Promise<void> => {
+    const keptAtStart = keptPresent ? keptVersion : undefined;
+    for (let attempt = 1; ; attempt += 1) {
+      const plan = planSave(records, source());
+      if (planIsEmpty(plan) && headsMissing.size === 0 && !stampMeta) {
+        records = plan.after;
+        break;
+      }
+      const outcome = await writeChecked(plan);
+      if (outcome.behind) await catchUp(onRebase);
+      if (outcome.written) break;
+      if (attempt >= WRITE_ATTEMPTS) throw new StateNotSavedError(busyMessage);
+    }
+    // Only a commit that began after the copy was kept covers it.
+    if (keptAtStart !== undefined && keptAtStart === keptVersion) removeKept();
+  };
+
+  const removeKept = () => {
+    try {
+      options.storage?.()?.removeItem(unsavedKey);
+      keptPresent = false;
+    } catch {
+      // Left for the next start, which lays it into the database.
     }
   };
 
@@ -158,18 +525,10 @@ export function createIndexedStateStore(
     if (records === undefined) return;
     const plan = planSave(records, document);
     if (planIsEmpty(plan)) return;
+    const changes = unsavedChangesOf(plan, records);
+    if (isEmptyChanges(changes)) return;
     try {
-      const store = options.storage?.();
-      if (store === undefined) return;
-      const existing = store.getItem(stateStorageKey);
-      // A text this store did not write is never overwritten.
-      if (!keptPresent && existing !== null && existing !== '') return;
-      const changed = {
-        ...plan.after.rest,
-        sessions: plan.putSessions.map(([, session]) => session),
-        intradaySessions: plan.putIntraday.map(([, session]) => session),
-      };
-      store.setItem(stateStorageKey, JSON.stringify(changed));
+      options.storage?.()?.setItem(unsavedKey, JSON.stringify(changes));
       keptVersion += 1;
       keptPresent = true;
     } catch {
@@ -177,64 +536,156 @@ export function createIndexedStateStore(
     }
   };
 
+  /** Copies of unsaved changes left by windows that went away, with the text read. */
+  const unsavedCopies = (): { key: string; text: string }[] => {
+    try {
+      const store = options.storage?.();
+      if (store === undefined) return [];
+      const copies: { key: string; text: string }[] = [];
+      for (let index = 0; index < store.length; index += 1) {
+        const key = store.key(index);
+        if (key === null || !key.startsWith(unsavedKeyPrefix)) continue;
+        const text = store.getItem(key);
+        if (text !== null) copies.push({ key, text });
+      }
+      return copies;
+    } catch {
+      return [];
+    }
+  };
+
   const moveFromLocalStorage = async (): Promise<LoadedState> => {
     const loaded = await legacy.load();
+    records = emptyRecords();
+    let state = loaded.state;
     try {
-      await commit(planSave(undefined, loaded.state));
+      await commit(
+        () => state,
+        (rebase) => (state = rebase(state)),
+      );
       legacy.discard();
     } catch (cause) {
       // The local copy stays where it is; the next save writes the whole document again.
       warn('本地记录迁移失败', cause);
+      records = undefined;
     }
-    return loaded;
+    return { ...loaded, state };
   };
 
   /**
    * A document record that cannot be read costs its settings, never the sessions: they are taken
    * from their own records, and the unreadable text is kept aside in local storage where it fits.
    */
-  const recoverMeta = (stored: StoredRecords): { meta: StoredMeta; keptAsideAs?: string } => {
-    warn(loadWarning, stored.unreadableMeta);
-    const meta: StoredMeta = { rest: {}, sessionKeys: [...stored.sessions.keys()], intradayKeys: [...stored.intradaySessions.keys()] };
+  const keepMetaAside = (unreadable: unknown): string | undefined => {
     try {
       const store = options.storage?.();
-      if (store === undefined) return { meta };
-      const text = typeof stored.unreadableMeta === 'string' ? stored.unreadableMeta : String(stored.unreadableMeta);
-      store.setItem(metaBackupStorageKey, text);
-      return { meta, keptAsideAs: metaBackupStorageKey };
+      if (store === undefined) return undefined;
+      store.setItem(metaBackupStorageKey, typeof unreadable === 'string' ? unreadable : String(unreadable));
+      return metaBackupStorageKey;
     } catch {
-      return { meta };
+      return undefined;
     }
   };
 
   const load = async (): Promise<LoadedState> => {
-    const stored = await readAll(db);
-    if (stored.meta === undefined && stored.unreadableMeta === undefined) return moveFromLocalStorage();
-    if (stored.unreadable.size > 0) warn(loadWarning, [...stored.unreadable]);
-    const recovered = stored.meta === undefined ? recoverMeta(stored) : { meta: stored.meta };
-    const state = sanitizeAppState(assembleDocument(recovered.meta, stored.sessions, stored.intradaySessions));
-    // Unreadable session records are not the loaded document's to remove: they stay as they are.
-    records = recordsAfterLoad(state, stored.sessions.keys(), stored.intradaySessions.keys(), recovered.meta);
-    if (recovered.keptAsideAs !== undefined && !legacy.hasDocument()) return { state, keptAsideAs: recovered.keptAsideAs };
-    if (!legacy.hasDocument()) return { state };
-    // A document in local storage beside the database: a move that was cut short, or records
-    // written there while the database could not be opened. Both are kept.
-    const local = await legacy.load();
-    const merged = mergeDocuments(state, local.state);
+    const read = await readStart(await connection());
+    seen = read.clock === undefined ? { epoch: undefined, rev: 0 } : { epoch: read.clock.epoch, rev: read.clock.rev };
+    revs = read.revs;
+    const stored = read.entries.sessions.size + read.entries.intradaySessions.size + read.dropped.sessions.length + read.dropped.intradaySessions.length;
+    if (read.meta === undefined && read.unreadableMeta === undefined && stored === 0 && read.unreadable.length === 0) {
+      return moveFromLocalStorage();
+    }
+    if (read.unreadable.length > 0) warn(loadWarning, read.unreadable);
+
+    let meta: StoredMeta;
+    let keptAsideAs: string | undefined;
+    if (read.meta !== undefined) {
+      meta = read.meta.meta;
+      stampMeta = read.meta.rev === undefined;
+    } else {
+      // The document record is unreadable or gone: the sessions are shown at once, from their own
+      // records, in the order they were created; only the settings are lost.
+      warn(loadWarning, read.unreadableMeta ?? 'the document record is missing');
+      if (read.unreadableMeta !== undefined) keptAsideAs = keepMetaAside(read.unreadableMeta);
+      meta = { ...emptyMeta(), sessionKeys: creationOrder(read.entries.sessions), intradayKeys: creationOrder(read.entries.intradaySessions) };
+      stampMeta = true;
+    }
+    const rest = sanitizeRest(meta.rest);
+    let state = assembleDocument({ ...meta, rest }, read.entries.sessions, read.entries.intradaySessions) as unknown as AppState;
+    const keysRead = (list: ListName) => [...read.entries[list].keys(), ...read.dropped[list]];
+    records = recordsAfterLoad(state, keysRead('sessions'), keysRead('intradaySessions'), meta);
+    headsMissing = new Set(LIST_NAMES.flatMap((list) => [...read.wholeKeys[list]].map((key) => recordName(list, key))));
+
+    // Changes that windows had not committed when they went away, and a document in local storage
+    // beside the database (a move that was cut short, or records written there while the database
+    // could not be opened): laid in, never losing a session nor bringing a deleted one back.
+    const deleted = new Set(meta.removed);
+    const copies = unsavedCopies();
+    for (const copy of copies) {
+      const changes = readUnsavedChanges(fromRecord(copy.text));
+      if (changes !== undefined) state = applyUnsavedChanges(state, changes, deleted);
+    }
+    let legacyLoaded: LoadedState | undefined;
+    if (legacy.hasDocument()) {
+      legacyLoaded = await legacy.load();
+      const local = legacyLoaded.state;
+      const alive = <T extends { id: string }>(list: ListName, entries: readonly T[]) =>
+        entries.filter((entry) => !deleted.has(recordName(list, entry.id)));
+      state = mergeDocuments(state, {
+        ...local,
+        sessions: alive('sessions', local.sessions),
+        intradaySessions: alive('intradaySessions', local.intradaySessions),
+      });
+    }
     try {
-      await commit(planSave(records, merged));
+      await commit(
+        () => state,
+        (rebase) => (state = rebase(state)),
+      );
+      for (const copy of copies) {
+        const store = options.storage?.();
+        if (store?.getItem(copy.key) === copy.text) store.removeItem(copy.key);
+      }
       legacy.discard();
     } catch (cause) {
       warn('本地记录迁移失败', cause);
     }
-    return { state: merged, ...(local.keptAsideAs ? { keptAsideAs: local.keptAsideAs } : {}) };
+    const asideAs = legacyLoaded?.keptAsideAs ?? keptAsideAs;
+    return asideAs === undefined ? { state } : { state, keptAsideAs: asideAs };
   };
 
-  const save = async (document: AppState): Promise<void> => {
+  const open = async (list: ListName, id: string): Promise<StoredSession | undefined> => {
+    if (records === undefined) return undefined;
+    await catchUp();
+    const known = mapOf(records, list).get(id);
+    if (known !== undefined && !isHead(known as object)) return known as StoredSession;
+    const tx = await transaction('readonly');
+    const done = transactionDone(tx);
+    const [headValue, recordValue] = await readSession(tx, list, id, true);
+    await done;
+    const session = decodeSession(list, fromRecord(recordValue));
+    if (session === undefined) return undefined;
+    const head = headValue === undefined ? undefined : decodeHead(list, fromRecord(headValue));
+    if (head !== undefined) revs.set(recordName(list, id), head.rev);
+    else headsMissing.add(recordName(list, id));
+    records = withEntry(records, list, id, session);
+    return session;
+  };
+
+  const save = async (source: DocumentSource): Promise<void> => {
+    // A document handed in whole gets other windows' writes laid in here; one read from a function
+    // gets them through the listeners, which keep the latest document.
+    let given = typeof source === 'function' ? undefined : source;
+    const latest = () => given ?? documentOf(source);
+    const onRebase = (rebase: Rebase) => {
+      if (given !== undefined) given = rebase(given);
+      publish(rebase);
+    };
     try {
-      await commit(planSave(records, document));
+      await commit(latest, onRebase);
     } catch (cause) {
-      throw new StateNotSavedError(stateNotSavedMessage, { cause });
+      if (cause instanceof StateNotSavedError) throw cause;
+      throw new StateNotSavedError(writeFailedMessage(cause), { cause });
     }
   };
 
@@ -244,9 +695,24 @@ export function createIndexedStateStore(
     return run;
   };
 
+  options.channel?.addEventListener('message', () => {
+    void queued(() => (closed ? Promise.resolve() : catchUp())).catch((cause: unknown) => warn(loadWarning, cause));
+  });
+
   return {
     load: () => queued(load),
-    save: (document) => queued(() => save(document)),
+    save: (source) => queued(() => save(source)),
     keepBeforeLeaving,
+    open: (list, id) => queued(() => open(list, id)),
+    refresh: () => queued(() => (closed ? Promise.resolve() : catchUp())),
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    close() {
+      options.channel?.close();
+      db.close();
+    },
   };
 }
+

@@ -14,15 +14,16 @@ import type {
   TrainingSession,
   TrainingSummary,
 } from '../engine/daily-types';
-import type { AppState, DialogPreferences, TrainingPreferences } from './app-state';
+import type { DialogPreferences, TrainingPreferences, WholeAppState } from './app-state';
 import { createEmptyAppState, currentChartSettingsVersion, currentThemeSettingsVersion } from './app-state';
 import { sanitizeIntradaySessions } from './sanitize-intraday-session';
+import { headOf, type DailySessionHead } from './session-heads';
 import { overlayConfig, sanitizeRecordList } from './stored-records';
 import { cleanCode, finiteOr, isRecord, nowIso, toDateText, toNumber, toText } from './value-readers';
 
 const DEFAULT_CASH = defaultTrainingConfig.initialCash;
 
-export function sanitizeAppState(value: unknown): AppState {
+export function sanitizeAppState(value: unknown): WholeAppState {
   const stored = isRecord(value) ? value : {};
   const state: Record<string, unknown> = { ...createEmptyAppState(), ...stored };
 
@@ -31,7 +32,7 @@ export function sanitizeAppState(value: unknown): AppState {
     : [];
   state.importedBars = sanitizeImportedBars(stored.importedBars);
   state.sessions = Array.isArray(stored.sessions)
-    ? stored.sessions.flatMap((entry) => sanitizeSession(entry) ?? [])
+    ? stored.sessions.flatMap((entry) => sanitizeDailySession(entry) ?? [])
     : [];
   state.summaries = Array.isArray(stored.summaries)
     ? stored.summaries.flatMap((entry) => sanitizeSummary(entry) ?? [])
@@ -64,7 +65,7 @@ export function sanitizeAppState(value: unknown): AppState {
     state.lastSessionId = stored.lastSessionId;
   } else delete state.lastSessionId;
 
-  return state as unknown as AppState;
+  return state as unknown as WholeAppState;
 }
 
 /** A stored bar, or none when it lacks a code, a date or one of its five prices and volume. */
@@ -122,7 +123,7 @@ function sanitizeImportedBars(value: unknown): Record<string, Bar[]> {
   return series;
 }
 
-function sanitizeSession(entry: unknown): TrainingSession | undefined {
+export function sanitizeDailySession(entry: unknown): TrainingSession | undefined {
   const stored = isRecord(entry) ? entry : {};
   const id = toText(stored.id);
   const instrumentCode = cleanCode(toText(stored.instrumentCode));
@@ -147,6 +148,13 @@ function sanitizeSession(entry: unknown): TrainingSession | undefined {
     session.historyStartDate = toDateText(stored.historyStartDate);
   }
   return session;
+}
+
+/** A head read back from its record; the bulk it leaves out counts as empty while it is checked. */
+export function sanitizeDailyHead(entry: unknown): DailySessionHead | undefined {
+  if (!isRecord(entry)) return undefined;
+  const session = sanitizeDailySession({ ...entry, trades: [], annotations: [], equityCurve: [] });
+  return session === undefined ? undefined : headOf('sessions', session);
 }
 
 const TRADE_NUMBERS = ['barIndex', 'price', 'quantity', 'fee', 'realizedPnl'] as const;
