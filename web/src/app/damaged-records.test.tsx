@@ -7,7 +7,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultIntradayConfig } from '../engine/intraday-config';
 import { defaultLimitUpConfig } from '../engine/limit-up-config';
 import { MemoryStorage } from '../testing/memory-storage';
-import { headKey, intradayStore, metaStore, openStateDatabase, sessionStore } from '../state/state-database';
+import { bucketKey } from '../state/head-buckets';
+import { intradayStore, metaStore, openStateDatabase, sessionStore } from '../state/state-database';
 import { ErrorBoundary } from './error-boundary';
 
 const release = { version: '0.1.0', minimumVersion: '0.1.0', forceUpdate: false, releaseNotes: '' };
@@ -51,8 +52,8 @@ interface StoredCase {
   sessions?: unknown[];
   intradaySessions?: unknown[];
   summaries?: unknown[];
-  /** Raw head records to store beside the sessions, by list and id. */
-  heads?: [list: string, id: string, text: string][];
+  /** Raw heads to store in their buckets beside the sessions, by list and id. */
+  heads?: [list: 'sessions' | 'intradaySessions', id: string, head: unknown][];
   /** Rows each tab shows: every session the sanitiser keeps. */
   rows: { blind: number; intraday: number; 'limit-up': number };
   /** The date cell of the first row of the tab, when the case says what it must read. */
@@ -99,9 +100,9 @@ const cases: StoredCase[] = [
     intradaySessions: [intraday('i4'), intraday('l4', { config: limitUp })],
     sessions: [{ id: 'd3', instrumentCode: '600000' }],
     heads: [
-      [intradayStore, 'i4', '{"rev":1,"head":{"id":"i4"}}'],
-      [intradayStore, 'l4', '{"rev":1,"head":'],
-      [sessionStore, 'd3', '{"rev":"x","head":null}'],
+      [intradayStore, 'i4', { id: 'i4' }],
+      [intradayStore, 'l4', { id: 'l4', config: limitUp, tradingDates: 'x', trades: [], daySummaries: [] }],
+      [sessionStore, 'd3', null],
     ],
     rows: { blind: 1, intraday: 1, 'limit-up': 1 },
   },
@@ -143,7 +144,9 @@ async function store(stored: StoredCase) {
   const intradaySessions = stored.intradaySessions ?? [];
   sessions.forEach((entry, index) => tx.objectStore(sessionStore).put(JSON.stringify(entry), idOf(entry, index)));
   intradaySessions.forEach((entry, index) => tx.objectStore(intradayStore).put(JSON.stringify(entry), idOf(entry, index)));
-  for (const [list, id, text] of stored.heads ?? []) tx.objectStore(metaStore).put(text, headKey(list, id));
+  const buckets = new Map<string, Record<string, unknown>>();
+  for (const [list, id, head] of stored.heads ?? []) buckets.set(bucketKey(list, id), { ...buckets.get(bucketKey(list, id)), [id]: { rev: 1, head } });
+  for (const [key, bucket] of buckets) tx.objectStore(metaStore).put(JSON.stringify(bucket), key);
   const meta = { rest: { summaries: stored.summaries ?? [] }, sessionKeys: sessions.map(idOf), intradayKeys: intradaySessions.map(idOf), removed: [] };
   // With heads, the document record is one this build wrote (it carries a revision) beside a clock.
   const stamped = stored.heads ? { ...meta, rev: 1 } : meta;

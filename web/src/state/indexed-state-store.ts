@@ -33,16 +33,16 @@ import {
   type SavedRecords,
   type StoredMeta,
 } from './document-records';
-import { baseAfter, noExternalRecords, rebaseDocument, type ExternalRecords } from './document-sync';
+import { baseAfter, rebaseDocument, type ExternalRecords } from './document-sync';
 import { mergeDocuments } from './merge-documents';
 import type { DocumentSource, LoadedState, LocalStateStore, StateStore } from './local-state-store';
 import { documentOf, StateNotSavedError, stateNotSavedMessage } from './local-state-store';
 import { advanceClock, changesSince, readClock, type RecordClock, type SeenClock } from './record-clock';
 import {
+  compactHead,
   decodeHead,
   decodeMeta,
   decodeSession,
-  encodeHead,
   encodeMeta,
   fromRecord,
   sanitizeRest,
@@ -51,7 +51,9 @@ import {
   type DecodedMeta,
 } from './record-codec';
 import { headOf, isHead, type StoredSession } from './session-heads';
-import { clockKey, headKey, metaKey, metaStore, parseHeadKey, requestResult, transactionDone } from './state-database';
+import { bucketKey, bucketList, encodeBucket, readBucket, type HeadBucket } from './head-buckets';
+import { firstTailKey, tailKey, tailOf, tailWillDo, TAIL_WRITES_BEFORE_WHOLE, withTail } from './session-tails';
+import { clockKey, metaKey, metaStore, requestResult, transactionDone } from './state-database';
 import { applyUnsavedChanges, isEmptyChanges, readUnsavedChanges, unsavedChangesOf, unsavedKeyPrefix } from './unsaved-changes';
 import { stateBackupStorageKey } from '../settings';
 
@@ -112,6 +114,7 @@ interface StartRead {
   /** The document record's raw value when it could not be read. */
   unreadableMeta?: unknown;
   clock?: RecordClock;
+  buckets: Map<string, HeadBucket>;
   /** Sanitised values by list and key: heads, or whole sessions where there was no usable head. */
   entries: Record<ListName, Map<string, StoredSession>>;
   /** Keys of records read whole (and so in need of a head) by list. */
@@ -146,49 +149,98 @@ function emptyRecords(): SavedRecords {
   return { meta: emptyMeta(), sessions: new Map(), intradaySessions: new Map() };
 }
 
-/** Reads a session record's value (or none) and its head (or none) in a running transaction. */
-function readSession(transaction: IDBTransaction, list: ListName, key: string, whole: boolean) {
-  const head = requestResult(transaction.objectStore(metaStore).get(headKey(list, key)));
-  const record = whole ? requestResult(transaction.objectStore(list).get(key)) : Promise.resolve(undefined);
-  return Promise.all([head, record]);
+/**
+ * The document store's records but the tails: the document record, the clock and the head buckets
+ * (a browser without key ranges reads the tails too, and they are passed over).
+ */
+async function readDocumentStore(transaction: IDBTransaction): Promise<[IDBValidKey[], unknown[]]> {
+  const documents = transaction.objectStore(metaStore);
+  const range = typeof IDBKeyRange === 'function' ? IDBKeyRange.upperBound(firstTailKey, true) : undefined;
+  const [keys, values] = await Promise.all([requestResult(documents.getAllKeys(range)), requestResult(documents.getAll(range))]);
+  if (range !== undefined) return [keys, values];
+  const kept = keys.map((key, index) => [key, values[index]] as const).filter(([key]) => String(key) < firstTailKey);
+  return [kept.map(([key]) => key), kept.map(([, value]) => value)];
+}
+
+/**
+ * A session record's value as stored (parsed), with an intraday session's tail laid over it when
+ * the tail is the later; none when there is no record.
+ */
+async function readRecord(transaction: IDBTransaction, list: ListName, key: string): Promise<unknown> {
+  if (list === 'sessions') return requestResult(transaction.objectStore(list).get(key));
+  const [record, tail] = await Promise.all([
+    requestResult(transaction.objectStore(list).get(key)),
+    requestResult(transaction.objectStore(metaStore).get(tailKey(key))),
+  ]);
+  if (record === undefined) return undefined;
+  const value = fromRecord(record);
+  if (value === unreadableRecord || tail === undefined) return value;
+  const laid = fromRecord(tail);
+  return laid === unreadableRecord ? value : withTail(value, laid);
+}
+
+/** Reads the buckets with these keys in a running transaction (a missing one reads as empty). */
+async function readBuckets(transaction: IDBTransaction, keys: Iterable<string>): Promise<Map<string, HeadBucket>> {
+  const wanted = [...new Set(keys)];
+  const documents = transaction.objectStore(metaStore);
+  const values = await Promise.all(wanted.map((key) => requestResult(documents.get(key))));
+  return new Map(wanted.map((key, index) => [key, readBucket(fromRecord(values[index]))]));
+}
+
+/** Every head bucket among the document store's records, by its key. */
+function bucketsIn(documentKeys: IDBValidKey[], documentValues: unknown[]): Map<string, HeadBucket> {
+  const buckets = new Map<string, HeadBucket>();
+  documentKeys.forEach((rawKey, index) => {
+    if (bucketList(String(rawKey)) !== undefined) buckets.set(String(rawKey), readBucket(fromRecord(documentValues[index])));
+  });
+  return buckets;
+}
+
+/** The heads of these buckets, by record name. */
+function headsOf(buckets: ReadonlyMap<string, HeadBucket>): Map<string, { rev: number; head: unknown }> {
+  const heads = new Map<string, { rev: number; head: unknown }>();
+  for (const [bucket, entries] of buckets) {
+    const list = bucketList(bucket);
+    if (list !== undefined) for (const [key, entry] of entries) heads.set(recordName(list, key), entry);
+  }
+  return heads;
 }
 
 /**
  * What the page start reads, in one transaction: the document store (the document record, the
- * clock and every head) and the keys of the session records; then the records that have no head
- * this build can trust, whole.
+ * clock and the head buckets); then the records that have no head this build can trust, whole.
+ * The session records are not even listed while the document record names them all.
  */
 async function readStart(db: IDBDatabase): Promise<StartRead> {
   const transaction = db.transaction(ALL_STORES, 'readonly');
   const done = transactionDone(transaction);
-  const documents = transaction.objectStore(metaStore);
-  const [documentKeys, documentValues, sessionKeys, intradayKeys] = await Promise.all([
-    requestResult(documents.getAllKeys()),
-    requestResult(documents.getAll()),
-    requestResult(transaction.objectStore('sessions').getAllKeys()),
-    requestResult(transaction.objectStore('intradaySessions').getAllKeys()),
-  ]);
+  const [documentKeys, documentValues] = await readDocumentStore(transaction);
   let metaValue: unknown;
   let clock: RecordClock | undefined;
-  const heads = new Map<string, unknown>();
   documentKeys.forEach((rawKey, index) => {
     const key = String(rawKey);
     if (key === metaKey) metaValue = documentValues[index];
     else if (key === clockKey) clock = readClock(fromRecord(documentValues[index]));
-    else {
-      const head = parseHeadKey(key);
-      if (head !== undefined) heads.set(recordName(head.store as ListName, head.key), documentValues[index]);
-    }
   });
+  const buckets = bucketsIn(documentKeys, documentValues);
+  const heads = headsOf(buckets);
   const meta = metaValue === undefined ? undefined : decodeMeta(fromRecord(metaValue));
   // Heads are trusted only beside a document record this build wrote: a build without heads that
-  // wrote since may have changed any session.
+  // wrote since may have changed any session, and may have added records.
   const trusted = meta?.rev !== undefined && clock !== undefined;
+  const keysOf: Record<ListName, string[]> =
+    trusted && meta !== undefined
+      ? { sessions: meta.meta.sessionKeys, intradaySessions: meta.meta.intradayKeys }
+      : await Promise.all([
+          requestResult(transaction.objectStore('sessions').getAllKeys()),
+          requestResult(transaction.objectStore('intradaySessions').getAllKeys()),
+        ]).then(([sessions, intraday]) => ({ sessions: sessions.map(String), intradaySessions: intraday.map(String) }));
 
   const read: StartRead = {
     ...(meta !== undefined ? { meta } : {}),
     ...(metaValue !== undefined && meta === undefined ? { unreadableMeta: metaValue } : {}),
     ...(clock !== undefined ? { clock } : {}),
+    buckets,
     entries: emptyLists(() => new Map()),
     wholeKeys: emptyLists(() => new Set()),
     dropped: emptyLists(() => []),
@@ -197,23 +249,23 @@ async function readStart(db: IDBDatabase): Promise<StartRead> {
   };
   if (meta?.rev !== undefined) read.revs.set(documentRecordName, meta.rev);
   const wanted: [ListName, string][] = [];
-  const keysOf: Record<ListName, IDBValidKey[]> = { sessions: sessionKeys, intradaySessions: intradayKeys };
   for (const list of LIST_NAMES) {
-    for (const rawKey of keysOf[list]) {
-      const key = String(rawKey);
+    for (const key of new Set(keysOf[list])) {
       const name = recordName(list, key);
-      const head = trusted && heads.has(name) ? decodeHead(list, fromRecord(heads.get(name))) : undefined;
-      if (head === undefined) {
+      const stored = trusted ? heads.get(name) : undefined;
+      const head = stored === undefined ? undefined : decodeHead(list, stored.head);
+      if (stored === undefined || head === undefined) {
         wanted.push([list, key]);
         continue;
       }
-      read.entries[list].set(key, head.head);
-      read.revs.set(name, head.rev);
+      read.entries[list].set(key, head);
+      read.revs.set(name, stored.rev);
     }
   }
-  const wholes = await Promise.all(wanted.map(([list, key]) => requestResult(transaction.objectStore(list).get(key))));
+  const wholes = await Promise.all(wanted.map(([list, key]) => readRecord(transaction, list, key)));
   await done;
   wanted.forEach(([list, key], index) => {
+    if (wholes[index] === undefined) return;
     const value = fromRecord(wholes[index]);
     if (value === unreadableRecord) {
       read.unreadable.push(recordName(list, key));
@@ -262,6 +314,13 @@ export function createIndexedStateStore(
   let seen: SeenClock = { epoch: undefined, rev: 0 };
   /** Clock revisions this window wrote, so catching up never reads its own writes back. */
   const own = new Set<number>();
+  /** The clock and the head buckets as this window last read or wrote them. */
+  let knownClock: RecordClock | undefined;
+  let bucketCache = new Map<string, HeadBucket>();
+  /** Tail writes of each intraday session since its record was last written whole. */
+  const tailWrites = new Map<string, number>();
+  /** Whether the cache holds every bucket the database has (a missing one is then empty). */
+  let bucketsKnown = false;
   /** The clock revision of every record as this window last read or wrote it. */
   let revs = new Map<string, number>();
   /** Records held whole that have no head in the database yet. */
@@ -310,16 +369,15 @@ export function createIndexedStateStore(
 
   /** Reads what the names say changed, inside a running transaction. */
   const readChanged = async (tx: IDBTransaction, names: Iterable<string>, known: SavedRecords): Promise<ExternalRecords> => {
-    const external = { ...noExternalRecords(), sessions: new Map(), intradaySessions: new Map() } as {
-      meta?: StoredMeta;
-      sessions: Map<string, StoredSession | null>;
-      intradaySessions: Map<string, StoredSession | null>;
-    };
+    const external = {
+      sessions: new Map<string, StoredSession | null>(),
+      intradaySessions: new Map<string, StoredSession | null>(),
+    } as { meta?: StoredMeta; sessions: Map<string, StoredSession | null>; intradaySessions: Map<string, StoredSession | null> };
     const wanted: { list: ListName; key: string; whole: boolean }[] = [];
-    let metaRead: Promise<unknown> | undefined;
+    let readMeta = false;
     for (const name of names) {
       if (name === documentRecordName) {
-        metaRead = requestResult(tx.objectStore(metaStore).get(metaKey));
+        readMeta = true;
         continue;
       }
       const { list, key } = splitName(name);
@@ -327,14 +385,17 @@ export function createIndexedStateStore(
       const held = mapOf(known, list).get(key);
       wanted.push({ list, key, whole: held !== undefined && !isHead(held as object) });
     }
-    const [metaValue, firstRound] = await Promise.all([
-      metaRead ?? Promise.resolve(undefined),
-      Promise.all(wanted.map(({ list, key, whole }) => readSession(tx, list, key, whole))),
+    const [metaValue, buckets, wholes] = await Promise.all([
+      readMeta ? requestResult(tx.objectStore(metaStore).get(metaKey)) : Promise.resolve(undefined),
+      readBuckets(tx, wanted.map(({ list, key }) => bucketKey(list, key))),
+      Promise.all(wanted.map(({ list, key, whole }) => (whole ? readRecord(tx, list, key) : Promise.resolve(undefined)))),
     ]);
+    for (const [key, bucket] of buckets) bucketCache.set(key, bucket);
+    const headOfWanted = ({ list, key }: { list: ListName; key: string }) => buckets.get(bucketKey(list, key))?.get(key);
     // A record without a head: written by a build that keeps none, or deleted. Its value tells.
-    const second = await Promise.all(
-      wanted.map(({ list, key, whole }, index) =>
-        firstRound[index][0] === undefined && !whole ? requestResult(tx.objectStore(list).get(key)) : Promise.resolve(firstRound[index][1]),
+    const records = await Promise.all(
+      wanted.map((entry, index) =>
+        headOfWanted(entry) === undefined && !entry.whole ? readRecord(tx, entry.list, entry.key) : Promise.resolve(wholes[index]),
       ),
     );
     if (metaValue !== undefined) {
@@ -344,18 +405,19 @@ export function createIndexedStateStore(
         if (decoded.rev !== undefined) revs.set(documentRecordName, decoded.rev);
       }
     }
-    wanted.forEach(({ list, key, whole }, index) => {
-      const [headValue] = firstRound[index];
-      const recordValue = second[index];
-      const head = headValue === undefined ? undefined : decodeHead(list, fromRecord(headValue));
+    wanted.forEach((entry, index) => {
+      const { list, key, whole } = entry;
+      const stored = headOfWanted(entry);
+      const head = stored === undefined ? undefined : decodeHead(list, stored.head);
+      const record = records[index];
       const target = mapOf(external, list);
-      if (head !== undefined) revs.set(recordName(list, key), head.rev);
-      if (recordValue === undefined && (whole || head === undefined)) {
+      if (stored !== undefined) revs.set(recordName(list, key), stored.rev);
+      if (record === undefined && (whole || stored === undefined)) {
         target.set(key, null);
         return;
       }
-      const session = recordValue === undefined ? undefined : decodeSession(list, fromRecord(recordValue));
-      const value = (whole || head === undefined ? session : undefined) ?? head?.head;
+      const session = record === undefined ? undefined : decodeSession(list, fromRecord(record));
+      const value = (whole || stored === undefined ? session : undefined) ?? head;
       if (value !== undefined) target.set(key, value);
     });
     return external;
@@ -366,38 +428,30 @@ export function createIndexedStateStore(
    * (or the database was made anew: then nothing of the old records counts).
    */
   const readEverything = async (tx: IDBTransaction, known: SavedRecords, reset: boolean): Promise<ExternalRecords> => {
-    const documents = tx.objectStore(metaStore);
-    const [documentKeys, documentValues, sessionKeys, intradayKeys] = await Promise.all([
-      requestResult(documents.getAllKeys()),
-      requestResult(documents.getAll()),
-      requestResult(tx.objectStore('sessions').getAllKeys()),
-      requestResult(tx.objectStore('intradaySessions').getAllKeys()),
-    ]);
-    const headRevs = new Map<string, number | undefined>();
-    let metaChanged = false;
-    documentKeys.forEach((rawKey, index) => {
-      const key = String(rawKey);
-      if (key === metaKey) {
-        const decoded = decodeMeta(fromRecord(documentValues[index]));
-        metaChanged = reset || decoded?.rev === undefined || decoded.rev !== revs.get(documentRecordName);
-        return;
-      }
-      const head = parseHeadKey(key);
-      if (head === undefined) return;
-      const value = fromRecord(documentValues[index]);
-      headRevs.set(recordName(head.store as ListName, head.key), typeof value === 'object' && value !== null ? (value as { rev?: number }).rev : undefined);
-    });
-    const changed: string[] = metaChanged ? [documentRecordName] : [];
-    const stored: Record<ListName, IDBValidKey[]> = { sessions: sessionKeys, intradaySessions: intradayKeys };
+    const [documentKeys, documentValues] = await readDocumentStore(tx);
+    const at = documentKeys.findIndex((key) => String(key) === metaKey);
+    const meta = at < 0 ? undefined : decodeMeta(fromRecord(documentValues[at]));
+    const buckets = bucketsIn(documentKeys, documentValues);
+    bucketCache = new Map(buckets);
+    bucketsKnown = true;
+    const heads = headsOf(buckets);
+    const trusted = meta?.rev !== undefined;
+    const present: Record<ListName, Set<string>> =
+      trusted && meta !== undefined
+        ? { sessions: new Set(meta.meta.sessionKeys), intradaySessions: new Set(meta.meta.intradayKeys) }
+        : await Promise.all([
+            requestResult(tx.objectStore('sessions').getAllKeys()),
+            requestResult(tx.objectStore('intradaySessions').getAllKeys()),
+          ]).then(([sessions, intraday]) => ({ sessions: new Set(sessions.map(String)), intradaySessions: new Set(intraday.map(String)) }));
+    const changed: string[] = reset || !trusted || meta?.rev !== revs.get(documentRecordName) ? [documentRecordName] : [];
     for (const list of LIST_NAMES) {
-      const present = new Set(stored[list].map(String));
-      for (const key of present) {
+      const knownHere = reset ? new Map() : mapOf(known, list);
+      for (const key of present[list]) {
         const name = recordName(list, key);
-        const rev = headRevs.get(name);
-        const knownHere = reset ? false : mapOf(known, list).has(key);
-        if (!knownHere || (rev !== undefined && rev !== revs.get(name))) changed.push(name);
+        const rev = heads.get(name)?.rev;
+        if (!knownHere.has(key) || (rev !== undefined && rev !== revs.get(name))) changed.push(name);
       }
-      if (!reset) for (const key of mapOf(known, list).keys()) if (!present.has(key)) changed.push(recordName(list, key));
+      for (const key of knownHere.keys()) if (!present[list].has(key)) changed.push(recordName(list, key));
     }
     const external = await readChanged(tx, changed, reset ? emptyRecords() : known);
     return reset ? { ...external, reset: true } : external;
@@ -412,7 +466,12 @@ export function createIndexedStateStore(
     const clock = readClock(fromRecord(await requestResult(tx.objectStore(metaStore).get(clockKey))));
     const reset = reopened && (clock === undefined || clock.epoch !== seen.epoch);
     const changes = reset ? 'unknown' : changesSince(clock, seen, own);
-    if (reset) revs = new Map();
+    knownClock = clock;
+    if (reset) {
+      revs = new Map();
+      bucketCache = new Map();
+      bucketsKnown = false;
+    }
     if (changes !== 'unknown' && changes.size === 0) {
       await done;
       if (clock !== undefined) seen = { epoch: clock.epoch, rev: clock.rev };
@@ -433,10 +492,32 @@ export function createIndexedStateStore(
     onRebase((document) => rebaseDocument(document, before, external));
   };
 
+  /** The buckets with this write's heads laid in (copies; the ones given stay as they are). */
+  const layHeads = (
+    source: ReadonlyMap<string, HeadBucket>,
+    heads: readonly { list: ListName; key: string; head: object | undefined }[],
+    rev: number,
+  ): Map<string, HeadBucket> => {
+    const result = new Map<string, HeadBucket>();
+    for (const { list, key, head } of heads) {
+      const name = bucketKey(list, key);
+      const bucket = result.get(name) ?? new Map(source.get(name) ?? []);
+      if (head === undefined) bucket.delete(key);
+      else bucket.set(key, { rev, head: compactHead(list, head) });
+      result.set(name, bucket);
+    }
+    return result;
+  };
+
   /**
    * One checked write: inside the transaction the clock says whether another window wrote one of
    * these records since this window looked; then nothing is written. `behind` says that other
    * windows wrote other records meanwhile, which this window has yet to read.
+   *
+   * While this window has seen every write so far (the usual case: it is alone), the write goes
+   * out in one pass, with the clock and the head buckets as this window knows them, and the
+   * transaction is aborted if the clock it reads first is not the one expected; otherwise (or
+   * after such an abort) the clock and the buckets are read first and the writes follow.
    */
   const writeChecked = async (plan: SavePlan): Promise<{ written: boolean; behind: boolean }> => {
     const planned = plannedNames(plan);
@@ -448,35 +529,91 @@ export function createIndexedStateStore(
       records = plan.after;
       return { written: true, behind: false };
     }
-    const puts = plan.puts.map((put) => ({ ...put, text: toRecord(put.session) }));
-    const tx = await transaction('readwrite');
-    const done = transactionDone(tx);
-    const documents = tx.objectStore(metaStore);
-    const clock = readClock(fromRecord(await requestResult(documents.get(clockKey))));
-    const changes = changesSince(clock, seen, own);
-    if (changes === 'unknown' || names.some((name) => changes.has(name))) {
-      tx.abort();
-      await done.catch(() => undefined);
-      return { written: false, behind: true };
-    }
-    const next = advanceClock(clock, names, newEpoch);
-    for (const put of puts) {
-      tx.objectStore(put.list).put(put.text, put.key);
-      documents.put(encodeHead(put.head, next.rev), headKey(put.list, put.key));
-    }
-    for (const { list, key } of plan.deletes) {
-      tx.objectStore(list).delete(key);
-      documents.delete(headKey(list, key));
-    }
-    for (const name of headsOnly) {
-      const { list, key } = splitName(name);
-      const value = mapOf(plan.after, list).get(key);
-      if (value !== undefined && !isHead(value as object)) documents.put(encodeHead(headOf(list, value as never), next.rev), headKey(list, key));
-    }
-    if (writeMeta !== undefined) documents.put(encodeMeta(writeMeta, next.rev), metaKey);
-    documents.put(toRecord(next), clockKey);
-    await done;
+    // An intraday step that left the bars as they were writes only the session's tail.
+    const before = records;
+    const puts = plan.puts.map((put) => {
+      const tail =
+        put.list === 'intradaySessions' &&
+        (tailWrites.get(put.key) ?? 0) < TAIL_WRITES_BEFORE_WHOLE &&
+        before !== undefined &&
+        tailWillDo(mapOf(before, put.list).get(put.key), put.session);
+      return { ...put, tail, text: toRecord(tail ? tailOf(put.session) : put.session) };
+    });
+    const headsWritten = [
+      ...plan.puts.map((put) => ({ list: put.list, key: put.key, head: put.head as object | undefined })),
+      ...plan.deletes.map(({ list, key }) => ({ list, key, head: undefined })),
+      ...headsOnly.flatMap((name) => {
+        const { list, key } = splitName(name);
+        const value = mapOf(plan.after, list).get(key);
+        return value === undefined || isHead(value as object) ? [] : [{ list, key, head: headOf(list, value as never) as object }];
+      }),
+    ];
+    const issueWrites = (tx: IDBTransaction, next: RecordClock, buckets: ReadonlyMap<string, HeadBucket>) => {
+      const documents = tx.objectStore(metaStore);
+      for (const put of puts) {
+        if (put.tail) documents.put(put.text, tailKey(put.key));
+        else tx.objectStore(put.list).put(put.text, put.key);
+        if (!put.tail && put.list === 'intradaySessions') documents.delete(tailKey(put.key));
+      }
+      for (const { list, key } of plan.deletes) {
+        tx.objectStore(list).delete(key);
+        if (list === 'intradaySessions') documents.delete(tailKey(key));
+      }
+      for (const [key, bucket] of buckets) documents.put(encodeBucket(bucket), key);
+      if (writeMeta !== undefined) documents.put(encodeMeta(writeMeta, next.rev), metaKey);
+      documents.put(toRecord(next), clockKey);
+    };
 
+    let outcome: { next: RecordClock; buckets: Map<string, HeadBucket>; behind: boolean } | undefined;
+    const current = knownClock !== undefined && knownClock.epoch === seen.epoch && knownClock.rev === seen.rev;
+    if (bucketsKnown && (current || (knownClock === undefined && seen.epoch === undefined && seen.rev === 0))) {
+      const next = advanceClock(knownClock, names, newEpoch);
+      const buckets = layHeads(bucketCache, headsWritten, next.rev);
+      const tx = await transaction('readwrite');
+      const done = transactionDone(tx);
+      let stale = false;
+      const check = tx.objectStore(metaStore).get(clockKey);
+      check.onsuccess = () => {
+        const found = readClock(fromRecord(check.result));
+        stale = found?.epoch !== knownClock?.epoch || found?.rev !== knownClock?.rev;
+        if (stale) tx.abort();
+      };
+      issueWrites(tx, next, buckets);
+      try {
+        await done;
+        outcome = { next, buckets, behind: false };
+      } catch (cause) {
+        if (!stale) throw cause;
+      }
+    }
+    if (outcome === undefined) {
+      const tx = await transaction('readwrite');
+      const done = transactionDone(tx);
+      const documents = tx.objectStore(metaStore);
+      const [clockValue, read] = await Promise.all([
+        requestResult(documents.get(clockKey)),
+        readBuckets(tx, headsWritten.map(({ list, key }) => bucketKey(list, key))),
+      ]);
+      const clock = readClock(fromRecord(clockValue));
+      const changes = changesSince(clock, seen, own);
+      if (changes === 'unknown' || names.some((name) => changes.has(name))) {
+        tx.abort();
+        await done.catch(() => undefined);
+        return { written: false, behind: true };
+      }
+      const next = advanceClock(clock, names, newEpoch);
+      // The buckets as the transaction read them, with this write's heads laid in: another
+      // window's heads in the same bucket stay as they are.
+      const buckets = layHeads(read, headsWritten, next.rev);
+      issueWrites(tx, next, buckets);
+      await done;
+      outcome = { next, buckets, behind: changes.size > 0 };
+    }
+
+    const { next, buckets, behind } = outcome;
+    for (const put of puts) if (put.list === 'intradaySessions') tailWrites.set(put.key, put.tail ? (tailWrites.get(put.key) ?? 0) + 1 : 0);
+    knownClock = next;
+    for (const [key, bucket] of buckets) bucketCache.set(key, bucket);
     own.add(next.rev);
     if (own.size > 400) own.delete(Math.min(...own));
     for (const name of names) revs.set(name, next.rev);
@@ -485,13 +622,13 @@ export function createIndexedStateStore(
     headsMissing = new Set([...headsMissing].filter((name) => !written.has(name)));
     stampMeta = false;
     records = writeMeta !== undefined && plan.meta === undefined ? { ...plan.after, meta: writeMeta } : plan.after;
-    if (changes.size === 0) seen = { epoch: next.epoch, rev: next.rev };
+    if (!behind) seen = { epoch: next.epoch, rev: next.rev };
     try {
       options.channel?.postMessage({ rev: next.rev });
     } catch {
       // The others find the write at their next look.
     }
-    return { written: true, behind: changes.size > 0 };
+    return { written: true, behind };
   };
 
   /** Writes the latest document, catching up and planning again when another window got there first. */
@@ -590,6 +727,9 @@ export function createIndexedStateStore(
   const load = async (): Promise<LoadedState> => {
     const read = await readStart(await connection());
     seen = read.clock === undefined ? { epoch: undefined, rev: 0 } : { epoch: read.clock.epoch, rev: read.clock.rev };
+    knownClock = read.clock;
+    bucketCache = read.buckets;
+    bucketsKnown = true;
     revs = read.revs;
     const stored = read.entries.sessions.size + read.entries.intradaySessions.size + read.dropped.sessions.length + read.dropped.intradaySessions.length;
     if (read.meta === undefined && read.unreadableMeta === undefined && stored === 0 && read.unreadable.length === 0) {
@@ -661,12 +801,13 @@ export function createIndexedStateStore(
     if (known !== undefined && !isHead(known as object)) return known as StoredSession;
     const tx = await transaction('readonly');
     const done = transactionDone(tx);
-    const [headValue, recordValue] = await readSession(tx, list, id, true);
+    const [buckets, recordValue] = await Promise.all([readBuckets(tx, [bucketKey(list, id)]), readRecord(tx, list, id)]);
     await done;
     const session = decodeSession(list, fromRecord(recordValue));
     if (session === undefined) return undefined;
-    const head = headValue === undefined ? undefined : decodeHead(list, fromRecord(headValue));
-    if (head !== undefined) revs.set(recordName(list, id), head.rev);
+    for (const [key, bucket] of buckets) bucketCache.set(key, bucket);
+    const stored = buckets.get(bucketKey(list, id))?.get(id);
+    if (stored !== undefined) revs.set(recordName(list, id), stored.rev);
     else headsMissing.add(recordName(list, id));
     records = withEntry(records, list, id, session);
     return session;

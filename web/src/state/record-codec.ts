@@ -3,6 +3,8 @@
 // browser reads one long text back far faster than it rebuilds tens of thousands of small objects
 // (bars, equity points) from their structured clones.
 
+import { defaultTrainingConfig } from '../engine/daily-config';
+import { defaultIntradayConfig } from '../engine/intraday-config';
 import { restOf, type ListName, type StoredMeta } from './document-records';
 import { sanitizeAppState, sanitizeDailyHead, sanitizeDailySession } from './sanitize-app-state';
 import { sanitizeIntradayHead, sanitizeIntradaySession } from './sanitize-intraday-session';
@@ -53,19 +55,20 @@ export function sanitizeRest(rest: Record<string, unknown>): Record<string, unkn
   return restOf(sanitizeAppState({ ...rest, sessions: [], intradaySessions: [] }));
 }
 
-export function encodeHead(head: object, rev: number): string {
-  return toRecord({ rev, head });
+/**
+ * A head as its bucket keeps it: the configuration only where it differs from the defaults, which
+ * the sanitiser lays back under it when the head is read.
+ */
+export function compactHead(list: ListName, head: object): unknown {
+  const defaults: Readonly<Record<string, unknown>> = list === 'sessions' ? defaultTrainingConfig : defaultIntradayConfig;
+  const config = (head as { config?: Record<string, unknown> }).config ?? {};
+  const changed = Object.fromEntries(Object.entries(config).filter(([key, value]) => defaults[key] !== value));
+  return { ...head, config: changed };
 }
 
-export interface DecodedHead {
-  rev: number;
-  head: StoredSession;
-}
-
-export function decodeHead(list: ListName, value: unknown): DecodedHead | undefined {
-  if (!isRecord(value) || !Number.isSafeInteger(value.rev)) return undefined;
-  const head = list === 'sessions' ? sanitizeDailyHead(value.head) : sanitizeIntradayHead(value.head);
-  return head === undefined ? undefined : { rev: value.rev as number, head };
+/** A head read back from its bucket, sanitised; none when it cannot be one. */
+export function decodeHead(list: ListName, value: unknown): StoredSession | undefined {
+  return list === 'sessions' ? sanitizeDailyHead(value) : sanitizeIntradayHead(value);
 }
 
 /** A whole session read back from its record, or none when it cannot be one. */

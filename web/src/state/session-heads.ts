@@ -1,24 +1,46 @@
-// A session as the page start reads it: every field the records, the analytics and the root's
-// choice of screen read, without the lists that grow with the session (a daily session's equity
-// curve, trades and drawings; an intraday session's minute and reference bars). The document holds
-// a head for every session until it is opened; opening reads the session's own record, whose JSON
-// keeps the whole session as it always did. A head is never written as a session record: the mark
-// below (JSON leaves it out, spreads keep it) tells a head from a session.
+// A session as the page start reads it: only the fields the records, the analytics and the root
+// read before a session is opened. The document holds a head for every session until it is opened;
+// opening reads the session's own record, whose JSON keeps the whole session as it always did. A
+// head is never written as a session record: the mark below (JSON leaves it out, spreads keep it)
+// tells a head from a session.
 
-import type { TrainingSession } from '../engine/daily-types';
+import type { Trade, TrainingSession } from '../engine/daily-types';
 import { currentMinutePrice } from '../engine/intraday-queries';
 import type { IntradaySession } from '../engine/intraday-types';
 
 export const headMark: unique symbol = Symbol('session head');
 
-const DAILY_BULK = ['trades', 'annotations', 'equityCurve'] as const;
-const INTRADAY_BULK = ['minuteBars', 'dailyReferenceBars'] as const;
+/** What a daily head keeps: the rows and the analytics of the records, and where the session stands. */
+const DAILY_HEAD_FIELDS = ['id', 'instrumentCode', 'config', 'startIndex', 'currentIndex', 'endIndex', 'status', 'createdAt', 'updatedAt'] as const;
 
-export type DailySessionHead = Omit<TrainingSession, (typeof DAILY_BULK)[number]> & { readonly [headMark]: true };
+/** What an intraday head keeps: the rows and figures of the records, and where the session stands. */
+const INTRADAY_HEAD_FIELDS = [
+  'id',
+  'instrumentCode',
+  'config',
+  'tradingDates',
+  'currentDayIndex',
+  'currentBarIndex',
+  'cash',
+  'longQuantity',
+  'initialPositionPrice',
+  'daySummaries',
+  'status',
+  'createdAt',
+  'updatedAt',
+  'eventDate',
+  'limitUpPattern',
+] as const;
 
-export type IntradaySessionHead = Omit<IntradaySession, (typeof INTRADAY_BULK)[number]> & {
+export type DailySessionHead = Pick<TrainingSession, (typeof DAILY_HEAD_FIELDS)[number]> & { readonly [headMark]: true };
+
+/** A head's sales: all the win rate of a session without finished days reads. */
+export type HeadSale = Pick<Trade, 'action' | 'realizedPnl'>;
+
+export type IntradaySessionHead = Pick<IntradaySession, (typeof INTRADAY_HEAD_FIELDS)[number]> & {
   readonly [headMark]: true;
-  /** What the session's position is valued at: the close of its current minute (the base price without one). */
+  trades: HeadSale[];
+  /** What the position is valued at: the close of the current minute (the base price without one). */
   currentPrice: number;
 };
 
@@ -39,21 +61,23 @@ export function isWholeIntraday(entry: StoredIntradaySession): entry is Intraday
   return !isHead(entry);
 }
 
-function without(session: object, fields: readonly string[]): Record<string, unknown> {
-  const rest: Record<string, unknown> = { ...session };
-  for (const field of fields) delete rest[field];
-  return rest;
+function pick(session: object, fields: readonly string[]): Record<string, unknown> {
+  const source = session as Record<string, unknown>;
+  const head: Record<string, unknown> = {};
+  for (const field of fields) if (source[field] !== undefined) head[field] = source[field];
+  return head;
 }
 
-/** The head of a stored value of either list; `list` says which. */
+/** The head of a whole session of either list; `list` says which. */
 export function headOf(list: 'sessions', session: TrainingSession): DailySessionHead;
 export function headOf(list: 'intradaySessions', session: IntradaySession): IntradaySessionHead;
 export function headOf(list: 'sessions' | 'intradaySessions', session: TrainingSession | IntradaySession): DailySessionHead | IntradaySessionHead;
 export function headOf(list: 'sessions' | 'intradaySessions', session: TrainingSession | IntradaySession): DailySessionHead | IntradaySessionHead {
-  if (list === 'sessions') return { ...without(session, DAILY_BULK), [headMark]: true } as unknown as DailySessionHead;
+  if (list === 'sessions') return { ...pick(session, DAILY_HEAD_FIELDS), [headMark]: true } as unknown as DailySessionHead;
   const intraday = session as IntradaySession;
   return {
-    ...without(intraday, INTRADAY_BULK),
+    ...pick(intraday, INTRADAY_HEAD_FIELDS),
+    trades: intraday.trades.filter((trade) => trade.action === 'SELL').map(({ action, realizedPnl }) => ({ action, realizedPnl })),
     currentPrice: currentMinutePrice(intraday),
     [headMark]: true,
   } as unknown as IntradaySessionHead;

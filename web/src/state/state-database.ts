@@ -1,5 +1,5 @@
 // The browser database that holds the document: one store for the document record (with the
-// records' clock and the session heads beside it), one for the daily sessions and one for the
+// records' clock and the buckets of session heads beside it), one for the daily sessions and one for the
 // intraday sessions, each session under its id. The layout version stays 1, so builds that know
 // only the document record and the session records still open it and read them. Thin promise
 // wrappers only; what goes into which record is decided in document-records.ts.
@@ -12,22 +12,8 @@ export const sessionStore = 'sessions';
 export const intradayStore = 'intradaySessions';
 /** The key of the document record in the document store. */
 export const metaKey = 'document';
-/** The key of the records' clock (record-clock.ts) in the document store. */
+/** The key of the records' clock (record-clock.ts) in the document store; the head buckets are there too. */
 export const clockKey = 'clock';
-const headPrefix = 'head:';
-
-/** The key of a session's head in the document store. */
-export function headKey(store: string, key: string): string {
-  return `${headPrefix}${store}:${key}`;
-}
-
-/** The store and the session key of a head's key; none for the document store's other keys. */
-export function parseHeadKey(key: string): { store: string; key: string } | undefined {
-  if (!key.startsWith(headPrefix)) return undefined;
-  const rest = key.slice(headPrefix.length);
-  const at = rest.indexOf(':');
-  return at < 0 ? undefined : { store: rest.slice(0, at), key: rest.slice(at + 1) };
-}
 
 export class DatabaseUnavailableError extends Error {
   constructor(message: string, options?: { cause?: unknown }) {

@@ -1,5 +1,5 @@
-import { IDBFactory, IDBObjectStore } from 'fake-indexeddb';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { IDBFactory, IDBKeyRange, IDBObjectStore } from 'fake-indexeddb';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { TrainingSession, TrainingSummary } from '../engine/daily-types';
 import { capacityDailySession, capacityIntradaySession } from '../testing/capacity-document';
 import { MemoryStorage } from '../testing/memory-storage';
@@ -151,7 +151,14 @@ async function writeEarlierRecords(factory: IDBFactory | undefined, document: Wh
   ]);
 }
 
-afterEach(() => vi.restoreAllMocks());
+beforeEach(() => {
+  vi.stubGlobal('IDBKeyRange', IDBKeyRange);
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.unstubAllGlobals();
+});
 
 describe('the document in the browser database', () => {
   it('comes back after a restart as heads in order, each opened whole; a first start gets the empty document', async () => {
@@ -186,8 +193,62 @@ describe('the document in the browser database', () => {
 
     const { puts } = await watchRequests(() => store.save(next));
 
-    expect(puts.sort()).toEqual([`${metaStore} clock`, `${metaStore} head:sessions`, `${sessionStore} ${stepped.id}`]);
+    expect(puts.sort()).toEqual([`${metaStore} clock`, `${metaStore} heads:sessions`, `${sessionStore} ${stepped.id}`]);
     expect((await open().load()).state.sessions[2].currentIndex).toBe(stepped.currentIndex);
+  });
+
+  it('writes only the tail of an intraday session whose step left its bars, and reads it back whole', async () => {
+    const { open } = machine();
+    const store = open();
+    await store.load();
+    const document = documentOf(1, 2);
+    await store.save(document);
+    const [session] = document.intradaySessions;
+    const stepped = { ...session, currentBarIndex: session.currentBarIndex + 1, cash: session.cash - 1, updatedAt: '2099-01-01T00:00:00.000Z' };
+    const { puts } = await watchRequests(() => store.save({ ...document, intradaySessions: [stepped, document.intradaySessions[1]] }));
+
+    expect(puts.sort()).toEqual([`${metaStore} clock`, `${metaStore} heads:intradaySessions`, `${metaStore} tail:${session.id}`]);
+    const again = open();
+    await again.load();
+    expect(await again.open('intradaySessions', session.id)).toEqual(stepped);
+  });
+
+  it('writes an intraday record whole again once its status changes', async () => {
+    const { open, factory } = machine();
+    const store = open();
+    await store.load();
+    const document = documentOf(0, 1);
+    await store.save(document);
+    const [session] = document.intradaySessions;
+    const stepped = { ...session, currentBarIndex: session.currentBarIndex + 1, updatedAt: '2099-01-01T00:00:00.000Z' };
+    await store.save({ ...document, intradaySessions: [stepped] });
+    const ended = { ...stepped, status: 'day-ended' as const, updatedAt: '2099-01-02T00:00:00.000Z' };
+    await store.save({ ...document, intradaySessions: [ended] });
+
+    const db = await openRaw(factory);
+    const [record, tail] = await new Promise<unknown[]>((resolve) => {
+      const tx = db.transaction([intradayStore, metaStore]);
+      const requests = [tx.objectStore(intradayStore).get(session.id), tx.objectStore(metaStore).get(`tail:${session.id}`)];
+      tx.oncomplete = () => resolve(requests.map((request) => request.result));
+    });
+    db.close();
+    expect(JSON.parse(String(record))).toMatchObject({ status: 'day-ended', currentBarIndex: stepped.currentBarIndex });
+    expect(tail).toBeUndefined();
+  });
+
+  it('passes over a tail older than its record (one a build without tails wrote over)', async () => {
+    const { open, factory } = machine();
+    const store = open();
+    await store.load();
+    const document = documentOf(0, 1);
+    await store.save(document);
+    const [session] = document.intradaySessions;
+    await store.save({ ...document, intradaySessions: [{ ...session, currentBarIndex: 90, updatedAt: '2099-01-01T00:00:00.000Z' }] });
+    const rewritten = { ...session, currentBarIndex: 150, updatedAt: '2099-02-01T00:00:00.000Z' };
+    await writeRaw(factory, [[intradayStore, session.id, JSON.stringify(rewritten)]]);
+    const again = open();
+    await again.load();
+    expect(await again.open('intradaySessions', session.id)).toMatchObject({ currentBarIndex: 150 });
   });
 
   it('runs saves one after another, so the last document given is the one stored', async () => {
