@@ -20,6 +20,7 @@ import { useTrainingOperations } from './use-training-operations';
 import { useTrainingSelection } from './use-training-selection';
 import { recordUnreadable, useTrainingStarters } from './use-training-starters';
 import { defaultTrainingConfig } from '../engine/daily-config';
+import { defaultChartSettings } from '../chart/chart-settings';
 import { flatDailyBars } from '../testing/bar-factory';
 
 function deferred<T>() {
@@ -307,6 +308,21 @@ describe('training operations on the latest document', () => {
     });
     expect(message).not.toBe('委托已成交');
     expect(result.current.document.document).toBe(before);
+  });
+
+  it('changes nothing when a screen reports the settings it was given as it opens', async () => {
+    const { result, store } = setup();
+    await waitFor(() => expect(store.saved).toHaveLength(1));
+    const before = result.current.document.document;
+    act(() => {
+      result.current.operations.setChartSettings({ ...defaultChartSettings });
+      result.current.operations.setChartSettings({ ...defaultChartSettings });
+      result.current.operations.mergeTrainingPreferences({});
+    });
+    const once = result.current.document.document;
+    expect(once).not.toBe(before);
+    act(() => result.current.operations.setChartSettings(JSON.parse(JSON.stringify(defaultChartSettings))));
+    expect(result.current.document.document).toBe(once);
   });
 
   it('deletes the session on screen and clears what showed it', async () => {

@@ -197,7 +197,7 @@ function inOrder(keys: readonly string[], records: ReadonlyMap<string, unknown>)
 /**
  * What the records hold once a loaded (sanitised) document is taken as the truth: its sessions
  * under their keys, and the stored keys it no longer has, so the next save removes them. The
- * document's own rest stands for the stored one when it says the same, so loading writes nothing.
+ * document's own rest stands for the stored one (see `restDiffers` for whether it must be written).
  */
 export function recordsAfterLoad(
   document: AppState,
@@ -211,16 +211,16 @@ export function recordsAfterLoad(
     for (const key of stored) if (!records.has(key)) records.set(key, staleRecord);
     return records;
   };
-  const rest = restOf(document);
   return {
-    meta: { ...storedMeta, rest: sameText(rest, storedMeta.rest) ? rest : storedMeta.rest },
+    meta: { ...storedMeta, rest: restOf(document) },
     sessions: withStale(document.sessions, storedSessionKeys),
     intradaySessions: withStale(document.intradaySessions, storedIntradayKeys),
   };
 }
 
-function sameText(a: unknown, b: unknown): boolean {
-  return JSON.stringify(a) === JSON.stringify(b);
+/** Whether the loaded document's rest says something else than the stored one (it was repaired or migrated). */
+export function restDiffers(document: AppState, storedMeta: StoredMeta): boolean {
+  return JSON.stringify(restOf(document)) !== JSON.stringify(storedMeta.rest);
 }
 
 /** Stands for a stored record that the loaded document dropped; never equal to a session. */

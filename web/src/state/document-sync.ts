@@ -127,15 +127,21 @@ function rebaseSummaries(base: TrainingSummary[], mine: TrainingSummary[], their
   return [...result, ...ownChanges];
 }
 
+/**
+ * Each field from the window that changed it. Where the value is the other window's (or says the
+ * same), it is the very object the base now holds, so nothing is taken for a change of this window
+ * and written back (which would set the windows answering each other for ever).
+ */
 function rebaseRest(base: Record<string, unknown>, mine: Record<string, unknown>, theirs: Record<string, unknown>): Record<string, unknown> {
   const rest: Record<string, unknown> = {};
   for (const field of new Set([...Object.keys(base), ...Object.keys(mine), ...Object.keys(theirs)])) {
     let value: unknown;
     if (field === 'summaries') {
       const merged = rebaseSummaries(summariesOf(base), summariesOf(mine), summariesOf(theirs));
-      value = sameJson(merged, mine.summaries) ? mine.summaries : merged;
+      const theirList = summariesOf(theirs);
+      value = merged.length === theirList.length && merged.every((entry, index) => entry === theirList[index]) ? theirs.summaries : merged;
     } else {
-      value = mine[field] !== base[field] || sameJson(mine[field], theirs[field]) ? mine[field] : theirs[field];
+      value = mine[field] === base[field] || sameJson(mine[field], theirs[field]) ? theirs[field] : mine[field];
     }
     if (value !== undefined) rest[field] = value;
   }

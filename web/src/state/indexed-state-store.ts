@@ -28,6 +28,7 @@ import {
   plannedNames,
   recordName,
   recordsAfterLoad,
+  restDiffers,
   type ListName,
   type SavePlan,
   type SavedRecords,
@@ -754,6 +755,8 @@ export function createIndexedStateStore(
     let state = assembleDocument({ ...meta, rest }, read.entries.sessions, read.entries.intradaySessions) as unknown as AppState;
     const keysRead = (list: ListName) => [...read.entries[list].keys(), ...read.dropped[list]];
     records = recordsAfterLoad(state, keysRead('sessions'), keysRead('intradaySessions'), meta);
+    // A repaired or migrated rest is written back at once.
+    if (restDiffers(state, meta)) stampMeta = true;
     headsMissing = new Set(LIST_NAMES.flatMap((list) => [...read.wholeKeys[list]].map((key) => recordName(list, key))));
 
     // Changes that windows had not committed when they went away, and a document in local storage

@@ -475,6 +475,21 @@ describe('two windows of one profile', () => {
     expect(reloaded.document.lastSessionId).toBe(document.sessions[2].id);
   });
 
+  it('takes the other window’s setting also where the stored document was repaired as it loaded', async () => {
+    const { window, factory } = machine();
+    // As an earlier build wrote a fresh document: no colours, no layout versions.
+    await writeEarlierRecords(factory, { ...createEmptyAppState(), sessions: [capacityDailySession(1, 12)] } as WholeAppState);
+    const a = await window();
+    const b = await window();
+    a.change((current) => setChartSettings(current, { ...defaultChartSettings, indicators: ['KDJ'] }));
+    await a.save();
+    b.change((current) => ({ ...current, lastSessionId: 'b' }));
+    await b.save();
+    const reloaded = await window();
+    expect(reloaded.document.chartSettings?.indicators).toEqual(['KDJ']);
+    expect(reloaded.document.lastSessionId).toBe('b');
+  });
+
   it("an older position never overwrites the other window's later progress", async () => {
     const { a, b, document, window } = await twoWindows();
     const session = document.intradaySessions[0];
