@@ -20,6 +20,18 @@ after(async () => {
   await frontEnd?.stop();
 });
 
+/** Waits until the header of the page counts bar `at` (with `after`, any bar after it). */
+function shownBar(page, at, { after = false, timeout = 10_000 } = {}) {
+  return page.waitForFunction(
+    ([value, later]) => {
+      const bar = Number(document.querySelector('.blind-symbol span')?.textContent?.match(/\d+/)?.[0]);
+      return later ? bar > value : bar === value;
+    },
+    [at, after],
+    { timeout },
+  );
+}
+
 /** One tab of the program, with the few moves the journey makes. */
 async function openWindow() {
   const page = await frontEnd.context.newPage();
@@ -28,6 +40,7 @@ async function openWindow() {
   await page.goto(frontEnd.url('/'));
   await page.locator('main.dashboard').waitFor({ timeout: 30_000 });
   const bar = async () => Number(((await page.locator('.blind-symbol span').textContent()) ?? '').match(/\d+/)?.[0] ?? Number.NaN);
+
   const row = (id) => page.locator(`.record-item[data-session-id="${id}"]`);
   const win = {
     page,
@@ -53,11 +66,7 @@ async function openWindow() {
       for (let index = 0; index < times; index += 1) {
         const at = await bar();
         await page.keyboard.press('Space');
-        await page.waitForFunction(
-          (previous) => Number(document.querySelector('.blind-symbol span')?.textContent?.match(/\d+/)?.[0]) > previous,
-          at,
-          { timeout: 10_000 },
-        );
+        await shownBar(page, at, { after: true });
       }
     },
     async finish() {
@@ -89,8 +98,6 @@ async function openWindow() {
 
 const indicatorLegends = (page) => page.locator('.indicator-legend b').allTextContents();
 const hasKdj = (legends) => legends.some((legend) => legend.startsWith('KDJ'));
-const shownBar = (page, at, timeout = 10_000) =>
-  page.waitForFunction((bar) => Number(document.querySelector('.blind-symbol span')?.textContent?.match(/\d+/)?.[0]) === bar, at, { timeout });
 
 let a;
 let b;

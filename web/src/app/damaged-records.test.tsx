@@ -4,7 +4,7 @@
 import { act, cleanup, fireEvent, render, waitFor } from '@testing-library/react';
 import { IDBFactory } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultIntradayConfig } from '../engine/intraday-config';
+import { intradaySession } from '../dashboard/records/record-fixtures';
 import { defaultLimitUpConfig } from '../engine/limit-up-config';
 import { MemoryStorage } from '../testing/memory-storage';
 import { bucketKey } from '../state/head-buckets';
@@ -13,32 +13,9 @@ import { ErrorBoundary } from './error-boundary';
 
 const release = { version: '0.1.0', minimumVersion: '0.1.0', forceUpdate: false, releaseNotes: '' };
 
-/** An intraday session as an engine leaves it, before the damage. */
+/** An intraday session as an engine leaves it (finished), before the damage. */
 function intraday(id: string, overrides: Record<string, unknown> = {}): Record<string, unknown> {
-  return {
-    id,
-    instrumentCode: '000001',
-    config: { ...defaultIntradayConfig },
-    minuteBars: [{ date: '2024-03-04 09:30', open: 10, high: 10, low: 10, close: 10, volume: 100 }],
-    dailyReferenceBars: [],
-    tradingDates: ['2024-03-04'],
-    currentDayIndex: 0,
-    currentBarIndex: 0,
-    cash: 1_000_000,
-    longQuantity: 0,
-    longAveragePrice: 0,
-    todayBoughtQuantity: 0,
-    initialQuantity: 0,
-    initialPositionPrice: 10,
-    initialCashAfterPosition: 1_000_000,
-    dayStartEquity: 1_000_000,
-    trades: [],
-    daySummaries: [],
-    status: 'completed',
-    createdAt: '2026-04-01T01:02:03.000Z',
-    updatedAt: '2026-04-02T01:02:03.000Z',
-    ...overrides,
-  };
+  return { ...intradaySession(id, { status: 'completed', tradingDates: ['2024-03-04'] }), ...overrides };
 }
 
 function without(record: Record<string, unknown>, ...fields: string[]): Record<string, unknown> {

@@ -1,5 +1,5 @@
 // How the one document is laid out as database records: every daily and every intraday session is
-// a record of its own, keyed by its id, with a small head record beside it (what the page start
+// a record of its own, keyed by its id, with a small head beside it in a bucket (what the page start
 // reads), and the rest of the document (with the order of both lists and the keys of deleted
 // sessions) is one more record. Sessions are immutable values, so a session that changed is a new
 // object: comparing references tells which records a save has to write. Pure: no database here.

@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { defaultTrainingConfig } from '../engine/daily-config';
-import { emptyPosition } from '../engine/daily-session';
 import type { TrainingSession, TrainingSummary } from '../engine/daily-types';
+import { capacityDailySession } from '../testing/capacity-document';
 import type { AppState } from './app-state';
 import { createEmptyAppState } from './app-state';
 import { planSave, recordName, type SavedRecords } from './document-records';
@@ -9,45 +8,14 @@ import { rebaseDocument, type ExternalRecords } from './document-sync';
 import { advanceClock, changesSince } from './record-clock';
 import type { StoredSession } from './session-heads';
 
-function blindSession(id: string, overrides: Partial<TrainingSession> = {}): TrainingSession {
-  return {
-    id,
-    instrumentCode: '600000',
-    config: { ...defaultTrainingConfig },
-    startIndex: 220,
-    currentIndex: 250,
-    endIndex: 519,
-    cash: 1_000_000,
-    position: emptyPosition(),
-    trades: [],
-    annotations: [],
-    equityCurve: [],
-    status: 'active',
-    createdAt: '2026-03-04T05:06:07.000Z',
-    updatedAt: '2026-03-04T06:00:00.000Z',
-    ...overrides,
-  };
-}
-
-function summary(sessionId: string, overrides: Partial<TrainingSummary> = {}): TrainingSummary {
-  return {
-    sessionId,
-    instrumentCode: '600000',
-    startDate: '2020-01-02',
-    endDate: '2021-03-04',
-    initialCash: 1_000_000,
-    finalEquity: 1_100_000,
-    returnRate: 10,
-    maxDrawdown: 4,
-    winRate: 50,
-    tradeCount: 4,
-    completedAt: '2026-03-05T00:00:00.000Z',
-    ...overrides,
-  };
-}
-
-const a = blindSession('a', { currentIndex: 250 });
-const b = blindSession('b', { currentIndex: 250 });
+const stored = capacityDailySession(1, 30);
+const blindSession = (id: string): TrainingSession => ({ ...stored, id, currentIndex: 250, updatedAt: '2026-03-04T06:00:00.000Z' });
+const summary = (sessionId: string, { returnRate = 10 } = {}): TrainingSummary => ({
+  sessionId, instrumentCode: stored.instrumentCode, startDate: '2020-01-02', endDate: '2021-03-04', initialCash: 1_000_000,
+  finalEquity: 1_100_000, returnRate, maxDrawdown: 4, winRate: 50, tradeCount: 4, completedAt: '2026-03-05T00:00:00.000Z',
+});
+const a = blindSession('a');
+const b = blindSession('b');
 const base: AppState = { ...createEmptyAppState(), sessions: [a, b], summaries: [summary('a')], lastSessionId: 'a' };
 const synced: SavedRecords = planSave(undefined, base).after;
 

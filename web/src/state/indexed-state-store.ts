@@ -1,17 +1,20 @@
 // The document in the browser database. A save writes only the records that changed, in one
-// transaction, so a step costs one session record however many sessions are kept; the page start
-// reads the document record and the small session heads, never the bars, so it does not grow with
-// the history kept; a session's whole record is read when it is opened.
+// transaction, so a step costs one session record however many sessions are kept (and an intraday
+// step only the session's tail, session-tails.ts); the page start reads the document store alone
+// (the document record, the clock and the head buckets, head-buckets.ts), never a session record,
+// so it does not grow with the history kept; a session's whole record is read when it is opened.
 //
 // Two windows of one profile (two tabs, or two launches of the program) write the same records, so
 // no write assumes it is alone. Every write advances the records' clock inside its own transaction
-// (record-clock.ts); a write first reads the clock there and, when another window wrote one of the
-// records it is about to write since this window last looked, writes nothing: the window catches
-// up (reads what changed), lays it into its latest document (document-sync.ts) and plans again.
-// Windows also catch up on a notice from the others in the same browser (a broadcast after every
-// write) and whenever the root asks (focus, and every few seconds), since two launches of the
-// program share the database but no broadcast. A deletion is remembered in the document record, so
-// no late copy brings the session back.
+// (record-clock.ts) and, when another window wrote one of the records it is about to write since
+// this window last looked, writes nothing: the window catches up (reads what changed), lays it
+// into its latest document (document-sync.ts) and plans again. While a window has seen every write
+// (it is alone, the usual case), its write goes out in one pass and is aborted if the clock it
+// reads first is not the one expected. Windows also catch up on a notice from the others in the
+// same browser (a broadcast after every write) and whenever the root asks (focus, and every few
+// seconds), since two launches of the program share the database but no broadcast. A deletion is
+// remembered in the document record, so no late copy brings the session back. A database deleted
+// under the page is opened again, and what the page holds whole is written into it again.
 //
 // At the first start the document of an earlier layout is moved over from local storage (its copy
 // there is removed only after the move has committed), and records written by a build that kept no

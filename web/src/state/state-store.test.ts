@@ -91,6 +91,16 @@ function documentOf(daily: number, intraday: number): WholeAppState {
   });
 }
 
+/** A machine whose database holds a document of `daily` and `intraday` sessions, saved by `store`. */
+async function savedMachine(daily: number, intraday: number) {
+  const setup = machine();
+  const store = setup.open();
+  await store.load();
+  const document = documentOf(daily, intraday);
+  await store.save(document);
+  return { ...setup, store, document };
+}
+
 /** The document as a page start holds it: every session as its head. */
 function headsOf(document: WholeAppState): AppState {
   return {
@@ -183,11 +193,7 @@ describe('the document in the browser database', () => {
   });
 
   it('writes only the changed session, its head and the clock on a step', async () => {
-    const { open } = machine();
-    const store = open();
-    await store.load();
-    const document = documentOf(5, 3);
-    await store.save(document);
+    const { open, store, document } = await savedMachine(5, 3);
     const stepped = { ...document.sessions[2], currentIndex: document.sessions[2].currentIndex + 1 };
     const next = { ...document, sessions: document.sessions.map((s, i) => (i === 2 ? stepped : s)) };
 
@@ -198,11 +204,7 @@ describe('the document in the browser database', () => {
   });
 
   it('writes only the tail of an intraday session whose step left its bars, and reads it back whole', async () => {
-    const { open } = machine();
-    const store = open();
-    await store.load();
-    const document = documentOf(1, 2);
-    await store.save(document);
+    const { open, store, document } = await savedMachine(1, 2);
     const [session] = document.intradaySessions;
     const stepped = { ...session, currentBarIndex: session.currentBarIndex + 1, cash: session.cash - 1, updatedAt: '2099-01-01T00:00:00.000Z' };
     const { puts } = await watchRequests(() => store.save({ ...document, intradaySessions: [stepped, document.intradaySessions[1]] }));
@@ -214,11 +216,7 @@ describe('the document in the browser database', () => {
   });
 
   it('writes an intraday record whole again once its status changes', async () => {
-    const { open, factory } = machine();
-    const store = open();
-    await store.load();
-    const document = documentOf(0, 1);
-    await store.save(document);
+    const { factory, store, document } = await savedMachine(0, 1);
     const [session] = document.intradaySessions;
     const stepped = { ...session, currentBarIndex: session.currentBarIndex + 1, updatedAt: '2099-01-01T00:00:00.000Z' };
     await store.save({ ...document, intradaySessions: [stepped] });
@@ -237,11 +235,7 @@ describe('the document in the browser database', () => {
   });
 
   it('passes over a tail older than its record (one a build without tails wrote over)', async () => {
-    const { open, factory } = machine();
-    const store = open();
-    await store.load();
-    const document = documentOf(0, 1);
-    await store.save(document);
+    const { open, factory, store, document } = await savedMachine(0, 1);
     const [session] = document.intradaySessions;
     await store.save({ ...document, intradaySessions: [{ ...session, currentBarIndex: 90, updatedAt: '2099-01-01T00:00:00.000Z' }] });
     const rewritten = { ...session, currentBarIndex: 150, updatedAt: '2099-02-01T00:00:00.000Z' };
@@ -262,11 +256,7 @@ describe('the document in the browser database', () => {
   });
 
   it('keeps the last written records when a save fails, and the next save writes what was missed', async () => {
-    const { open } = machine();
-    const store = open();
-    await store.load();
-    const document = documentOf(2, 1);
-    await store.save(document);
+    const { open, store, document } = await savedMachine(2, 1);
 
     const moved = { ...document.intradaySessions[0], currentBarIndex: 120 };
     const failing = vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementationOnce(() => {
@@ -534,11 +524,7 @@ describe('two windows of one profile', () => {
 
 describe('under trouble', () => {
   it('shows the sessions at once, with the warning, when only the document record is missing', async () => {
-    const { open, factory, warn } = machine();
-    const store = open();
-    await store.load();
-    const document = documentOf(3, 2);
-    await store.save(document);
+    const { open, factory, warn, document } = await savedMachine(3, 2);
     await writeRaw(factory, [[metaStore, 'document', null]]);
 
     const loaded = (await open().load()).state;
@@ -549,11 +535,7 @@ describe('under trouble', () => {
   });
 
   it('opens the database again when it was deleted under the running page, and saves the document again', async () => {
-    const { open, factory } = machine();
-    const store = open();
-    await store.load();
-    const document = documentOf(2, 1);
-    await store.save(document);
+    const { open, factory, store, document } = await savedMachine(2, 1);
     await new Promise<void>((resolve) => {
       const request = factory?.deleteDatabase('kobrel-state');
       if (request) request.onsuccess = () => resolve();
@@ -651,11 +633,7 @@ describe('records that cannot be read', () => {
   });
 
   it('an unreadable session record is left out and left alone, however often the document is saved', async () => {
-    const { open, factory } = machine();
-    const store = open();
-    await store.load();
-    const document = documentOf(2, 0);
-    await store.save(document);
+    const { open, factory, document } = await savedMachine(2, 0);
     await writeRaw(factory, [[sessionStore, 'broken', '{"id":"broken",']]);
 
     const next = open();
