@@ -58,7 +58,8 @@ describe('the root at start-up', () => {
     expect(screen.getByText('正在载入训练数据')).toBeTruthy();
     await waitFor(() => expect(document.querySelector('.auth-gate')).not.toBeNull());
     expect(calls).not.toContain('/api/me');
-  });
+    // The first render of the root also pays for loading the whole front end's modules.
+  }, 30_000);
 
   it('shows the dashboard for a cached account before /api/me answers, then loads the list', async () => {
     storage.setItem('kobrel-token', 'tok');

@@ -122,8 +122,15 @@ export function useAppDocument(storage: DocumentStorage = browserStorage): AppDo
     };
   }, [storage, queue]);
 
-  // Other windows' writes, laid into the latest document; what this window changed stays.
-  useEffect(() => storage.subscribe((rebase) => void change(rebase, 'now')), [storage, change]);
+  // Other windows' writes, laid into the latest document; what this window changed stays. (Before
+  // the load has answered, the document it answers already holds them.)
+  useEffect(
+    () =>
+      storage.subscribe((rebase) => {
+        if (loadedRef.current) change(rebase, 'now');
+      }),
+    [storage, change],
+  );
 
   useEffect(() => {
     const look = () => {

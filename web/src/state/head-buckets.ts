@@ -23,6 +23,13 @@ export function bucketKey(list: ListName, key: string): string {
   return `${bucketPrefix}${list}:${bucketOf(key)}`;
 }
 
+/** The keys of every bucket there can be, of both lists. */
+export function allBucketKeys(): string[] {
+  return (['sessions', 'intradaySessions'] as const).flatMap((list) =>
+    Array.from({ length: HEAD_BUCKETS }, (_, index) => `${bucketPrefix}${list}:${index}`),
+  );
+}
+
 /** The list whose heads a document store key holds; none for the store's other records. */
 export function bucketList(documentKey: string): ListName | undefined {
   if (!documentKey.startsWith(bucketPrefix)) return undefined;

@@ -55,8 +55,8 @@ import {
   type DecodedMeta,
 } from './record-codec';
 import { headOf, isHead, type StoredSession } from './session-heads';
-import { bucketKey, bucketList, encodeBucket, readBucket, type HeadBucket } from './head-buckets';
-import { firstTailKey, tailKey, tailOf, tailWillDo, TAIL_WRITES_BEFORE_WHOLE, withTail } from './session-tails';
+import { allBucketKeys, bucketKey, bucketList, encodeBucket, readBucket, type HeadBucket } from './head-buckets';
+import { tailKey, tailOf, tailWillDo, TAIL_WRITES_BEFORE_WHOLE, withTail } from './session-tails';
 import { clockKey, metaKey, metaStore, requestResult, transactionDone } from './state-database';
 import { applyUnsavedChanges, isEmptyChanges, readUnsavedChanges, unsavedChangesOf, unsavedKeyPrefix } from './unsaved-changes';
 import { stateBackupStorageKey } from '../settings';
@@ -154,16 +154,15 @@ function emptyRecords(): SavedRecords {
 }
 
 /**
- * The document store's records but the tails: the document record, the clock and the head buckets
- * (a browser without key ranges reads the tails too, and they are passed over).
+ * The document store's records but the tails: the document record, the clock and the head
+ * buckets, each read by its key (the store is never scanned, so the tails beside them are not read).
  */
 async function readDocumentStore(transaction: IDBTransaction): Promise<[IDBValidKey[], unknown[]]> {
   const documents = transaction.objectStore(metaStore);
-  const range = typeof IDBKeyRange === 'function' ? IDBKeyRange.upperBound(firstTailKey, true) : undefined;
-  const [keys, values] = await Promise.all([requestResult(documents.getAllKeys(range)), requestResult(documents.getAll(range))]);
-  if (range !== undefined) return [keys, values];
-  const kept = keys.map((key, index) => [key, values[index]] as const).filter(([key]) => String(key) < firstTailKey);
-  return [kept.map(([key]) => key), kept.map(([, value]) => value)];
+  const keys = [metaKey, clockKey, ...allBucketKeys()];
+  const values = await Promise.all(keys.map((key) => requestResult(documents.get(key))));
+  const found = keys.flatMap((key, index) => (values[index] === undefined ? [] : [[key, values[index]] as const]));
+  return [found.map(([key]) => key), found.map(([, value]) => value)];
 }
 
 /**
@@ -267,7 +266,8 @@ async function readStart(db: IDBDatabase): Promise<StartRead> {
     }
   }
   const wholes = await Promise.all(wanted.map(([list, key]) => readRecord(transaction, list, key)));
-  await done;
+  // Every request has answered; a reading transaction has nothing left to commit.
+  done.catch(() => undefined);
   wanted.forEach(([list, key], index) => {
     if (wholes[index] === undefined) return;
     const value = fromRecord(wholes[index]);

@@ -17,7 +17,7 @@ import type {
 import type { DialogPreferences, TrainingPreferences, WholeAppState } from './app-state';
 import { createEmptyAppState, currentChartSettingsVersion, currentThemeSettingsVersion } from './app-state';
 import { sanitizeIntradaySessions } from './sanitize-intraday-session';
-import { headOf, type DailySessionHead } from './session-heads';
+import { headMark, type DailySessionHead } from './session-heads';
 import { overlayConfig, sanitizeRecordList } from './stored-records';
 import { cleanCode, finiteOr, isRecord, nowIso, toDateText, toNumber, toText } from './value-readers';
 
@@ -123,26 +123,37 @@ function sanitizeImportedBars(value: unknown): Record<string, Bar[]> {
   return series;
 }
 
-export function sanitizeDailySession(entry: unknown): TrainingSession | undefined {
-  const stored = isRecord(entry) ? entry : {};
+/** What a daily session and its head share, read by the same rules. */
+type DailyHeadFields = Omit<DailySessionHead, typeof headMark>;
+
+function dailyHeadFields(stored: Record<string, unknown>): DailyHeadFields | undefined {
   const id = toText(stored.id);
   const instrumentCode = cleanCode(toText(stored.instrumentCode));
   if (id === '' || instrumentCode === '') return undefined;
-  const session: TrainingSession = {
+  return {
     id,
     instrumentCode,
     config: sanitizeDailyConfig(stored.config),
     startIndex: toNumber(stored.startIndex),
     currentIndex: toNumber(stored.currentIndex),
     endIndex: toNumber(stored.endIndex),
+    status: sessionStatus(stored.status),
+    createdAt: toText(stored.createdAt) || nowIso(),
+    updatedAt: toText(stored.updatedAt) || nowIso(),
+  };
+}
+
+export function sanitizeDailySession(entry: unknown): TrainingSession | undefined {
+  const stored = isRecord(entry) ? entry : {};
+  const head = dailyHeadFields(stored);
+  if (head === undefined) return undefined;
+  const session: TrainingSession = {
+    ...head,
     cash: toNumber(stored.cash, DEFAULT_CASH),
     position: sanitizePosition(stored.position),
     trades: sanitizeRecordList<Trade>(stored.trades, TRADE_NUMBERS),
     annotations: sanitizeAnnotations(stored.annotations),
     equityCurve: sanitizeRecordList<EquityPoint>(stored.equityCurve, EQUITY_POINT_NUMBERS),
-    status: sessionStatus(stored.status),
-    createdAt: toText(stored.createdAt, nowIso()),
-    updatedAt: toText(stored.updatedAt, nowIso()),
   };
   if (typeof stored.historyStartDate === 'string') {
     session.historyStartDate = toDateText(stored.historyStartDate);
@@ -150,11 +161,10 @@ export function sanitizeDailySession(entry: unknown): TrainingSession | undefine
   return session;
 }
 
-/** A head read back from its record; the bulk it leaves out counts as empty while it is checked. */
+/** A head read back from its bucket, by the rules of the session it stands for. */
 export function sanitizeDailyHead(entry: unknown): DailySessionHead | undefined {
-  if (!isRecord(entry)) return undefined;
-  const session = sanitizeDailySession({ ...entry, trades: [], annotations: [], equityCurve: [] });
-  return session === undefined ? undefined : headOf('sessions', session);
+  const head = isRecord(entry) ? dailyHeadFields(entry) : undefined;
+  return head === undefined ? undefined : { ...head, [headMark]: true };
 }
 
 const TRADE_NUMBERS = ['barIndex', 'price', 'quantity', 'fee', 'realizedPnl'] as const;
@@ -219,7 +229,7 @@ function sanitizeSummary(entry: unknown): TrainingSummary | undefined {
     maxDrawdown: toNumber(stored.maxDrawdown),
     winRate: toNumber(stored.winRate),
     tradeCount: toNumber(stored.tradeCount),
-    completedAt: toText(stored.completedAt, nowIso()),
+    completedAt: toText(stored.completedAt) || nowIso(),
   };
 }
 

@@ -18,9 +18,6 @@ export function tailKey(key: string): string {
   return `${tailPrefix}${key}`;
 }
 
-/** Every key of the document store below this one is no tail (the store's other keys sort before it). */
-export const firstTailKey = tailPrefix;
-
 /** Whether the step from `before` to `after` left the bars (the same lists) and the status as they were. */
 export function tailWillDo(before: unknown, after: unknown): boolean {
   if (!isRecord(before) || !isRecord(after)) return false;
