@@ -162,6 +162,11 @@ try {
         p95: ms(s.p95),
         'median / 12 stored': (s.median / floor.median).toFixed(2),
         'median above 12 stored': ms(s.median - floor.median),
+        // Each round's own ratio, so a machine that slows down for a while counts alike for all three.
+        'median of round ratios': quantile(
+          starts[index].map((value, round) => value / starts[0][round]),
+          0.5,
+        ).toFixed(2),
       };
     }),
   );
