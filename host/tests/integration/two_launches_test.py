@@ -19,7 +19,7 @@ import re
 
 from journeys_test import PASSWORD, Program, assert_no_secrets, finish_all_days, sign_up_at, step_minutes
 from program_session import StandInService, run_in_private_network
-from webdriver_client import WebDriver
+from webdriver_client import WebDriver, WebDriverError
 from x_session import XSession, run_in_private_session, wait_until
 
 TITLE = "Kobrel"
@@ -82,12 +82,22 @@ class Launch(Program):
         return self.metric("当前时间")
 
     def new_training(self):
-        """Starts a one-day intraday training from its dialog, leaves it, and answers its id."""
+        """Starts a one-day intraday training from its dialog, leaves it, and answers its id. A start
+        the stand-in's random history cannot serve says so in an alert; it is tried again, as a
+        trainee would."""
         before = set(self.records())
-        self.button("新建分时训练")
-        self.button("1天", "[role=dialog]")
-        self.button("开始分时训练", "[role=dialog]")
-        self.wait_for("main.intraday-screen", timeout=90)
+        for attempt in range(3):
+            self.button("新建分时训练")
+            self.button("1天", "[role=dialog]")
+            self.button("开始分时训练", "[role=dialog]")
+            try:
+                self.wait_for("main.intraday-screen", timeout=90)
+                break
+            except WebDriverError:
+                text = self.driver._session("GET", "/alert/text")
+                self.driver._session("POST", "/alert/accept", {})
+                print(f"start {attempt + 1} refused: {text}")
+                self.gone("[role=dialog]")
         self.back()
         [new] = [i for i in self.records() if i not in before]
         return new
