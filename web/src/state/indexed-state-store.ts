@@ -635,9 +635,26 @@ export function createIndexedStateStore(
     return { written: true, behind };
   };
 
+  /**
+   * What the database holds, taken as the base of a save by a store that has not loaded (or whose
+   * load could not be written): the document it saves is then the truth, laid over nothing.
+   */
+  const adoptStored = async (): Promise<void> => {
+    const tx = await transaction('readonly');
+    const done = transactionDone(tx);
+    const clock = readClock(fromRecord(await requestResult(tx.objectStore(metaStore).get(clockKey))));
+    revs = new Map();
+    const external = await readEverything(tx, emptyRecords(), true);
+    await done;
+    records = baseAfter(emptyRecords(), external);
+    seen = clock === undefined ? { epoch: undefined, rev: 0 } : { epoch: clock.epoch, rev: clock.rev };
+    knownClock = clock;
+  };
+
   /** Writes the latest document, catching up and planning again when another window got there first. */
   const commit = async (source: () => AppState, onRebase: (rebase: Rebase) => void = publish): Promise<void> => {
     const keptAtStart = keptPresent ? keptVersion : undefined;
+    if (records === undefined) await adoptStored();
     for (let attempt = 1; ; attempt += 1) {
       const plan = planSave(records, source());
       if (planIsEmpty(plan) && headsMissing.size === 0 && !stampMeta) {

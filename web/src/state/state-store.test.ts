@@ -245,6 +245,13 @@ describe('the document in the browser database', () => {
     expect(await again.open('intradaySessions', session.id)).toMatchObject({ currentBarIndex: 150 });
   });
 
+  it('saves a document as the whole truth from a store that never loaded, over records another one wrote', async () => {
+    const { open } = await savedMachine(3, 1);
+    const only = documentOf(0, 1);
+    await open().save(only);
+    expect((await open().load()).state).toEqual(headsOf(only));
+  });
+
   it('runs saves one after another, so the last document given is the one stored', async () => {
     const { open } = machine();
     const store = open();
