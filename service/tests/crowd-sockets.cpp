@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -87,5 +88,24 @@ void Crowd::trickle() {
 }
 
 std::size_t Crowd::connected() const { return fds_.size(); }
+
+bool Crowd::answersBegin(const std::string& statusLine, std::chrono::milliseconds within) const {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    std::string start(statusLine.size(), '\0');
+    for (const int fd : fds_) {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+            const ssize_t n = ::recv(fd, start.data(), start.size(), MSG_PEEK | MSG_WAITALL);
+            if (n == static_cast<ssize_t>(start.size())) break;
+            if (n <= 0) return false;
+        }
+        if (start != statusLine) return false;
+    }
+    return true;
+}
 
 }  // namespace kobrel::service::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ class Crowd {
     // reader. Connections the server has closed are left alone.
     void trickle();
     std::size_t connected() const;
+    // Waits until every connection has its answer begun (without taking any of it) and answers
+    // whether each begins with `statusLine`. Until then the server may not be holding it yet.
+    bool answersBegin(const std::string& statusLine, std::chrono::milliseconds within) const;
 
   private:
     CrowdKind kind_;

@@ -68,18 +68,16 @@ TEST(HeldAnswers, PastTheirBoundALargeAnswerIsPutOffWithRetryAfter) {
         rawRequest("GET", minuteHistoryPath(), service.port(),
                    "Authorization: Bearer " + token + "\r\nOrigin: http://127.0.0.1:5173\r\n");
     auto reader = std::make_unique<Crowd>(CrowdKind::SlowReader, 1, service.port(), request);
+    // Once its answer has begun to reach the reader that barely reads, the service holds it
+    // whole; asking earlier could have the reader's own answer put off instead.
+    ASSERT_TRUE(reader->answersBegin("HTTP/1.1 200", seconds(60)));
 
-    // The first answer is held for the reader that barely reads; another as large would go past
-    // the bound. The reader's answer may still be on its way to being held: ask until put off.
-    std::optional<RawReply> putOff;
-    for (int attempt = 0; attempt < 200 && !putOff; ++attempt) {
-        RawConnection connection(service.port());
-        ASSERT_TRUE(connection.send(request));
-        auto reply = connection.readReply(seconds(30));
-        ASSERT_TRUE(reply);
-        if (reply->status == 503) putOff = std::move(reply);
-    }
-    ASSERT_TRUE(putOff) << "never put off";
+    // Another answer as large would go past the bound.
+    RawConnection second(service.port());
+    ASSERT_TRUE(second.send(request));
+    const auto putOff = second.readReply(seconds(30));
+    ASSERT_TRUE(putOff);
+    ASSERT_EQ(putOff->status, 503);
     EXPECT_EQ(putOff->header("retry-after"), "1");
     EXPECT_EQ(putOff->json()["code"], "SERVICE_BUSY");
     EXPECT_EQ(putOff->header("access-control-allow-origin"), "http://127.0.0.1:5173");

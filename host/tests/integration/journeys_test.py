@@ -254,7 +254,8 @@ def case_newcomer(program, service):
                  what="the finished record")
     average = program.driver.execute(
         "return [...document.querySelectorAll('.stats-rail span')].find((s) => s.textContent.includes('平均收益率'))?.querySelector('b')?.textContent")
-    assert average and re.sub(r"[^0-9.+-]", "", average) == re.sub(r"[^0-9.+-]", "", result), (average, result)
+    # As numbers: a loss too small to show reads "-0.00%" in the records, whatever the summary writes.
+    assert average and float(re.sub(r"[^0-9.+-]", "", average)) == float(re.sub(r"[^0-9.+-]", "", result)), (average, result)
     program.no_save_refused()
     return {"password": PASSWORD, "token": token}
 

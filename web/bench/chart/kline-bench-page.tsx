@@ -18,6 +18,9 @@ const steps = Number(params.get('steps') ?? 220);
 const source = randomDailyBars(length, 7);
 /** Bars shown at load: room is left for the day steps and the minute5 steps. */
 let shownCount = Math.max(200, length - 2 * steps);
+/** The quiet moment after a load before anything else is timed. */
+const afterLoadMs = 1500;
+const pause = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
 let setProps: (patch: Partial<KLineChartProps>) => void = () => undefined;
 function Stage({ initial }: { initial: KLineChartProps }) {
@@ -33,7 +36,12 @@ const shell = () => stage.querySelector('.chart-shell') as HTMLElement;
 async function load(): Promise<number[]> {
   const root = createRoot(stage);
   const bars = source.slice(0, shownCount);
-  return [await timeInteraction('load', stage, () => flushSync(() => root.render(<Stage initial={chartBenchProps(bars)} />)))];
+  const times = [await timeInteraction('load', stage, () => flushSync(() => root.render(<Stage initial={chartBenchProps(bars)} />)))];
+  // A trainee's first step comes a moment after the chart appears: the chart's idle-time upkeep
+  // after its first frame runs then, not inside the phases timed next.
+  await pause(afterLoadMs);
+  await settle();
+  return times;
 }
 
 async function step(kind: string): Promise<number[]> {

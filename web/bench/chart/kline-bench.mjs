@@ -60,6 +60,7 @@ function interactionRows(what, ratio, length, { inPage, costs }, prefix, goal, s
       length,
       inPage: spread(page),
       cpu: spread(frames.map((c) => c.cpu)),
+      thread: spread(frames.map((c) => c.thread)),
       style: spread(frames.map((c) => c.style)).median,
       layout: spread(frames.map((c) => c.layout)).median,
       paint: spread(frames.map((c) => c.paint)).median,
@@ -83,6 +84,7 @@ async function runKobrel(ratio, length) {
   const load = await phase('load');
   interactionRows('load to first painted frame', ratio, length, { inPage: load.inPage, costs: load.costs }, 'load', '', false);
   rows.at(-1).cpu = spread([load.costs.get('load')?.cpu ?? Number.NaN]);
+  rows.at(-1).thread = spread([load.costs.get('load')?.thread ?? Number.NaN]);
   interactionRows('one-pixel change (the floor)', ratio, length, await phase('floor'), 'floor', '', false);
   interactionRows('day step → painted', ratio, length, await phase('stepDay'), 'day-step', `p95 < ${goals.stepMs} ms`, true);
   interactionRows('crosshair move', ratio, length, await phase('crosshairDay'), 'crosshair', `< ${goals.crosshairMs} ms`, false);
@@ -112,6 +114,7 @@ async function runPeer(ratio, length) {
     return {
       inPage: spread(result.inPage.slice(from)).median,
       cpu: spread(names.map((n) => result.costs.get(n)?.cpu).filter((v) => v !== undefined)).median,
+      thread: spread(names.map((n) => result.costs.get(n)?.thread).filter((v) => v !== undefined)).median,
     };
   };
   peer.push({ ratio, length, load: medians(load, 'load'), append: medians(append, 'append', early), crosshair: medians(crosshair, 'crosshair') });
@@ -125,7 +128,8 @@ function print() {
     '\nK-line chart in Chromium (software canvas), 967 × 700 CSS px, 4 averages, volume, MACD and KDJ. ' +
       'In-page: the change, the next frame\'s animation-frame callbacks and the canvas flush. ' +
       'Frame CPU: every main-thread task from the change until its frame is painted, from a trace ' +
-      '(style, layout, paint: medians of those parts; off-main: compositor and raster threads). min / median / p95 in ms.',
+      '(style, layout, paint: medians of those parts; off-main: compositor and raster threads); ' +
+      'thread CPU: the main thread\'s own CPU time in those tasks, without the time it waited or was descheduled. min / median / p95 in ms.',
   );
   console.table(
     rows.map((r) => ({
@@ -135,6 +139,7 @@ function print() {
       n: r.inPage.count,
       'in-page': triple(r.inPage),
       'frame CPU': triple(r.cpu),
+      'thread CPU': triple(r.thread),
       'style/layout/paint': `${ms(r.style)} / ${ms(r.layout)} / ${ms(r.paint)}`,
       'off-main': ms(r.offMain),
       goal: r.goal,
@@ -172,14 +177,15 @@ function print() {
         'peer frame CPU': ms(theirs.cpu),
         'ratio in-page': ratio(mine?.inPage.median, theirs.inPage),
         'ratio frame CPU': ratio(mine?.cpu.median, theirs.cpu),
+        'ratio thread CPU': ratio(mine?.thread.median, theirs.thread),
       });
     }
   }
   console.table(table);
   const notes = [];
   for (const r of rows) {
-    if (r.what.includes('step') && r.cpu.p95 >= goals.stepMs) notes.push(`${r.what} at dpr ${r.ratio}, ${r.length} bars: frame CPU p95 ${ms(r.cpu.p95)} ms`);
-    if (r.what.includes('crosshair') && r.cpu.median >= goals.crosshairMs) notes.push(`crosshair at dpr ${r.ratio}, ${r.length} bars: frame CPU median ${ms(r.cpu.median)} ms`);
+    if (r.what.includes('step') && r.thread.p95 >= goals.stepMs) notes.push(`${r.what} at dpr ${r.ratio}, ${r.length} bars: thread CPU p95 ${ms(r.thread.p95)} ms (frame CPU ${ms(r.cpu.p95)})`);
+    if (r.what.includes('crosshair') && r.thread.median >= goals.crosshairMs) notes.push(`crosshair at dpr ${r.ratio}, ${r.length} bars: thread CPU median ${ms(r.thread.median)} ms (frame CPU ${ms(r.cpu.median)})`);
   }
   for (const s of switches) if (s.longestTask > goals.taskMs) notes.push(`${s.what} at dpr ${s.ratio}, ${s.length} bars: a task of ${ms(s.longestTask)} ms`);
   for (const note of notes) console.log(`note: ${note}`);

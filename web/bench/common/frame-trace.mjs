@@ -33,11 +33,14 @@ function spans(events) {
   const out = [];
   const open = [];
   for (const e of events) {
-    if (e.ph === 'X') out.push({ name: e.name, ts: e.ts, dur: e.dur ?? 0 });
+    if (e.ph === 'X') out.push({ name: e.name, ts: e.ts, dur: e.dur ?? 0, tdur: e.tdur });
     else if (e.ph === 'B') open.push(e);
     else if (e.ph === 'E') {
       const begin = open.pop();
-      if (begin !== undefined) out.push({ name: begin.name, ts: begin.ts, dur: e.ts - begin.ts });
+      if (begin !== undefined) {
+        const tdur = begin.tts !== undefined && e.tts !== undefined ? e.tts - begin.tts : undefined;
+        out.push({ name: begin.name, ts: begin.ts, dur: e.ts - begin.ts, tdur });
+      }
     }
   }
   return out;
@@ -45,7 +48,9 @@ function spans(events) {
 
 /**
  * Per interaction: `cpu` (main-thread task time), its `script`, `style`, `layout` and `paint`
- * parts, `offMain` (compositor and raster threads), and `longestTask`, all in ms.
+ * parts, `offMain` (compositor and raster threads), and `longestTask`, all in ms; `thread` is the
+ * main thread's own CPU time in those tasks (the trace's thread clock), which leaves out the time
+ * the thread waited or was descheduled on a loaded machine (NaN where the trace has no thread clock).
  */
 export function frameCosts(events) {
   const threads = new Map();
@@ -85,7 +90,10 @@ export function frameCosts(events) {
     const inside = (s) => s.ts + s.dur > start && s.ts < end;
     // The part of a span inside the window: the task that puts down the start mark began before it.
     const clipped = (s) => (Math.min(end, s.ts + s.dur) - Math.max(start, s.ts)) / 1000;
+    // The thread time of a clipped span, in the share of its wall time inside the window.
+    const clippedThread = (s) => (s.tdur === undefined ? Number.NaN : s.dur > 0 ? (s.tdur / 1000) * ((clipped(s) * 1000) / s.dur) : 0);
     let cpu = 0;
+    let thread = 0;
     let longestTask = 0;
     let style = 0;
     let layout = 0;
@@ -95,6 +103,7 @@ export function frameCosts(events) {
       if (taskEvents.has(s.name)) {
         const ms = clipped(s);
         cpu += ms;
+        thread += clippedThread(s);
         longestTask = Math.max(longestTask, ms);
       } else if (styleEvents.has(s.name)) style += clipped(s);
       else if (layoutEvents.has(s.name)) layout += clipped(s);
@@ -102,7 +111,7 @@ export function frameCosts(events) {
     }
     let offMain = 0;
     for (const s of off) if (inside(s) && taskEvents.has(s.name)) offMain += clipped(s);
-    result.set(name, { cpu, script: Math.max(0, cpu - style - layout - paint), style, layout, paint, offMain, longestTask });
+    result.set(name, { cpu, thread, script: Math.max(0, cpu - style - layout - paint), style, layout, paint, offMain, longestTask });
   }
   return result;
 }

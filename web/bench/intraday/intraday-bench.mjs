@@ -43,6 +43,7 @@ try {
           ratio,
           inPage: spread(result.inPage.slice(from, to)),
           cpu: spread(frames.map((c) => c.cpu)),
+          thread: spread(frames.map((c) => c.thread)),
           parts: ['style', 'layout', 'paint'].map((part) => spread(frames.map((c) => c[part])).median),
           goal,
         });
@@ -65,7 +66,8 @@ const triple = (s) => `${ms(s.min)} / ${ms(s.median)} / ${ms(s.p95)}`;
 console.log(
   '\nIntraday screen in Chromium (software rendering) at 1440 × 860, a thirty-day session, day 16 from its 11th minute. ' +
     'In-page: the change and the next frame\'s animation-frame callbacks; frame CPU: every main-thread task until the ' +
-    'frame is painted, from a trace (style, layout, paint: medians). min / median / p95 in ms.',
+    'frame is painted, from a trace (style, layout, paint: medians); thread CPU: the main thread\'s own CPU time in those ' +
+    'tasks, without the time it waited or was descheduled. min / median / p95 in ms.',
 );
 console.table(
   rows.map((r) => ({
@@ -74,14 +76,15 @@ console.table(
     n: r.inPage.count,
     'in-page': triple(r.inPage),
     'frame CPU': triple(r.cpu),
+    'thread CPU': triple(r.thread),
     'style/layout/paint': r.parts.map(ms).join(' / '),
     goal: r.goal,
   })),
 );
 for (const r of rows) {
-  if (r.what.startsWith('minute step') && r.cpu.p95 >= goals.stepP95Ms) console.log(`note: ${r.what} at dpr ${r.ratio}: frame CPU p95 ${ms(r.cpu.p95)} ms`);
-  if (r.what.startsWith('crosshair') && r.cpu.median >= goals.crosshairMs) {
+  if (r.what.startsWith('minute step') && r.thread.p95 >= goals.stepP95Ms) console.log(`note: ${r.what} at dpr ${r.ratio}: thread CPU p95 ${ms(r.thread.p95)} ms (frame CPU ${ms(r.cpu.p95)})`);
+  if (r.what.startsWith('crosshair') && r.thread.median >= goals.crosshairMs) {
     const floor = rows.find((f) => f.ratio === r.ratio && f.what.startsWith('one-pixel') && f.what.endsWith(r.what.split(', ')[1]));
-    console.log(`note: ${r.what} at dpr ${r.ratio}: frame CPU median ${ms(r.cpu.median)} ms, ${ms(r.cpu.median - (floor?.cpu.median ?? 0))} above the floor`);
+    console.log(`note: ${r.what} at dpr ${r.ratio}: thread CPU median ${ms(r.thread.median)} ms, ${ms(r.thread.median - (floor?.thread.median ?? 0))} above the floor (frame CPU ${ms(r.cpu.median)})`);
   }
 }

@@ -16,7 +16,7 @@ import { defaultLimitUpConfig } from '../../src/engine/limit-up-config';
 import type { Bar } from '../../src/market/market-types';
 import { seededRandom } from '../../src/testing/bar-factory';
 import { createEmptyAppState } from '../../src/state/app-state';
-import { loadState, saveState } from '../../src/state/state-store';
+import { loadState, openStoredSession, saveState } from '../../src/state/state-store';
 
 const params = new URLSearchParams(location.search);
 
@@ -84,18 +84,26 @@ async function storeGiven(): Promise<unknown> {
 
 async function read(): Promise<unknown> {
   const document = await loadState();
+  // The start holds heads; each session is read whole, as opening it does.
+  const sessions = await Promise.all((document.intradaySessions ?? []).map((head) => openStoredSession('intradaySessions', head.id)));
   return {
     trainingPreferences: document.trainingPreferences ?? null,
-    intradaySessions: (document.intradaySessions ?? []).map((session) => ({
-      id: session.id,
-      status: session.status,
-      currentDayIndex: session.currentDayIndex,
-      currentBarIndex: session.currentBarIndex,
-      longQuantity: session.longQuantity,
-      todayBoughtQuantity: session.todayBoughtQuantity,
-      trades: session.trades.map((trade) => ({ date: trade.date, action: trade.action, quantity: trade.quantity })),
-      daySummaries: session.daySummaries.length,
-    })),
+    intradaySessions: sessions.flatMap((session) =>
+      session === undefined || !('minuteBars' in session)
+        ? []
+        : [
+            {
+              id: session.id,
+              status: session.status,
+              currentDayIndex: session.currentDayIndex,
+              currentBarIndex: session.currentBarIndex,
+              longQuantity: session.longQuantity,
+              todayBoughtQuantity: session.todayBoughtQuantity,
+              trades: session.trades.map((trade) => ({ date: trade.date, action: trade.action, quantity: trade.quantity })),
+              daySummaries: session.daySummaries.length,
+            },
+          ],
+    ),
   };
 }
 

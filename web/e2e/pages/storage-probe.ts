@@ -6,7 +6,10 @@ import { capacityDocument, capacityIntradaySession, capacityDailySession } from 
 import { createEmptyAppState, type AppState } from '../../src/state/app-state';
 import { stateStorageKey } from '../../src/settings';
 import { intradayStore, metaKey, metaStore, sessionStore, stateDatabaseName } from '../../src/state/state-database';
-import { loadState, saveState } from '../../src/state/state-store';
+import { createSaveQueue, type Deferral } from '../../src/app/save-queue';
+import type { ListName } from '../../src/state/document-records';
+import type { StoredSession } from '../../src/state/session-heads';
+import { loadState, openStoredSession, saveState } from '../../src/state/state-store';
 
 const params = new URLSearchParams(location.search);
 
@@ -57,6 +60,112 @@ function legacyDocument(megabytes: number): AppState {
   return document;
 }
 
+/** Each stored session of the first `count` of both lists read whole, one after another: ms each. */
+async function benchOpen(count: number) {
+  const document = await loadState();
+  const times: Record<ListName, number[]> = { sessions: [], intradaySessions: [] };
+  for (const list of ['intradaySessions', 'sessions'] as const) {
+    for (const entry of (document[list] as StoredSession[]).slice(0, count)) {
+      const started = performance.now();
+      const whole = await openStoredSession(list, entry.id);
+      times[list].push(performance.now() - started);
+      if (whole === undefined) throw new Error(`${entry.id} could not be opened`);
+    }
+  }
+  return times;
+}
+
+/** The floor of a commit in this browser: a transaction that puts one small record, `count` times. */
+async function smallCommits(count: number): Promise<number[]> {
+  const opening = indexedDB.open('kobrel-bench-floor', 1);
+  opening.onupgradeneeded = () => opening.result.createObjectStore('records');
+  const db = await request(opening);
+  const times: number[] = [];
+  for (let index = 0; index < count; index += 1) {
+    const started = performance.now();
+    const tx = db.transaction('records', 'readwrite');
+    tx.objectStore('records').put(JSON.stringify({ index, at: new Date().toISOString() }), 'small');
+    await new Promise((resolve, reject) => {
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    });
+    times.push(performance.now() - started);
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+  }
+  db.close();
+  return times;
+}
+
+/** Resolves when the task that called it has run to its end, microtasks included. */
+function endOfTask(): Promise<number> {
+  const channel = new MessageChannel();
+  return new Promise((resolve) => {
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve(performance.now());
+    };
+    channel.port2.postMessage(0);
+  });
+}
+
+/**
+ * Steps one opened session as autoplay does, each step's save through the root's save queue: what
+ * the rest of the step's own task takes once the save is asked for (until the task has ended, its
+ * microtasks included), and how long the write takes from its start to the commit. Two peers in
+ * the same run: the same steps asking for no save (the floor), and asking for one that runs inside
+ * the step's task, as saves did before they waited for the frame.
+ */
+async function benchStep(list: ListName, steps: number) {
+  let document = await loadState();
+  const [first] = document[list] as StoredSession[];
+  const whole = await openStoredSession(list, first.id);
+  if (whole === undefined) throw new Error('nothing to step');
+  let session = whole;
+  const replace = (next: StoredSession) => {
+    document = { ...document, [list]: (document[list] as StoredSession[]).map((entry) => (entry.id === next.id ? next : entry)) };
+  };
+  replace(session);
+  await saveState(() => document);
+  const run = async (mode: 'floor' | 'deferred' | 'inside') => {
+    const inTask: number[] = [];
+    const commit: number[] = [];
+    let settle: () => void = () => undefined;
+    const inside: Deferral = (task) => task();
+    const queue = createSaveQueue({
+      save: async () => {
+        const started = performance.now();
+        await saveState(() => document);
+        commit.push(performance.now() - started);
+      },
+      onSaved: () => settle(),
+      onFailed: (error) => {
+        throw error;
+      },
+      intervalMs: 0,
+      ...(mode === 'inside' ? { defer: inside } : {}),
+    });
+    for (let step = 0; step < steps; step += 1) {
+      const saved = new Promise<void>((resolve) => (settle = resolve));
+      session =
+        list === 'sessions'
+          ? { ...session, currentIndex: (session as { currentIndex: number }).currentIndex + 1, updatedAt: new Date().toISOString() }
+          : { ...session, currentBarIndex: (session as { currentBarIndex: number }).currentBarIndex + 1, updatedAt: new Date().toISOString() };
+      replace(session);
+      const ended = endOfTask();
+      const started = performance.now();
+      if (mode !== 'floor') queue.request('soon');
+      inTask.push((await ended) - started);
+      if (mode !== 'floor') await saved;
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+    }
+    return { inTask, commit };
+  };
+  const floor = await run('floor');
+  const deferred = await run('deferred');
+  const inside = await run('inside');
+  return { characters: JSON.stringify(session).length, floor, deferred, inside, commitFloor: await smallCommits(steps) };
+}
+
 async function run(): Promise<unknown> {
   switch (params.get('action')) {
     case 'save-capacity': {
@@ -91,20 +200,10 @@ async function run(): Promise<unknown> {
       const document = await loadState();
       return { milliseconds: performance.now() - started, sessions: document.sessions.length, intraday: document.intradaySessions.length };
     }
-    case 'bench-step': {
-      let document = await loadState();
-      const times: number[] = [];
-      for (let step = 0; step < Number(params.get('steps') ?? 200); step += 1) {
-        const index = step % document.sessions.length;
-        const session = document.sessions[index];
-        const stepped = { ...session, currentIndex: session.currentIndex + 1, updatedAt: new Date().toISOString() };
-        document = { ...document, sessions: document.sessions.map((entry, at) => (at === index ? stepped : entry)) };
-        const started = performance.now();
-        await saveState(document);
-        times.push(performance.now() - started);
-      }
-      return { times };
-    }
+    case 'bench-step':
+      return benchStep(params.get('list') === 'daily' ? 'sessions' : 'intradaySessions', Number(params.get('steps') ?? 200));
+    case 'bench-open':
+      return benchOpen(Number(params.get('count') ?? 40));
     case 'bench-migrate': {
       const started = performance.now();
       const document = await loadState();

@@ -5,6 +5,7 @@ import { Suspense, useCallback, useEffect, useMemo } from 'react';
 import { SignInScreen } from '../auth/sign-in-screen';
 import { Dashboard } from '../dashboard/dashboard-screen';
 import { systemEnv } from '../engine/engine-env';
+import { wholeDaily, wholeIntraday } from '../state/session-heads';
 import { UpdateCard } from '../update/update-card';
 import { LoadingScreen } from './loading-screen';
 import { markPlatform } from './platform-mark';
@@ -42,8 +43,9 @@ export function App() {
   }, [endSession, select]);
 
   const intradaySessions = useMemo(() => document.intradaySessions ?? [], [document.intradaySessions]);
-  const intradaySession = intradaySessions.find((session) => session.id === selection.intradayId);
-  const dailySession = document.sessions.find((session) => session.id === selection.dailyId);
+  // A training screen shows only a session the document holds whole; opening one reads it first.
+  const intradaySession = wholeIntraday(intradaySessions, selection.intradayId);
+  const dailySession = wholeDaily(document.sessions, selection.dailyId);
   const route = screenRoute({
     mandatoryUpdate: update.pending?.mandatory === true,
     loaded: appDocument.loaded,

@@ -59,7 +59,8 @@ describe('the root at start-up', () => {
     await renderApp();
     await waitFor(() => expect(document.querySelector('.auth-gate')).not.toBeNull());
     expect(calls).not.toContain('/api/me');
-  });
+    // The first render of the root also pays for loading the whole front end's modules.
+  }, 30_000);
 
   it('shows the dashboard for a cached account before /api/me answers, then loads the list', async () => {
     storage.setItem('kobrel-token', 'tok');

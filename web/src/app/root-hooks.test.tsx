@@ -12,13 +12,15 @@ import { dailyFixture } from '../testing/daily-fixtures';
 import { fixedEnv } from '../testing/fixed-env';
 import { MemoryStorage } from '../testing/memory-storage';
 import { useAccount } from './use-account';
-import { useAppDocument, type DocumentStorage } from './use-app-document';
+import { headOf, type StoredSession } from '../state/session-heads';
+import { refreshIntervalMs, useAppDocument, type DocumentStorage } from './use-app-document';
 import { heartbeatIntervalMs, useMarket } from './use-market';
 import { useRootData } from './use-root-data';
 import { useTrainingOperations } from './use-training-operations';
 import { useTrainingSelection } from './use-training-selection';
-import { useTrainingStarters } from './use-training-starters';
+import { recordUnreadable, useTrainingStarters } from './use-training-starters';
 import { defaultTrainingConfig } from '../engine/daily-config';
+import { defaultChartSettings } from '../chart/chart-settings';
 import { flatDailyBars } from '../testing/bar-factory';
 
 function deferred<T>() {
@@ -153,19 +155,32 @@ describe('heartbeat and instrument list', () => {
   });
 });
 
-/** A document store whose saves the test watches and can make fail. */
-function memoryStore(initial: AppState = createEmptyAppState()) {
+/**
+ * A document store whose saves the test watches and can make fail; `wholes` are the sessions its
+ * records hold behind the heads it loads, and `external` hands the root another window's writes.
+ */
+function memoryStore(initial: AppState = createEmptyAppState(), wholes: StoredSession[] = []) {
   const saved: AppState[] = [];
   let failing: Error | null = null;
+  const listeners = new Set<(rebase: (document: AppState) => AppState) => void>();
   const storage: DocumentStorage = {
     load: async () => initial,
-    save: async (document) => {
+    save: async (latest) => {
       if (failing) throw failing;
-      saved.push(document);
+      saved.push(latest());
     },
     keepBeforeLeaving: vi.fn(),
+    open: vi.fn(async (_list: string, id: string) => wholes.find((session) => session.id === id)),
+    refresh: vi.fn(async () => undefined),
+    subscribe: (listener) => {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
   };
-  return { storage, saved, fail: (error: Error | null) => (failing = error) };
+  const external = (rebase: (document: AppState) => AppState) => {
+    for (const listener of listeners) listener(rebase);
+  };
+  return { storage, saved, external, fail: (error: Error | null) => (failing = error) };
 }
 
 describe('the document and its saves', () => {
@@ -201,6 +216,42 @@ describe('the document and its saves', () => {
     await act(async () => undefined);
     expect(changed).toBe(false);
     expect(store.saved).toHaveLength(1);
+  });
+
+  it('reads a session whole when it is opened, once, and keeps it in the document', async () => {
+    const { session } = dailyFixture([10, 11, 12]);
+    const store = memoryStore({ ...createEmptyAppState(), sessions: [headOf('sessions', session)] }, [session]);
+    const { result } = renderHook(() => useAppDocument(store.storage));
+    await waitFor(() => expect(result.current.loaded).toBe(true));
+    let opened: StoredSession | undefined;
+    await act(async () => {
+      opened = await result.current.open('sessions', session.id);
+    });
+    expect(opened).toBe(session);
+    expect(result.current.document.sessions[0]).toBe(session);
+    await act(async () => void (await result.current.open('sessions', session.id)));
+    expect(store.storage.open).toHaveBeenCalledTimes(1);
+  });
+
+  it("lays another window's writes into the latest document and writes what results", async () => {
+    const store = memoryStore();
+    const { result } = renderHook(() => useAppDocument(store.storage));
+    await waitFor(() => expect(store.saved).toHaveLength(1));
+    act(() => void result.current.change((d) => ({ ...d, lastSessionId: 'mine' })));
+    act(() => store.external((d) => ({ ...d, chartSettingsVersion: 1 })));
+    expect(result.current.document).toMatchObject({ lastSessionId: 'mine', chartSettingsVersion: 1 });
+    await waitFor(() => expect(store.saved.at(-1)).toMatchObject({ lastSessionId: 'mine', chartSettingsVersion: 1 }));
+  });
+
+  it('looks for other windows\' writes when the window gets the focus and every few seconds', async () => {
+    vi.useFakeTimers();
+    const store = memoryStore();
+    renderHook(() => useAppDocument(store.storage));
+    await act(async () => vi.advanceTimersByTimeAsync(0));
+    window.dispatchEvent(new Event('focus'));
+    expect(store.storage.refresh).toHaveBeenCalledTimes(1);
+    await act(async () => vi.advanceTimersByTimeAsync(refreshIntervalMs));
+    expect(store.storage.refresh).toHaveBeenCalledTimes(2);
   });
 
   it('keeps what is pending when the page goes away', async () => {
@@ -243,7 +294,7 @@ describe('training operations on the latest document', () => {
     expect(message).toBe('委托已成交');
     const stored = result.current.document.document.sessions[0];
     expect(stored.currentIndex).toBe(session.currentIndex + 1);
-    expect(stored.trades).toHaveLength(1);
+    expect(stored).toMatchObject({ trades: [expect.anything()] });
   });
 
   it('leaves the document identical after a refused order', async () => {
@@ -257,6 +308,21 @@ describe('training operations on the latest document', () => {
     });
     expect(message).not.toBe('委托已成交');
     expect(result.current.document.document).toBe(before);
+  });
+
+  it('changes nothing when a screen reports the settings it was given as it opens', async () => {
+    const { result, store } = setup();
+    await waitFor(() => expect(store.saved).toHaveLength(1));
+    const before = result.current.document.document;
+    act(() => {
+      result.current.operations.setChartSettings({ ...defaultChartSettings });
+      result.current.operations.setChartSettings({ ...defaultChartSettings });
+      result.current.operations.mergeTrainingPreferences({});
+    });
+    const once = result.current.document.document;
+    expect(once).not.toBe(before);
+    act(() => result.current.operations.setChartSettings(JSON.parse(JSON.stringify(defaultChartSettings))));
+    expect(result.current.document.document).toBe(once);
   });
 
   it('deletes the session on screen and clears what showed it', async () => {
@@ -314,5 +380,47 @@ describe('a start that settles after a sign-out', () => {
     expect(result.current.document.document.sessions).toHaveLength(1);
     expect(result.current.selection.dailyId).toBeNull();
     expect(alert).not.toHaveBeenCalled();
+  });
+});
+
+describe('resuming a record', () => {
+  function starters(store: ReturnType<typeof memoryStore>, bars: ReturnType<typeof flatDailyBars>) {
+    saveSession('tok', { name: '小明' });
+    const alert = vi.fn();
+    const api = { fetchBars: async () => bars, alert };
+    const accountApi = { fetchMe: () => new Promise<Account>(() => undefined) };
+    const marketApi = { sendHeartbeat: async () => ({}), fetchInstruments: async () => [] };
+    const hook = renderHook(() => {
+      const document = useAppDocument(store.storage);
+      const account = useAccount(accountApi);
+      const market = useMarket(account.account, marketApi);
+      const data = useRootData(document.document, market.instruments, market.fetchedBars);
+      const selection = useTrainingSelection();
+      return { document, selection, starters: useTrainingStarters(document, account, market, data, selection, fixedEnv(), api) };
+    });
+    return { ...hook, alert };
+  }
+
+  it('reads the session behind its head whole before the screen shows it', async () => {
+    const { bars, session } = dailyFixture([10, 11, 12]);
+    const head = headOf('sessions', session);
+    const store = memoryStore({ ...createEmptyAppState(), sessions: [head] }, [session]);
+    const { result, alert } = starters(store, bars);
+    await waitFor(() => expect(result.current.document.loaded).toBe(true));
+    await act(async () => result.current.starters.resumeDailySession(head));
+    expect(alert).not.toHaveBeenCalled();
+    expect(result.current.selection.dailyId).toBe(session.id);
+    expect(result.current.document.document.sessions[0]).toBe(session);
+  });
+
+  it('says so when the record can no longer be read, and shows nothing', async () => {
+    const { bars, session } = dailyFixture([10, 11, 12]);
+    const head = headOf('sessions', session);
+    const store = memoryStore({ ...createEmptyAppState(), sessions: [head] });
+    const { result, alert } = starters(store, bars);
+    await waitFor(() => expect(result.current.document.loaded).toBe(true));
+    await act(async () => result.current.starters.resumeDailySession(head));
+    expect(alert).toHaveBeenCalledWith(recordUnreadable);
+    expect(result.current.selection.dailyId).toBeNull();
   });
 });

@@ -1,19 +1,23 @@
-// When the document is written: one save at a time, always of the latest document, off the path
-// of the step that changed it. Frequent changes (autoplay steps, drawings, settings) are written at
-// most once a second, the first at once; orders, day ends, finishes and leaving a screen are
-// written at once.
+// When the document is written: one save at a time, always of the latest document, and never inside
+// the task of the change that asked for it (a step's frame is not kept waiting for the planning,
+// the JSON and the database call; they run just after the frame). Frequent changes (autoplay
+// steps, drawings, settings) are written at most once a second, the first at once; orders, day
+// ends, finishes are written at once; leaving a screen or the page writes in the same task.
 
 export type SaveUrgency = 'soon' | 'now';
 
-export interface SaveQueueOptions<D> {
-  /** The document to write, read when the write starts. */
-  current: () => D;
-  save: (document: D) => Promise<void>;
+/** Runs a task once the current one and the frame it leads to are done. */
+export type Deferral = (task: () => void) => void;
+
+export interface SaveQueueOptions {
+  /** Writes the latest document (read when the write starts). */
+  save: () => Promise<void>;
   onSaved: () => void;
   onFailed: (error: unknown) => void;
   /** The least time between the starts of two coalesced writes. */
   intervalMs?: number;
   now?: () => number;
+  defer?: Deferral;
 }
 
 export interface SaveQueue {
@@ -24,13 +28,35 @@ export interface SaveQueue {
   dispose(): void;
 }
 
-export function createSaveQueue<D>(options: SaveQueueOptions<D>): SaveQueue {
+/**
+ * After the next frame (a timeout started from the frame callback runs once it has been painted);
+ * a page whose frames are not drawn (hidden) falls back to a plain timeout.
+ */
+export const afterNextFrame: Deferral = (task) => {
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    task();
+  };
+  const fallback = setTimeout(once, 100);
+  if (typeof requestAnimationFrame === 'function') {
+    requestAnimationFrame(() => {
+      clearTimeout(fallback);
+      setTimeout(once, 0);
+    });
+  }
+};
+
+export function createSaveQueue(options: SaveQueueOptions): SaveQueue {
   const interval = options.intervalMs ?? 1000;
   const now = options.now ?? Date.now;
+  const defer = options.defer ?? afterNextFrame;
   let inFlight = false;
   let dirty = false;
   let urgent = false;
   let disposed = false;
+  let deferred = false;
   let lastStart = Number.NEGATIVE_INFINITY;
   let timer: ReturnType<typeof setTimeout> | undefined;
 
@@ -48,7 +74,7 @@ export function createSaveQueue<D>(options: SaveQueueOptions<D>): SaveQueue {
     lastStart = now();
     let write: Promise<void>;
     try {
-      write = options.save(options.current());
+      write = options.save();
     } catch (error) {
       write = Promise.reject(error);
     }
@@ -58,33 +84,40 @@ export function createSaveQueue<D>(options: SaveQueueOptions<D>): SaveQueue {
     });
   };
 
+  /** Runs the write past the current task and its frame, once however often it is asked for. */
+  const runSoon = () => {
+    if (deferred) return;
+    deferred = true;
+    defer(() => {
+      deferred = false;
+      if (!disposed) run();
+    });
+  };
+
   const schedule = () => {
     if (inFlight) return;
     if (urgent) {
-      run();
+      cancelTimer();
+      runSoon();
       return;
     }
-    if (timer !== undefined) return;
+    if (timer !== undefined || deferred) return;
     const wait = lastStart + interval - now();
-    if (wait <= 0) run();
-    else timer = setTimeout(run, wait);
+    if (wait <= 0) runSoon();
+    else timer = setTimeout(runSoon, wait);
   };
 
   return {
     request(urgency) {
       if (disposed) return;
       dirty = true;
-      if (urgency === 'now') {
-        urgent = true;
-        cancelTimer();
-      }
+      if (urgency === 'now') urgent = true;
       schedule();
     },
     flush() {
       if (disposed || !dirty) return;
       urgent = true;
-      cancelTimer();
-      schedule();
+      run();
     },
     dispose() {
       disposed = true;

@@ -40,7 +40,7 @@ describe('daily commands', () => {
     const { bars, session, document } = withDaily([10, 11, 12]);
     const result = placeDailyOrder(document, session.id, bars, { action: 'BUY', quantity: 100 }, env);
     expect(result.message).toBe('委托已成交');
-    expect(result.document?.sessions[0].trades).toHaveLength(1);
+    expect(result.document?.sessions[0]).toMatchObject({ trades: [expect.anything()] });
     expect(result.document?.lastSessionId).toBe(session.id);
   });
 

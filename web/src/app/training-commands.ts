@@ -17,6 +17,7 @@ import { advanceDailyBar, nextMinuteBar } from '../engine/intraday-stepping';
 import type { IntradaySession } from '../engine/intraday-types';
 import type { AppState } from '../state/app-state';
 import { replaceSummary, upsertIntradaySession, upsertSession } from '../state/document-operations';
+import { wholeDaily, wholeIntraday } from '../state/session-heads';
 
 export interface CommandResult {
   /** Absent when the document stays as it is. */
@@ -31,12 +32,13 @@ export const noActiveTraining = '没有活动训练';
 export const allDaysDone = '全部训练日已完成';
 export const dayDone = '今日训练已结束';
 
+/** Commands run only on a session the document holds whole (opened); never on a head. */
 function dailySession(document: AppState, id: string): TrainingSession | undefined {
-  return document.sessions.find((session) => session.id === id);
+  return wholeDaily(document.sessions, id);
 }
 
 function intradaySession(document: AppState, id: string): IntradaySession | undefined {
-  return (document.intradaySessions ?? []).find((session) => session.id === id);
+  return wholeIntraday(document.intradaySessions ?? [], id);
 }
 
 function withSummary(document: AppState, session: TrainingSession, bars: readonly Bar[], env: EngineEnv): CommandResult {

@@ -16,6 +16,7 @@ import {
   setChartSettings,
   setThemeSettings,
 } from '../state/document-operations';
+import { wholeDaily } from '../state/session-heads';
 import type { SaveUrgency } from './save-queue';
 import {
   advanceIntradayDaily,
@@ -78,7 +79,7 @@ export function useTrainingOperations(
     const daily = () => {
       const id = selected().dailyId;
       if (id === null) return undefined;
-      const session = latest().sessions.find((entry) => entry.id === id);
+      const session = wholeDaily(latest().sessions, id);
       const bars = session === undefined ? undefined : latestBars(session.instrumentCode);
       return session === undefined || bars === undefined || bars.length === 0 ? undefined : { id, bars };
     };

@@ -1,7 +1,8 @@
 // The five handlers that bring a training onto the screen. Each runs its starter with the latest
 // root data, shows a failure in one blocking alert with nothing stored, and on success stores the
 // session and makes it the active one. A start that settles after a sign-out (or a sign-in as
-// someone else) is still stored, but no longer activated.
+// someone else) is still stored, but no longer activated. Resuming first reads the whole session:
+// the records hold only its head until then.
 
 import { useMemo } from 'react';
 import { fetchBars } from '../api/market-api';
@@ -11,11 +12,12 @@ import type { IntradaySession, IntradayTrainingConfig } from '../engine/intraday
 import type { Bar } from '../market/market-types';
 import type { AppState } from '../state/app-state';
 import { upsertIntradaySession, upsertSession } from '../state/document-operations';
+import type { StoredDailySession, StoredIntradaySession } from '../state/session-heads';
 import { startDaily } from './starters/daily-starter';
 import { startIntraday } from './starters/intraday-starter';
 import { startLimitUp } from './starters/limit-up-starter';
 import { resumeDaily, resumeIntraday } from './starters/resume';
-import type { BarFetcher, StartOutcome, StarterContext } from './starters/starter-context';
+import { failure, messageOf, type BarFetcher, type StartOutcome, type StarterContext } from './starters/starter-context';
 import type { AccountState } from './use-account';
 import type { AppDocument } from './use-app-document';
 import type { MarketState } from './use-market';
@@ -26,8 +28,8 @@ export interface TrainingStarters {
   startDailyTraining: (config: TrainingConfig) => Promise<void>;
   startIntradayTraining: (config: IntradayTrainingConfig) => Promise<void>;
   startLimitUpTraining: (config: IntradayTrainingConfig) => Promise<void>;
-  resumeDailySession: (session: TrainingSession) => Promise<void>;
-  resumeIntradaySession: (session: IntradaySession) => void;
+  resumeDailySession: (session: StoredDailySession) => Promise<void>;
+  resumeIntradaySession: (session: StoredIntradaySession) => void;
 }
 
 export interface StarterServices {
@@ -40,6 +42,9 @@ function importedSeries(document: AppState, code: string): readonly Bar[] | unde
   const imported: Readonly<Record<string, Bar[]>> | undefined = document.importedBars;
   return imported?.[code];
 }
+
+/** Shown when a stored session cannot be read back (gone, or its record damaged). */
+export const recordUnreadable = '这条训练记录无法读取，可能已在其他窗口删除';
 
 const services: StarterServices = {
   fetchBars,
@@ -55,7 +60,7 @@ export function useTrainingStarters(
   env: EngineEnv,
   api: StarterServices = services,
 ): TrainingStarters {
-  const { change, latest } = document;
+  const { change, latest, open } = document;
   const { generation } = account;
   const signedIn = account.account !== null;
   const { dataStatus, rememberBars } = market;
@@ -86,6 +91,16 @@ export function useTrainingStarters(
       return started === generation() ? outcome.session : undefined;
     };
 
+    /** The whole session behind a record, or the failure to show. */
+    const whole = async <S>(list: 'sessions' | 'intradaySessions', id: string): Promise<StartOutcome<S>> => {
+      try {
+        const session = await open(list, id);
+        return session === undefined ? failure(recordUnreadable) : { ok: true, session: session as S };
+      } catch (error) {
+        return failure(messageOf(error, recordUnreadable));
+      }
+    };
+
     const storeDaily = (session: TrainingSession) => change((current) => upsertSession(current, session), 'now');
     const storeIntraday = (session: IntradaySession) => change((current) => upsertIntradaySession(current, session), 'now');
     const showDaily = (session: TrainingSession | undefined) => {
@@ -100,11 +115,19 @@ export function useTrainingStarters(
       startIntradayTraining: async (config) => showIntraday(await run((c) => startIntraday(config, c), storeIntraday)),
       startLimitUpTraining: async (config) => showIntraday(await run((c) => startLimitUp(config, c), storeIntraday)),
       // Resuming stores nothing unless the session had to be upgraded.
-      resumeDailySession: async (session) => showDaily(await run((c) => resumeDaily(session, c), () => undefined)),
-      resumeIntradaySession: (session) => {
+      resumeDailySession: async (entry) =>
+        showDaily(
+          await run(async (c) => {
+            const read = await whole<TrainingSession>('sessions', entry.id);
+            return read.ok ? resumeDaily(read.session, c) : read;
+          }, () => undefined),
+        ),
+      resumeIntradaySession: (entry) => {
         void run(
           async (c) => {
-            const outcome = await resumeIntraday(session, c);
+            const read = await whole<IntradaySession>('intradaySessions', entry.id);
+            if (!read.ok) return read;
+            const outcome = await resumeIntraday(read.session, c);
             if (outcome.ok && outcome.changed) storeIntraday(outcome.session);
             return outcome;
           },
@@ -112,5 +135,5 @@ export function useTrainingStarters(
         ).then(showIntraday);
       },
     };
-  }, [change, latest, generation, signedIn, dataStatus, rememberBars, latestInstruments, latestBars, update, env, api]);
+  }, [change, latest, open, generation, signedIn, dataStatus, rememberBars, latestInstruments, latestBars, update, env, api]);
 }

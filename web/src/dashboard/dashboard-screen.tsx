@@ -4,10 +4,11 @@
 
 import { useState } from 'react';
 import type { Account } from '../api/service-types';
-import type { TrainingConfig, TrainingSession, TrainingSummary } from '../engine/daily-types';
-import type { IntradaySession, IntradayTrainingConfig } from '../engine/intraday-types';
+import type { TrainingConfig, TrainingSummary } from '../engine/daily-types';
+import type { IntradayTrainingConfig } from '../engine/intraday-types';
 import type { Instrument } from '../market/market-types';
 import type { TrainingPreferences } from '../state/app-state';
+import type { StoredDailySession, StoredIntradaySession } from '../state/session-heads';
 import { DashboardHeader } from './frame/dashboard-header';
 import { FeedbackDialog } from './frame/feedback-dialog';
 import { useFeedback } from './frame/use-feedback';
@@ -28,10 +29,11 @@ import { RecordsTable } from './records/records-table';
 
 export interface DashboardProps {
   instruments: Instrument[];
-  sessions: TrainingSession[];
+  /** Heads until opened: the dashboard reads no bars, curves or trades of a daily session. */
+  sessions: StoredDailySession[];
   summaries: TrainingSummary[];
-  intradaySessions: IntradaySession[];
-  lastSession: TrainingSession | undefined;
+  intradaySessions: StoredIntradaySession[];
+  lastSession: StoredDailySession | undefined;
   availableStartDate: string;
   availableEndDate: string;
   dataStatusLabel: string;
@@ -43,8 +45,8 @@ export interface DashboardProps {
   onStart: (config: TrainingConfig) => Promise<void>;
   onStartIntraday: (config: IntradayTrainingConfig) => Promise<void>;
   onStartLimitUp: (config: IntradayTrainingConfig) => Promise<void>;
-  onResume: (session: TrainingSession) => Promise<void>;
-  onResumeIntraday: (session: IntradaySession) => void;
+  onResume: (session: StoredDailySession) => Promise<void>;
+  onResumeIntraday: (session: StoredIntradaySession) => void;
   onDeleteSession: (id: string) => void;
   onDeleteIntradaySession: (id: string) => void;
 }

@@ -220,8 +220,13 @@ export interface ColumnSeries<Values> {
   readonly values: Values;
   readonly length: number;
   extend(columns: IndicatorColumns, from: number, count: number): void;
-  /** Sizes the value arrays for `count` entries, so neither slices nor later steps grow them again. */
-  reserve(count: number): void;
+  /**
+   * Sizes the value arrays for `count` entries and `room` more, so neither slices nor later steps
+   * grow them again. An array that already holds `count` and half of `room` is kept as it is: a
+   * larger copy would touch every page of a new array at once, tens of milliseconds over a minute
+   * period's hundreds of thousands of bars.
+   */
+  reserve(count: number, room?: number): void;
 }
 
 /**
@@ -260,8 +265,8 @@ function columnSeries<State, Values>(core: SeriesCore<State>, values: () => Valu
     extend(columns, from, count) {
       run.advance(columns, from, count);
     },
-    reserve(count) {
-      core.reserve(count);
+    reserve(count, room = 0) {
+      core.reserve(count, room);
     },
   };
 }
@@ -279,15 +284,18 @@ interface SeriesCore<State> {
   run(state: State, columns: IndicatorColumns, from: number, to: number): void;
   /** Drops outputs from `length` on. */
   truncate(length: number): void;
-  /** Sizes the outputs for `count` entries. */
-  reserve(count: number): void;
+  /** Sizes the outputs for `count` entries and `room` more (see `ColumnSeries.reserve`). */
+  reserve(count: number, room: number): void;
 }
 
 /** How a core keeps its outputs: plain arrays for the object forms, typed arrays for the columns. */
 interface Storage<A> {
   make(): A;
-  /** Room for entries up to `to`; answers the array to write to (maybe a new one). */
-  reserve(values: A, from: number, to: number): A;
+  /**
+   * Room for entries up to `to`, and when it grows for `room` more (kept if half of that is
+   * there); answers the array to write to (maybe a new one).
+   */
+  reserve(values: A, from: number, to: number, room?: number): A;
   /** Drops entries from `length` on. */
   truncate(values: A, length: number): A;
 }
@@ -321,9 +329,9 @@ function plainAverage(period: number, field: MovingAverageField): MovingAverageC
 /** Typed arrays outside the collected heap; the entries past a series' length are spare room. */
 const typedStorage: Storage<Float64Array> = {
   make: () => new Float64Array(0),
-  reserve(values, _from, to) {
-    if (values.length >= to) return values;
-    const grown = new Float64Array(Math.max(to, Math.ceil(values.length * 1.5) + 1024));
+  reserve(values, _from, to, room = 0) {
+    if (values.length >= to + room / 2) return values;
+    const grown = new Float64Array(Math.max(to + room, Math.ceil(values.length * 1.5) + 1024));
     grown.set(values);
     return grown;
   },
@@ -437,8 +445,8 @@ class MovingAverageCore<Missing extends number | null, A extends Output<number |
     this.series = this.storage.truncate(this.series, length);
   }
 
-  reserve(count: number): void {
-    this.series = this.storage.reserve(this.series, 0, count);
+  reserve(count: number, room: number): void {
+    this.series = this.storage.reserve(this.series, 0, count, room);
   }
 }
 
@@ -508,11 +516,11 @@ class MacdCore<A extends Output<number>> implements SeriesCore<MacdState> {
     series.histogram = storage.truncate(series.histogram, length);
   }
 
-  reserve(count: number): void {
+  reserve(count: number, room: number): void {
     const { series, storage } = this;
-    series.dif = storage.reserve(series.dif, 0, count);
-    series.dea = storage.reserve(series.dea, 0, count);
-    series.histogram = storage.reserve(series.histogram, 0, count);
+    series.dif = storage.reserve(series.dif, 0, count, room);
+    series.dea = storage.reserve(series.dea, 0, count, room);
+    series.histogram = storage.reserve(series.histogram, 0, count, room);
   }
 }
 
@@ -629,11 +637,11 @@ class KdjCore<A extends Output<number>> implements SeriesCore<KdjState> {
     series.j = storage.truncate(series.j, length);
   }
 
-  reserve(count: number): void {
+  reserve(count: number, room: number): void {
     const { series, storage } = this;
-    series.k = storage.reserve(series.k, 0, count);
-    series.d = storage.reserve(series.d, 0, count);
-    series.j = storage.reserve(series.j, 0, count);
+    series.k = storage.reserve(series.k, 0, count, room);
+    series.d = storage.reserve(series.d, 0, count, room);
+    series.j = storage.reserve(series.j, 0, count, room);
   }
 }
 
@@ -657,8 +665,8 @@ class CompositeCore implements SeriesCore<unknown[]> {
     for (const core of this.cores) core.truncate(length);
   }
 
-  reserve(count: number): void {
-    for (const core of this.cores) core.reserve(count);
+  reserve(count: number, room: number): void {
+    for (const core of this.cores) core.reserve(count, room);
   }
 }
 

@@ -5,6 +5,7 @@ import type { ChartSettings } from '../chart/chart-settings';
 import type { ThemeSettings } from '../theme/theme-settings';
 import type { TrainingSession, TrainingSummary } from '../engine/daily-types';
 import type { IntradaySession } from '../engine/intraday-types';
+import type { StoredDailySession, StoredIntradaySession } from './session-heads';
 
 /** The last settings of an intraday or limit-up creation dialog. */
 export interface DialogPreferences {
@@ -22,11 +23,15 @@ export interface TrainingPreferences {
   limitUpShowKdj?: boolean;
 }
 
+/**
+ * The document keeps its stored JSON shape, but in memory a session that has not been opened since
+ * the page started is only its head (see session-heads.ts); opening it reads the rest.
+ */
 export interface AppState {
-  sessions: TrainingSession[];
+  sessions: StoredDailySession[];
   /** At most one per session. */
   summaries: TrainingSummary[];
-  intradaySessions: IntradaySession[];
+  intradaySessions: StoredIntradaySession[];
   importedInstruments: Instrument[];
   /** Six-digit code → bars ascending by date. */
   importedBars: Record<string, Bar[]>;
@@ -38,12 +43,18 @@ export interface AppState {
   lastSessionId?: string;
 }
 
+/** The document as it is stored: every session whole. */
+export interface WholeAppState extends AppState {
+  sessions: TrainingSession[];
+  intradaySessions: IntradaySession[];
+}
+
 /** The layout versions a document is migrated to. */
 export const currentChartSettingsVersion = 2;
 export const currentThemeSettingsVersion = 2;
 
 /** A fresh copy of the document of a machine that has stored nothing. */
-export function createEmptyAppState(): AppState {
+export function createEmptyAppState(): WholeAppState {
   return { sessions: [], summaries: [], intradaySessions: [], importedInstruments: [], importedBars: {} };
 }
 

@@ -48,15 +48,29 @@ export function deleteIntradaySession(document: AppState, id: string): AppState 
   return { ...document, intradaySessions: (document.intradaySessions ?? []).filter((session) => session.id !== id) };
 }
 
+/**
+ * Settings the screens report are taken only when they say something new: a training screen
+ * reports its settings as it opens, and another window may have changed them since this one read
+ * them, so an unchanged report must not write the older copy over them.
+ */
 export function setChartSettings(document: AppState, settings: ChartSettings): AppState {
+  if (document.chartSettingsVersion === currentChartSettingsVersion && sameJson(document.chartSettings, settings)) return document;
   return { ...document, chartSettings: settings, chartSettingsVersion: currentChartSettingsVersion };
 }
 
 export function setThemeSettings(document: AppState, theme: ThemeSettings): AppState {
-  return { ...document, themeSettings: normalizeThemeSettings(theme), themeSettingsVersion: currentThemeSettingsVersion };
+  const normalized = normalizeThemeSettings(theme);
+  if (document.themeSettingsVersion === currentThemeSettingsVersion && sameJson(document.themeSettings, normalized)) return document;
+  return { ...document, themeSettings: normalized, themeSettingsVersion: currentThemeSettingsVersion };
 }
 
 /** One level deep: a given `intraday` or `limitUp` record replaces the old one whole. */
 export function mergeTrainingPreferences(document: AppState, patch: Partial<TrainingPreferences>): AppState {
-  return { ...document, trainingPreferences: { ...document.trainingPreferences, ...patch } };
+  const preferences = { ...document.trainingPreferences, ...patch };
+  if (sameJson(document.trainingPreferences, preferences)) return document;
+  return { ...document, trainingPreferences: preferences };
+}
+
+function sameJson(a: unknown, b: unknown): boolean {
+  return JSON.stringify(a) === JSON.stringify(b);
 }

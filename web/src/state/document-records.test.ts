@@ -19,8 +19,8 @@ describe('planSave', () => {
 
   it('writes everything into an empty database', () => {
     expect(written.meta?.sessionKeys).toEqual(first.sessions.map((session) => session.id));
-    expect(written.putSessions.map(([key]) => key)).toEqual(first.sessions.map((session) => session.id));
-    expect(written.putIntraday).toHaveLength(2);
+    expect(written.puts.filter((put) => put.list === 'sessions').map((put) => put.key)).toEqual(first.sessions.map((session) => session.id));
+    expect(written.puts.filter((put) => put.list === 'intradaySessions')).toHaveLength(2);
     expect(written.meta?.rest).not.toHaveProperty('sessions');
     expect(written.meta?.rest).toMatchObject({ lastSessionId: 'x', summaries: [] });
   });
@@ -33,7 +33,8 @@ describe('planSave', () => {
     const stepped = { ...first.sessions[1], currentIndex: first.sessions[1].currentIndex + 1 };
     const next = { ...first, sessions: first.sessions.map((session, index) => (index === 1 ? stepped : session)) };
     const plan = planSave(written.after, next);
-    expect(plan).toMatchObject({ putSessions: [[stepped.id, stepped]], deleteSessions: [], putIntraday: [], deleteIntraday: [] });
+    expect(plan.puts.map(({ list, key, session }) => [list, key, session])).toEqual([['sessions', stepped.id, stepped]]);
+    expect(plan.deletes).toEqual([]);
     expect(plan.meta).toBeUndefined();
   });
 
@@ -45,7 +46,8 @@ describe('planSave', () => {
   ])('rewrites the document record on %s', (_name, change, expected) => {
     const plan = planSave(written.after, change(first));
     expect(plan.meta !== undefined).toBe(expected.meta);
-    expect(plan.deleteSessions).toEqual(expected.deletes ?? []);
+    expect(plan.deletes.map(({ key }) => key)).toEqual(expected.deletes ?? []);
+    expect(plan.meta?.removed ?? []).toEqual((expected.deletes ?? []).map((key) => `sessions/${key}`));
   });
 });
 
@@ -66,10 +68,10 @@ describe('records and keys', () => {
 
   it('removes stored records that the loaded document dropped at the next save', () => {
     const loaded = documentOf(2, 0);
-    const meta = { rest: {}, sessionKeys: [...loaded.sessions.map((s) => s.id), 'dropped'], intradayKeys: [] };
+    const meta = { rest: {}, sessionKeys: [...loaded.sessions.map((s) => s.id), 'dropped'], intradayKeys: [], removed: [] };
     const records = recordsAfterLoad(loaded, meta.sessionKeys, [], meta);
     const plan = planSave(records, loaded);
-    expect(plan.deleteSessions).toEqual(['dropped']);
-    expect(plan.putSessions).toEqual([]);
+    expect(plan.deletes).toEqual([{ list: 'sessions', key: 'dropped' }]);
+    expect(plan.puts).toEqual([]);
   });
 });

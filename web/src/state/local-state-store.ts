@@ -23,10 +23,17 @@ export interface StateStoreOptions {
   now?: () => number;
 }
 
+/** The document to write, or how to get the latest one at the moment the write starts. */
+export type DocumentSource = AppState | (() => AppState);
+
+export function documentOf(source: DocumentSource): AppState {
+  return typeof source === 'function' ? source() : source;
+}
+
 export interface StateStore {
   load(): Promise<LoadedState>;
   /** Rejects when the document could not be written; the previously stored text then stays as it was. */
-  save(document: AppState): Promise<void>;
+  save(document: DocumentSource): Promise<void>;
   /**
    * Called as the page goes away: keeps, synchronously, whatever a save still in the queue would
    * have written, in case the page is gone before it commits.
@@ -137,8 +144,8 @@ export function createLocalStateStore(options: StateStoreOptions, refusal = stat
       }
     },
 
-    async save(document) {
-      const text = JSON.stringify(document);
+    async save(source) {
+      const text = JSON.stringify(documentOf(source));
       let store: Storage;
       try {
         store = storage();

@@ -14,15 +14,16 @@ import type {
   TrainingSession,
   TrainingSummary,
 } from '../engine/daily-types';
-import type { AppState, DialogPreferences, TrainingPreferences } from './app-state';
+import type { DialogPreferences, TrainingPreferences, WholeAppState } from './app-state';
 import { createEmptyAppState, currentChartSettingsVersion, currentThemeSettingsVersion } from './app-state';
 import { sanitizeIntradaySessions } from './sanitize-intraday-session';
+import { headMark, type DailySessionHead } from './session-heads';
 import { overlayConfig, sanitizeRecordList } from './stored-records';
 import { cleanCode, finiteOr, isRecord, nowIso, toDateText, toNumber, toText } from './value-readers';
 
 const DEFAULT_CASH = defaultTrainingConfig.initialCash;
 
-export function sanitizeAppState(value: unknown): AppState {
+export function sanitizeAppState(value: unknown): WholeAppState {
   const stored = isRecord(value) ? value : {};
   const state: Record<string, unknown> = { ...createEmptyAppState(), ...stored };
 
@@ -31,7 +32,7 @@ export function sanitizeAppState(value: unknown): AppState {
     : [];
   state.importedBars = sanitizeImportedBars(stored.importedBars);
   state.sessions = Array.isArray(stored.sessions)
-    ? stored.sessions.flatMap((entry) => sanitizeSession(entry) ?? [])
+    ? stored.sessions.flatMap((entry) => sanitizeDailySession(entry) ?? [])
     : [];
   state.summaries = Array.isArray(stored.summaries)
     ? stored.summaries.flatMap((entry) => sanitizeSummary(entry) ?? [])
@@ -64,7 +65,7 @@ export function sanitizeAppState(value: unknown): AppState {
     state.lastSessionId = stored.lastSessionId;
   } else delete state.lastSessionId;
 
-  return state as unknown as AppState;
+  return state as unknown as WholeAppState;
 }
 
 /** A stored bar, or none when it lacks a code, a date or one of its five prices and volume. */
@@ -122,31 +123,48 @@ function sanitizeImportedBars(value: unknown): Record<string, Bar[]> {
   return series;
 }
 
-function sanitizeSession(entry: unknown): TrainingSession | undefined {
-  const stored = isRecord(entry) ? entry : {};
+/** What a daily session and its head share, read by the same rules. */
+type DailyHeadFields = Omit<DailySessionHead, typeof headMark>;
+
+function dailyHeadFields(stored: Record<string, unknown>): DailyHeadFields | undefined {
   const id = toText(stored.id);
   const instrumentCode = cleanCode(toText(stored.instrumentCode));
   if (id === '' || instrumentCode === '') return undefined;
-  const session: TrainingSession = {
+  return {
     id,
     instrumentCode,
     config: sanitizeDailyConfig(stored.config),
     startIndex: toNumber(stored.startIndex),
     currentIndex: toNumber(stored.currentIndex),
     endIndex: toNumber(stored.endIndex),
+    status: sessionStatus(stored.status),
+    createdAt: toText(stored.createdAt) || nowIso(),
+    updatedAt: toText(stored.updatedAt) || nowIso(),
+  };
+}
+
+export function sanitizeDailySession(entry: unknown): TrainingSession | undefined {
+  const stored = isRecord(entry) ? entry : {};
+  const head = dailyHeadFields(stored);
+  if (head === undefined) return undefined;
+  const session: TrainingSession = {
+    ...head,
     cash: toNumber(stored.cash, DEFAULT_CASH),
     position: sanitizePosition(stored.position),
     trades: sanitizeRecordList<Trade>(stored.trades, TRADE_NUMBERS),
     annotations: sanitizeAnnotations(stored.annotations),
     equityCurve: sanitizeRecordList<EquityPoint>(stored.equityCurve, EQUITY_POINT_NUMBERS),
-    status: sessionStatus(stored.status),
-    createdAt: toText(stored.createdAt, nowIso()),
-    updatedAt: toText(stored.updatedAt, nowIso()),
   };
   if (typeof stored.historyStartDate === 'string') {
     session.historyStartDate = toDateText(stored.historyStartDate);
   }
   return session;
+}
+
+/** A head read back from its bucket, by the rules of the session it stands for. */
+export function sanitizeDailyHead(entry: unknown): DailySessionHead | undefined {
+  const head = isRecord(entry) ? dailyHeadFields(entry) : undefined;
+  return head === undefined ? undefined : { ...head, [headMark]: true };
 }
 
 const TRADE_NUMBERS = ['barIndex', 'price', 'quantity', 'fee', 'realizedPnl'] as const;
@@ -211,7 +229,7 @@ function sanitizeSummary(entry: unknown): TrainingSummary | undefined {
     maxDrawdown: toNumber(stored.maxDrawdown),
     winRate: toNumber(stored.winRate),
     tradeCount: toNumber(stored.tradeCount),
-    completedAt: toText(stored.completedAt, nowIso()),
+    completedAt: toText(stored.completedAt) || nowIso(),
   };
 }
 

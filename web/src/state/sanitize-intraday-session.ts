@@ -5,7 +5,8 @@
 import { defaultIntradayConfig } from '../engine/intraday-config';
 import type { IntradaySession, IntradayTrainingConfig } from '../engine/intraday-types';
 import { overlayConfig, repairNumbers, sanitizeRecordList } from './stored-records';
-import { isRecord, toText } from './value-readers';
+import { headOf, type IntradaySessionHead } from './session-heads';
+import { finiteOr, isRecord, toText } from './value-readers';
 
 const REQUIRED_LISTS = ['minuteBars', 'dailyReferenceBars', 'tradingDates', 'trades', 'daySummaries'] as const;
 
@@ -34,7 +35,7 @@ export function sanitizeIntradaySessions(value: unknown): IntradaySession[] {
   return value.flatMap((entry) => sanitizeIntradaySession(entry) ?? []);
 }
 
-function sanitizeIntradaySession(entry: unknown): IntradaySession | undefined {
+export function sanitizeIntradaySession(entry: unknown): IntradaySession | undefined {
   if (!isRecord(entry)) return undefined;
   if (typeof entry.id !== 'string' || entry.id.trim() === '') return undefined;
   if (!REQUIRED_LISTS.every((field) => Array.isArray(entry[field]))) return undefined;
@@ -52,7 +53,20 @@ function sanitizeIntradaySession(entry: unknown): IntradaySession | undefined {
     tradingDates: (entry.tradingDates as unknown[]).map((date) => (typeof date === 'string' ? date : toText(date))),
     trades: sanitizeRecordList(entry.trades, TRADE_NUMBERS),
     daySummaries: sanitizeRecordList(entry.daySummaries, DAY_SUMMARY_NUMBERS),
+    // The records show "--" for a session without them, so they are never made up; but they are
+    // always texts.
+    createdAt: typeof entry.createdAt === 'string' ? entry.createdAt : '',
+    updatedAt: typeof entry.updatedAt === 'string' ? entry.updatedAt : '',
   } as unknown as IntradaySession;
+}
+
+/** A head read back from its record; the bulk it leaves out counts as empty while it is checked. */
+export function sanitizeIntradayHead(entry: unknown): IntradaySessionHead | undefined {
+  if (!isRecord(entry)) return undefined;
+  const session = sanitizeIntradaySession({ ...entry, minuteBars: [], dailyReferenceBars: [] });
+  if (session === undefined) return undefined;
+  const head = headOf('intradaySessions', session);
+  return { ...head, currentPrice: finiteOr(entry.currentPrice, session.initialPositionPrice) };
 }
 
 /**

@@ -1,5 +1,7 @@
-// The browser database that holds the document: one store for the document record, one for the
-// daily sessions and one for the intraday sessions, each session under its id. Thin promise
+// The browser database that holds the document: one store for the document record (with the
+// records' clock and the buckets of session heads beside it), one for the daily sessions and one for the
+// intraday sessions, each session under its id. The layout version stays 1, so builds that know
+// only the document record and the session records still open it and read them. Thin promise
 // wrappers only; what goes into which record is decided in document-records.ts.
 
 export const stateDatabaseName = 'kobrel-state';
@@ -8,8 +10,10 @@ const stateDatabaseVersion = 1;
 export const metaStore = 'document';
 export const sessionStore = 'sessions';
 export const intradayStore = 'intradaySessions';
-/** The key of the one record in the document store. */
+/** The key of the document record in the document store. */
 export const metaKey = 'document';
+/** The key of the records' clock (record-clock.ts) in the document store; the head buckets are there too. */
+export const clockKey = 'clock';
 
 export class DatabaseUnavailableError extends Error {
   constructor(message: string, options?: { cause?: unknown }) {

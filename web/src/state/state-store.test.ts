@@ -1,25 +1,87 @@
-import { IDBFactory, IDBObjectStore } from 'fake-indexeddb';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { IDBFactory, IDBKeyRange, IDBObjectStore } from 'fake-indexeddb';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { TrainingSession, TrainingSummary } from '../engine/daily-types';
 import { capacityDailySession, capacityIntradaySession } from '../testing/capacity-document';
 import { MemoryStorage } from '../testing/memory-storage';
-import type { AppState } from './app-state';
+import type { AppState, WholeAppState } from './app-state';
 import { createEmptyAppState } from './app-state';
+import { deleteSession, replaceSummary, setChartSettings, upsertSession } from './document-operations';
+import type { ListName } from './document-records';
+import type { NoticeChannel } from './indexed-state-store';
 import { sanitizeAppState } from './sanitize-app-state';
-import { intradayStore, sessionStore } from './state-database';
+import { headOf, isHead, type StoredSession } from './session-heads';
+import { intradayStore, metaStore, openStateDatabase, sessionStore } from './state-database';
 import { createAppStateStore, localOnlyNotSavedMessage } from './state-store';
+import { defaultChartSettings } from '../chart/chart-settings';
 
 const KEY = 'marvane-state-v1';
 const BACKUP = 'marvane-state-v1-unreadable';
+
+/** A broadcast between the windows of one test, as BroadcastChannel is between tabs. */
+function noticeHub() {
+  const members = new Set<() => void>();
+  return {
+    channel(): NoticeChannel {
+      let listener: (() => void) | undefined;
+      const receive = () => listener?.();
+      return {
+        postMessage: () => {
+          for (const member of members) if (member !== receive) setTimeout(member, 0);
+        },
+        addEventListener: (_type, next) => {
+          listener = next;
+          members.add(receive);
+        },
+        close: () => members.delete(receive),
+      };
+    },
+  };
+}
 
 function machine(options: { indexedDB?: IDBFactory | null; storage?: MemoryStorage } = {}) {
   const factory = options.indexedDB === null ? undefined : (options.indexedDB ?? new IDBFactory());
   const storage = options.storage ?? new MemoryStorage();
   const warn = vi.fn();
-  const open = () => createAppStateStore({ indexedDB: () => factory, localStorage: () => storage, warn });
-  return { factory, storage, warn, open };
+  const hub = noticeHub();
+  let windows = 0;
+  const open = (notices = false) =>
+    createAppStateStore({
+      indexedDB: () => factory,
+      localStorage: () => storage,
+      warn,
+      windowId: `w${(windows += 1)}`,
+      ...(notices ? { channel: () => hub.channel() } : {}),
+    });
+  /** A window of the program: its store and the latest document, kept as the root keeps it. */
+  const window = async (notices = false) => {
+    const store = open(notices);
+    let document: AppState = (await store.load()).state;
+    store.subscribe((rebase) => {
+      document = rebase(document);
+    });
+    return {
+      store,
+      get document() {
+        return document;
+      },
+      change(apply: (current: AppState) => AppState) {
+        document = apply(document);
+      },
+      save: () => store.save(() => document),
+      /** Reads a session whole, as opening it from the records does. */
+      async open(list: ListName, id: string) {
+        const whole = await store.open(list, id);
+        if (whole !== undefined) {
+          document = { ...document, [list]: (document[list] as StoredSession[]).map((entry) => (entry.id === id && isHead(entry) ? whole : entry)) };
+        }
+        return whole;
+      },
+    };
+  };
+  return { factory, storage, warn, open, window };
 }
 
-function documentOf(daily: number, intraday: number): AppState {
+function documentOf(daily: number, intraday: number): WholeAppState {
   return sanitizeAppState({
     ...createEmptyAppState(),
     sessions: Array.from({ length: daily }, (_, index) => capacityDailySession(index, 12)),
@@ -29,44 +91,165 @@ function documentOf(daily: number, intraday: number): AppState {
   });
 }
 
-/** Every `put` on the session stores, by store name. */
-function countPuts() {
-  const puts: string[] = [];
-  const original = IDBObjectStore.prototype.put;
-  const spy = vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(function (this: IDBObjectStore, ...args) {
-    puts.push(this.name);
-    return original.apply(this, args);
-  });
-  return { puts, restore: () => spy.mockRestore() };
+/** A machine whose database holds a document of `daily` and `intraday` sessions, saved by `store`. */
+async function savedMachine(daily: number, intraday: number) {
+  const setup = machine();
+  const store = setup.open();
+  await store.load();
+  const document = documentOf(daily, intraday);
+  await store.save(document);
+  return { ...setup, store, document };
 }
 
-afterEach(() => vi.restoreAllMocks());
+/** The document as a page start holds it: every session as its head. */
+function headsOf(document: WholeAppState): AppState {
+  return {
+    ...document,
+    sessions: document.sessions.map((session) => headOf('sessions', session)),
+    intradaySessions: document.intradaySessions.map((session) => headOf('intradaySessions', session)),
+  };
+}
+
+/** Every request on the stores while `work` runs, as "store key-or-method". */
+async function watchRequests<T>(work: () => Promise<T>): Promise<{ result: T; puts: string[]; reads: string[] }> {
+  const puts: string[] = [];
+  const reads: string[] = [];
+  const { put, get, getAll } = IDBObjectStore.prototype;
+  vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(function (this: IDBObjectStore, value, key) {
+    puts.push(`${this.name} ${String(key).split(':').slice(0, 2).join(':')}`);
+    return put.call(this, value, key);
+  });
+  vi.spyOn(IDBObjectStore.prototype, 'get').mockImplementation(function (this: IDBObjectStore, key) {
+    reads.push(`${this.name} get`);
+    return get.call(this, key);
+  });
+  vi.spyOn(IDBObjectStore.prototype, 'getAll').mockImplementation(function (this: IDBObjectStore, ...args) {
+    reads.push(`${this.name} getAll`);
+    return getAll.apply(this, args);
+  });
+  try {
+    return { result: await work(), puts, reads };
+  } finally {
+    vi.restoreAllMocks();
+  }
+}
+
+function openRaw(factory: IDBFactory | undefined): Promise<IDBDatabase> {
+  return openStateDatabase(factory);
+}
+
+async function writeRaw(factory: IDBFactory | undefined, writes: [store: string, key: string, value: string | null][]) {
+  const db = await openRaw(factory);
+  await new Promise<void>((resolve) => {
+    const tx = db.transaction([...new Set(writes.map(([store]) => store))], 'readwrite');
+    for (const [store, key, value] of writes) {
+      if (value === null) tx.objectStore(store).delete(key);
+      else tx.objectStore(store).put(value, key);
+    }
+    tx.oncomplete = () => resolve();
+  });
+  db.close();
+}
+
+/** Records as the earlier database layout wrote them: no heads, no clock. */
+async function writeEarlierRecords(factory: IDBFactory | undefined, document: WholeAppState) {
+  const { sessions, intradaySessions, ...rest } = document;
+  await writeRaw(factory, [
+    ...sessions.map((session): [string, string, string] => [sessionStore, session.id, JSON.stringify(session)]),
+    ...intradaySessions.map((session): [string, string, string] => [intradayStore, session.id, JSON.stringify(session)]),
+    [metaStore, 'document', JSON.stringify({ rest, sessionKeys: sessions.map((s) => s.id), intradayKeys: intradaySessions.map((s) => s.id) })],
+  ]);
+}
+
+beforeEach(() => {
+  vi.stubGlobal('IDBKeyRange', IDBKeyRange);
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.unstubAllGlobals();
+});
 
 describe('the document in the browser database', () => {
-  it('comes back whole after a restart, in order, and a first start gets the empty document', async () => {
+  it('comes back after a restart as heads in order, each opened whole; a first start gets the empty document', async () => {
     const { open } = machine();
     const first = open();
     expect((await first.load()).state).toEqual(createEmptyAppState());
     const document = documentOf(4, 2);
     await first.save(document);
-    expect((await open().load()).state).toEqual(document);
+    const again = open();
+    expect((await again.load()).state).toEqual(headsOf(document));
+    expect(await again.open('sessions', document.sessions[2].id)).toEqual(document.sessions[2]);
+    expect(await again.open('intradaySessions', document.intradaySessions[1].id)).toEqual(document.intradaySessions[1]);
   });
 
-  it('writes only the changed session on a step', async () => {
+  it('reads no session record at a page start, however many are kept', async () => {
     const { open } = machine();
     const store = open();
     await store.load();
-    const document = documentOf(5, 3);
-    await store.save(document);
+    await store.save(documentOf(6, 3));
+    const { reads } = await watchRequests(() => open().load());
+    expect(reads.filter((read) => !read.startsWith(`${metaStore} `))).toEqual([]);
+  });
+
+  it('writes only the changed session, its head and the clock on a step', async () => {
+    const { open, store, document } = await savedMachine(5, 3);
     const stepped = { ...document.sessions[2], currentIndex: document.sessions[2].currentIndex + 1 };
     const next = { ...document, sessions: document.sessions.map((s, i) => (i === 2 ? stepped : s)) };
 
-    const { puts, restore } = countPuts();
-    await store.save(next);
-    restore();
+    const { puts } = await watchRequests(() => store.save(next));
 
-    expect(puts).toEqual([sessionStore]);
+    expect(puts.sort()).toEqual([`${metaStore} clock`, `${metaStore} heads:sessions`, `${sessionStore} ${stepped.id}`]);
     expect((await open().load()).state.sessions[2].currentIndex).toBe(stepped.currentIndex);
+  });
+
+  it('writes only the tail of an intraday session whose step left its bars, and reads it back whole', async () => {
+    const { open, store, document } = await savedMachine(1, 2);
+    const [session] = document.intradaySessions;
+    const stepped = { ...session, currentBarIndex: session.currentBarIndex + 1, cash: session.cash - 1, updatedAt: '2099-01-01T00:00:00.000Z' };
+    const { puts } = await watchRequests(() => store.save({ ...document, intradaySessions: [stepped, document.intradaySessions[1]] }));
+
+    expect(puts.sort()).toEqual([`${metaStore} clock`, `${metaStore} heads:intradaySessions`, `${metaStore} tail:${session.id}`]);
+    const again = open();
+    await again.load();
+    expect(await again.open('intradaySessions', session.id)).toEqual(stepped);
+  });
+
+  it('writes an intraday record whole again once its status changes', async () => {
+    const { factory, store, document } = await savedMachine(0, 1);
+    const [session] = document.intradaySessions;
+    const stepped = { ...session, currentBarIndex: session.currentBarIndex + 1, updatedAt: '2099-01-01T00:00:00.000Z' };
+    await store.save({ ...document, intradaySessions: [stepped] });
+    const ended = { ...stepped, status: 'day-ended' as const, updatedAt: '2099-01-02T00:00:00.000Z' };
+    await store.save({ ...document, intradaySessions: [ended] });
+
+    const db = await openRaw(factory);
+    const [record, tail] = await new Promise<unknown[]>((resolve) => {
+      const tx = db.transaction([intradayStore, metaStore]);
+      const requests = [tx.objectStore(intradayStore).get(session.id), tx.objectStore(metaStore).get(`tail:${session.id}`)];
+      tx.oncomplete = () => resolve(requests.map((request) => request.result));
+    });
+    db.close();
+    expect(JSON.parse(String(record))).toMatchObject({ status: 'day-ended', currentBarIndex: stepped.currentBarIndex });
+    expect(tail).toBeUndefined();
+  });
+
+  it('passes over a tail older than its record (one a build without tails wrote over)', async () => {
+    const { open, factory, store, document } = await savedMachine(0, 1);
+    const [session] = document.intradaySessions;
+    await store.save({ ...document, intradaySessions: [{ ...session, currentBarIndex: 90, updatedAt: '2099-01-01T00:00:00.000Z' }] });
+    const rewritten = { ...session, currentBarIndex: 150, updatedAt: '2099-02-01T00:00:00.000Z' };
+    await writeRaw(factory, [[intradayStore, session.id, JSON.stringify(rewritten)]]);
+    const again = open();
+    await again.load();
+    expect(await again.open('intradaySessions', session.id)).toMatchObject({ currentBarIndex: 150 });
+  });
+
+  it('saves a document as the whole truth from a store that never loaded, over records another one wrote', async () => {
+    const { open } = await savedMachine(3, 1);
+    const only = documentOf(0, 1);
+    await open().save(only);
+    expect((await open().load()).state).toEqual(headsOf(only));
   });
 
   it('runs saves one after another, so the last document given is the one stored', async () => {
@@ -80,11 +263,7 @@ describe('the document in the browser database', () => {
   });
 
   it('keeps the last written records when a save fails, and the next save writes what was missed', async () => {
-    const { open } = machine();
-    const store = open();
-    await store.load();
-    const document = documentOf(2, 1);
-    await store.save(document);
+    const { open, store, document } = await savedMachine(2, 1);
 
     const moved = { ...document.intradaySessions[0], currentBarIndex: 120 };
     const failing = vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementationOnce(() => {
@@ -104,8 +283,8 @@ describe('the document in the browser database', () => {
   });
 });
 
-describe('moving the document of the earlier layout', () => {
-  it('moves a local-storage document into the database and removes its copy only after that', async () => {
+describe('every earlier layout moves over whole', () => {
+  it('a local-storage document moves into the database, its copy removed only after that', async () => {
     const { open, storage, factory } = machine();
     const document = documentOf(3, 1);
     storage.setItem(KEY, JSON.stringify(document));
@@ -123,7 +302,65 @@ describe('moving the document of the earlier layout', () => {
     expect(loaded.state).toEqual(sanitizeAppState(JSON.parse(JSON.stringify(document))));
     expect(storage.getItem(KEY)).toBeNull();
     const restarted = createAppStateStore({ indexedDB: () => factory, localStorage: () => new MemoryStorage() });
-    expect((await restarted.load()).state.sessions.map((s) => s.id)).toEqual(document.sessions.map((s) => s.id));
+    const again = (await restarted.load()).state;
+    expect(again).toEqual(headsOf(document));
+    expect(await restarted.open('intradaySessions', document.intradaySessions[0].id)).toEqual(document.intradaySessions[0]);
+  });
+
+  it('records of the database layout without heads load whole, get their heads, and lose nothing', async () => {
+    const { open, factory } = machine();
+    const document = { ...documentOf(3, 2), chartSettings: { ...defaultChartSettings, indicators: ['KDJ' as const] }, chartSettingsVersion: 2 };
+    await writeEarlierRecords(factory, document);
+
+    const first = open();
+    expect((await first.load()).state).toEqual(document);
+    await first.save(document);
+
+    const second = open();
+    const { result, reads } = await watchRequests(() => second.load());
+    expect(result.state).toEqual(headsOf(document));
+    expect(reads.filter((read) => !read.startsWith(`${metaStore} `))).toEqual([]);
+    for (const session of document.sessions) expect(await second.open('sessions', session.id)).toEqual(session);
+    for (const session of document.intradaySessions) expect(await second.open('intradaySessions', session.id)).toEqual(session);
+  });
+
+  it("the earlier layout's copy of unsaved changes beside the database is joined, never losing either", async () => {
+    const { open, storage } = machine();
+    const store = open();
+    await store.load();
+    const inDatabase = documentOf(2, 0);
+    await store.save(inDatabase);
+    const newer = { ...inDatabase.sessions[0], currentIndex: inDatabase.sessions[0].currentIndex + 3, updatedAt: '2099-01-01T00:00:00.000Z' };
+    const onlyLocal = capacityDailySession(50, 12);
+    storage.setItem(KEY, JSON.stringify({ ...inDatabase, sessions: [newer, onlyLocal] }));
+
+    const joined = (await open().load()).state;
+    expect(joined.sessions.map((s) => s.id)).toEqual([newer.id, inDatabase.sessions[1].id, onlyLocal.id]);
+    expect(joined.sessions[0].currentIndex).toBe(newer.currentIndex);
+    expect(storage.getItem(KEY)).toBeNull();
+    expect((await open().load()).state.sessions).toHaveLength(3);
+  });
+
+  it('changes kept as two windows went away are both laid in at the next start', async () => {
+    const { window, storage } = machine();
+    const seed = await window();
+    const document = documentOf(2, 1);
+    seed.change(() => document);
+    await seed.save();
+    const a = await window();
+    const b = await window();
+    await a.open('sessions', document.sessions[0].id);
+    const further = document.sessions[0].currentIndex + 5;
+    a.change((current) => upsertSession(current, { ...document.sessions[0], currentIndex: further, updatedAt: '2099-01-01T00:00:00.000Z' }));
+    b.change((current) => setChartSettings(current, { ...defaultChartSettings, indicators: ['MACD', 'KDJ'] }));
+    a.store.keepBeforeLeaving(a.document);
+    b.store.keepBeforeLeaving(b.document);
+
+    const next = await window();
+    expect(next.document.sessions[0].currentIndex).toBe(further);
+    expect(next.document.chartSettings?.indicators).toEqual(['MACD', 'KDJ']);
+    expect(next.document.intradaySessions).toHaveLength(1);
+    expect(Object.keys(localStorage(storage)).filter((key) => key.startsWith(`${KEY}-unsaved-`))).toEqual([]);
   });
 
   it('never removes a local document written after the move read its own', async () => {
@@ -158,22 +395,191 @@ describe('moving the document of the earlier layout', () => {
     expect(storage.getItem(BACKUP)).toBe('{"sessions":[{"id":');
     expect(storage.getItem(KEY)).toBeNull();
   });
+});
 
-  it('joins a local copy found beside the database instead of losing either', async () => {
-    const { open, storage } = machine();
+function localStorage(storage: MemoryStorage): Record<string, string | null> {
+  return Object.fromEntries(Array.from({ length: storage.length }, (_, index) => storage.key(index) ?? '').map((key) => [key, storage.getItem(key)]));
+}
+
+function summaryOf(session: TrainingSession, returnRate: number): TrainingSummary {
+  return {
+    sessionId: session.id,
+    instrumentCode: session.instrumentCode,
+    startDate: '2024-01-02',
+    endDate: '2024-03-04',
+    initialCash: 1_000_000,
+    finalEquity: 1_000_000 * (1 + returnRate / 100),
+    returnRate,
+    maxDrawdown: 1,
+    winRate: 50,
+    tradeCount: 2,
+    completedAt: '2099-01-01T00:00:00.000Z',
+  };
+}
+
+describe('two windows of one profile', () => {
+  async function twoWindows(notices = false) {
+    const setup = machine();
+    const seed = await setup.window();
+    const document = documentOf(3, 1);
+    seed.change(() => document);
+    await seed.save();
+    const a = await setup.window(notices);
+    const b = await setup.window(notices);
+    return { ...setup, document, a, b };
+  }
+
+  it('each finishing a training keeps both results, and the stale one sees the other first', async () => {
+    const { a, b, document, window } = await twoWindows();
+    const [first, second] = document.sessions;
+    for (const [win, session, rate] of [[a, first, 4], [b, second, -2]] as const) {
+      await win.open('sessions', session.id);
+      const finished = { ...session, status: 'completed' as const, updatedAt: '2099-01-01T00:00:00.000Z' };
+      win.change((current) => replaceSummary(upsertSession(current, finished), summaryOf(session, rate)));
+      await win.save();
+    }
+    expect(b.document.summaries.map((summary) => summary.sessionId)).toEqual([first.id, second.id]);
+    const reloaded = await window();
+    expect(reloaded.document.summaries.map((summary) => [summary.sessionId, summary.returnRate])).toEqual([
+      [first.id, 4],
+      [second.id, -2],
+    ]);
+    expect(reloaded.document.sessions.slice(0, 2).map((session) => session.status)).toEqual(['completed', 'completed']);
+  });
+
+  it('a session deleted in one window stays deleted when the other steps it, and after every copy is laid in', async () => {
+    const { a, b, document, window } = await twoWindows();
+    const doomed = document.sessions[1];
+    await b.open('sessions', doomed.id);
+    a.change((current) => deleteSession(current, doomed.id));
+    await a.save();
+    b.change((current) => upsertSession(current, { ...doomed, currentIndex: doomed.currentIndex + 1, updatedAt: '2099-01-01T00:00:00.000Z' }));
+    b.store.keepBeforeLeaving(b.document);
+    await b.save();
+    expect(b.document.sessions.map((session) => session.id)).not.toContain(doomed.id);
+    const reloaded = await window();
+    expect(reloaded.document.sessions.map((session) => session.id)).toEqual([document.sessions[0].id, document.sessions[2].id]);
+  });
+
+  it("new chart settings in one window are not replaced by the other's stale ones", async () => {
+    const { a, b, document, window } = await twoWindows();
+    a.change((current) => setChartSettings(current, { ...defaultChartSettings, indicators: ['KDJ'] }));
+    await a.save();
+    b.change((current) => ({ ...current, lastSessionId: document.sessions[2].id }));
+    await b.save();
+    const reloaded = await window();
+    expect(reloaded.document.chartSettings?.indicators).toEqual(['KDJ']);
+    expect(reloaded.document.lastSessionId).toBe(document.sessions[2].id);
+  });
+
+  it('takes the other window’s setting also where the stored document was repaired as it loaded', async () => {
+    const { window, factory } = machine();
+    // As an earlier build wrote a fresh document: no colours, no layout versions.
+    await writeEarlierRecords(factory, { ...createEmptyAppState(), sessions: [capacityDailySession(1, 12)] } as WholeAppState);
+    const a = await window();
+    const b = await window();
+    a.change((current) => setChartSettings(current, { ...defaultChartSettings, indicators: ['KDJ'] }));
+    await a.save();
+    b.change((current) => ({ ...current, lastSessionId: 'b' }));
+    await b.save();
+    const reloaded = await window();
+    expect(reloaded.document.chartSettings?.indicators).toEqual(['KDJ']);
+    expect(reloaded.document.lastSessionId).toBe('b');
+  });
+
+  it("an older position never overwrites the other window's later progress", async () => {
+    const { a, b, document, window } = await twoWindows();
+    const session = document.intradaySessions[0];
+    await a.open('intradaySessions', session.id);
+    await b.open('intradaySessions', session.id);
+    a.change((current) => ({ ...current, intradaySessions: [{ ...session, currentBarIndex: 200, updatedAt: '2099-01-01T00:00:00.000Z' }] }));
+    await a.save();
+    b.change((current) => ({ ...current, intradaySessions: [{ ...session, currentBarIndex: session.currentBarIndex + 1, updatedAt: '2099-01-02T00:00:00.000Z' }] }));
+    await b.save();
+    expect(b.document.intradaySessions[0].currentBarIndex).toBe(200);
+    expect((await window()).document.intradaySessions[0].currentBarIndex).toBe(200);
+  });
+
+  it('lays the other window\'s writes into a document handed in whole, too', async () => {
+    const { open, window, document } = await twoWindows();
+    const a = open();
+    const b = open();
+    const loadedA = (await a.load()).state;
+    const loadedB = (await b.load()).state;
+    const [first] = document.sessions;
+    await a.save(replaceSummary(loadedA, summaryOf(first, 7)));
+    await b.save(setChartSettings(loadedB, { ...defaultChartSettings, indicators: ['MACD', 'KDJ'] }));
+    const reloaded = (await window()).document;
+    expect(reloaded.summaries.map((summary) => summary.returnRate)).toEqual([7]);
+    expect(reloaded.chartSettings?.indicators).toEqual(['MACD', 'KDJ']);
+  });
+
+  it("hears the other window's writes by its notice, and by looking when no notice comes", async () => {
+    for (const notices of [true, false]) {
+      const { a, b, document } = await twoWindows(notices);
+      a.change((current) => deleteSession(current, document.sessions[0].id));
+      await a.save();
+      if (notices) await vi.waitFor(() => expect(b.document.sessions).toHaveLength(2));
+      else {
+        expect(b.document.sessions).toHaveLength(3);
+        await b.store.refresh();
+        expect(b.document.sessions).toHaveLength(2);
+      }
+    }
+  });
+});
+
+describe('under trouble', () => {
+  it('shows the sessions at once, with the warning, when only the document record is missing', async () => {
+    const { open, factory, warn, document } = await savedMachine(3, 2);
+    await writeRaw(factory, [[metaStore, 'document', null]]);
+
+    const loaded = (await open().load()).state;
+    expect(warn).toHaveBeenCalledWith('读取本地状态失败', expect.anything());
+    expect(loaded.sessions.map((s) => s.id)).toEqual(document.sessions.map((s) => s.id));
+    expect(loaded.intradaySessions.map((s) => s.id)).toEqual(document.intradaySessions.map((s) => s.id));
+    expect((await open().load()).state.sessions).toHaveLength(3);
+  });
+
+  it('opens the database again when it was deleted under the running page, and saves the document again', async () => {
+    const { open, factory, store, document } = await savedMachine(2, 1);
+    await new Promise<void>((resolve) => {
+      const request = factory?.deleteDatabase('kobrel-state');
+      if (request) request.onsuccess = () => resolve();
+    });
+
+    const later = { ...document, lastSessionId: 'after the deletion' };
+    await store.save(later);
+    const restarted = open();
+    expect((await restarted.load()).state).toEqual(headsOf(later));
+    expect(await restarted.open('sessions', document.sessions[1].id)).toEqual(document.sessions[1]);
+  });
+
+  it.each([
+    ['a full disk', new DOMException('quota', 'QuotaExceededError'), '训练记录保存失败：本地存储空间不足'],
+    ['another failure, by its name', new DOMException('gone', 'UnknownError'), '训练记录保存失败：本机数据库写入出错（UnknownError）'],
+  ])('names the real cause of a refusal: %s', async (_name, error, message) => {
+    const { open } = machine();
     const store = open();
     await store.load();
-    const inDatabase = documentOf(2, 0);
-    await store.save(inDatabase);
-    const newer = { ...inDatabase.sessions[0], currentIndex: inDatabase.sessions[0].currentIndex + 3, updatedAt: '2099-01-01T00:00:00.000Z' };
-    const onlyLocal = capacityDailySession(50, 12);
-    storage.setItem(KEY, JSON.stringify({ ...inDatabase, sessions: [newer, onlyLocal] }));
+    vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(() => {
+      throw error;
+    });
+    await expect(store.save(documentOf(1, 0))).rejects.toMatchObject({ name: 'StateNotSavedError', message });
+  });
 
-    const joined = (await open().load()).state;
-    expect(joined.sessions.map((s) => s.id)).toEqual([newer.id, inDatabase.sessions[1].id, onlyLocal.id]);
-    expect(joined.sessions[0].currentIndex).toBe(newer.currentIndex);
-    expect(storage.getItem(KEY)).toBeNull();
-    expect((await open().load()).state.sessions).toHaveLength(3);
+  it('says so when the database cannot be opened again', async () => {
+    const { open, factory } = machine();
+    const store = open();
+    await store.load();
+    await new Promise<void>((resolve) => {
+      const request = factory?.deleteDatabase('kobrel-state');
+      if (request) request.onsuccess = () => resolve();
+    });
+    vi.spyOn(factory as IDBFactory, 'open').mockImplementation(() => {
+      throw new DOMException('denied', 'SecurityError');
+    });
+    await expect(store.save(documentOf(1, 0))).rejects.toThrow('训练记录保存失败：本机数据库已被关闭，且无法重新打开');
   });
 });
 
@@ -216,48 +622,14 @@ describe('clearing', () => {
   });
 });
 
-describe('database layout', () => {
-  it('keeps one record per session in its own store', async () => {
-    const { open, factory } = machine();
-    const store = open();
-    await store.load();
-    const document = documentOf(3, 2);
-    await store.save(document);
-    const db = await new Promise<IDBDatabase>((resolve) => {
-      const request = factory?.open('kobrel-state');
-      if (request) request.onsuccess = () => resolve(request.result);
-    });
-    const count = (name: string) =>
-      new Promise<number>((resolve) => {
-        const request = db.transaction(name).objectStore(name).count();
-        request.onsuccess = () => resolve(request.result);
-      });
-    expect([await count(sessionStore), await count(intradayStore)]).toEqual([3, 2]);
-    db.close();
-  });
-});
-
 describe('records that cannot be read', () => {
-  async function writeRaw(factory: IDBFactory | undefined, store: string, key: string, value: string) {
-    const db = await new Promise<IDBDatabase>((resolve) => {
-      const request = factory?.open('kobrel-state');
-      if (request) request.onsuccess = () => resolve(request.result);
-    });
-    await new Promise<void>((resolve) => {
-      const tx = db.transaction(store, 'readwrite');
-      tx.objectStore(store).put(value, key);
-      tx.oncomplete = () => resolve();
-    });
-    db.close();
-  }
-
   it('an unreadable document record costs the settings, not the sessions, and is kept aside', async () => {
     const { open, factory, storage, warn } = machine();
     const store = open();
     await store.load();
     const document = { ...documentOf(3, 1), chartSettingsVersion: 2 };
     await store.save(document);
-    await writeRaw(factory, 'document', 'document', '{"rest":');
+    await writeRaw(factory, [[metaStore, 'document', '{"rest":']]);
 
     const loaded = await open().load();
     expect(warn).toHaveBeenCalledWith('读取本地状态失败', '{"rest":');
@@ -268,12 +640,8 @@ describe('records that cannot be read', () => {
   });
 
   it('an unreadable session record is left out and left alone, however often the document is saved', async () => {
-    const { open, factory } = machine();
-    const store = open();
-    await store.load();
-    const document = documentOf(2, 0);
-    await store.save(document);
-    await writeRaw(factory, 'sessions', 'broken', '{"id":"broken",');
+    const { open, factory, document } = await savedMachine(2, 0);
+    await writeRaw(factory, [[sessionStore, 'broken', '{"id":"broken",']]);
 
     const next = open();
     const loaded = (await next.load()).state;
@@ -281,10 +649,7 @@ describe('records that cannot be read', () => {
     await next.save({ ...loaded, lastSessionId: 'changed' });
     await next.save({ ...loaded, sessions: loaded.sessions.slice(1) });
 
-    const db = await new Promise<IDBDatabase>((resolve) => {
-      const request = factory?.open('kobrel-state');
-      if (request) request.onsuccess = () => resolve(request.result);
-    });
+    const db = await openRaw(factory);
     const keys = await new Promise<IDBValidKey[]>((resolve) => {
       const request = db.transaction('sessions').objectStore('sessions').getAllKeys();
       request.onsuccess = () => resolve(request.result);

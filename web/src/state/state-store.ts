@@ -2,13 +2,16 @@
 // whole in local storage. The choice is made once, at the first load.
 
 import type { AppState } from './app-state';
-import { createIndexedStateStore } from './indexed-state-store';
+import type { ListName } from './document-records';
+import { createIndexedStateStore, type NoticeChannel, type RecordsListener, type RecordsStore } from './indexed-state-store';
 import {
   createLocalStateStore,
   StateNotSavedError,
+  type DocumentSource,
   type LoadedState,
   type StateStore,
 } from './local-state-store';
+import type { StoredSession } from './session-heads';
 import { deleteStateDatabase, openStateDatabase } from './state-database';
 
 /** The refusal when only local storage is left and it is full. */
@@ -21,10 +24,19 @@ export interface StateStoreEnvironment {
   localStorage: () => Storage | undefined;
   warn?: (message: string, cause: unknown) => void;
   openTimeoutMs?: number;
+  /** The notice to the other windows of this browser; none where there is no broadcast. */
+  channel?: () => NoticeChannel | undefined;
+  windowId?: string;
 }
 
 export interface AppStateStore extends StateStore {
+  save(document: DocumentSource): Promise<void>;
   keepBeforeLeaving(document: AppState): void;
+  /** The whole session behind a head; none when it cannot be read (or only local storage is left). */
+  open(list: ListName, id: string): Promise<StoredSession | undefined>;
+  /** Catches up with what other windows wrote. */
+  refresh(): Promise<void>;
+  subscribe(listener: RecordsListener): () => void;
   /** Removes the database and stops every later save (the error screen's reset reloads next). */
   clear(): Promise<void>;
 }
@@ -35,16 +47,24 @@ export function createAppStateStore(environment: StateStoreEnvironment): AppStat
   let backend: Promise<StateStore> | undefined;
   /** The backend once chosen, for the synchronous work of a page that is going away. */
   let chosen: StateStore | undefined;
-  let database: IDBDatabase | undefined;
+  let records: RecordsStore | undefined;
   let cleared = false;
+  const listeners = new Set<RecordsListener>();
 
   const choose = async (): Promise<StateStore> => {
     try {
-      database = await openStateDatabase(environment.indexedDB(), environment.openTimeoutMs);
-      chosen = createIndexedStateStore(database, createLocalStateStore(localOptions), {
+      const open = () => openStateDatabase(environment.indexedDB(), environment.openTimeoutMs);
+      records = createIndexedStateStore(await open(), createLocalStateStore(localOptions), {
         warn,
         storage: environment.localStorage,
+        reopen: open,
+        channel: environment.channel?.(),
+        ...(environment.windowId === undefined ? {} : { windowId: environment.windowId }),
       });
+      records.subscribe((rebase) => {
+        for (const listener of listeners) listener(rebase);
+      });
+      chosen = records;
       return chosen;
     } catch (cause) {
       warn('本机数据库不可用，记录保存在本地存储中', cause);
@@ -64,12 +84,14 @@ export function createAppStateStore(environment: StateStoreEnvironment): AppStat
         // leave the trainee on the loading screen; a later start joins both copies again.
         warn('读取本地状态失败', cause);
         const fallback = createLocalStateStore(localOptions, localOnlyNotSavedMessage);
+        records?.close();
+        records = undefined;
         chosen = fallback;
         backend = Promise.resolve(fallback);
         return fallback.load();
       }
     },
-    async save(document: AppState): Promise<void> {
+    async save(document: DocumentSource): Promise<void> {
       if (cleared) throw new StateNotSavedError(clearedMessage);
       const store = await current();
       if (cleared) throw new StateNotSavedError(clearedMessage);
@@ -78,19 +100,35 @@ export function createAppStateStore(environment: StateStoreEnvironment): AppStat
     keepBeforeLeaving(document: AppState): void {
       if (!cleared) chosen?.keepBeforeLeaving?.(document);
     },
+    async open(list: ListName, id: string): Promise<StoredSession | undefined> {
+      await current();
+      return cleared ? undefined : records?.open(list, id);
+    },
+    async refresh(): Promise<void> {
+      await current();
+      if (!cleared) await records?.refresh();
+    },
+    subscribe(listener: RecordsListener): () => void {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
     async clear(): Promise<void> {
       cleared = true;
-      database?.close();
+      records?.close();
       await deleteStateDatabase(environment.indexedDB());
     },
   };
 }
+
+/** The channel on which the windows of this browser tell each other that records changed. */
+const recordsChannelName = 'kobrel-records';
 
 let defaultStore: AppStateStore | undefined;
 function store(): AppStateStore {
   defaultStore ??= createAppStateStore({
     indexedDB: () => globalThis.indexedDB ?? undefined,
     localStorage: () => globalThis.localStorage ?? undefined,
+    channel: () => (typeof BroadcastChannel === 'function' ? new BroadcastChannel(recordsChannelName) : undefined),
   });
   return defaultStore;
 }
@@ -105,9 +143,27 @@ export function loadStateWithReport(): Promise<LoadedState> {
   return store().load();
 }
 
-/** Writes what changed since the last save; rejects (with the text to show) when it could not. */
-export function saveState(document: AppState): Promise<void> {
+/**
+ * Writes what changed since the last save; rejects (with the text to show) when it could not. Given
+ * a function, it takes the latest document from it when the write starts.
+ */
+export function saveState(document: DocumentSource): Promise<void> {
   return store().save(document);
+}
+
+/** The whole session behind a head, read from its record. */
+export function openStoredSession(list: ListName, id: string): Promise<StoredSession | undefined> {
+  return store().open(list, id);
+}
+
+/** Catches up with the records other windows wrote. */
+export function refreshState(): Promise<void> {
+  return store().refresh();
+}
+
+/** Hears every batch of other windows' writes, to lay into the latest document. */
+export function subscribeToState(listener: RecordsListener): () => void {
+  return store().subscribe(listener);
 }
 
 /** As the page goes away: keeps synchronously what the queued save would write. */

@@ -18,6 +18,7 @@ import type { Bar, Instrument } from '../market/market-types';
 import { DailyTrainingScreen, type DailyTrainingScreenProps } from '../screens/daily/daily-training-screen';
 import { createEmptyAppState, type AppState } from '../state/app-state';
 import { defaultThemeSettings } from '../theme/theme-settings';
+import { wholeDaily } from '../state/session-heads';
 
 export interface DailyScreenHarnessProps {
   instrument: Instrument;
@@ -44,7 +45,7 @@ export function DailyScreenHarness({ instrument, bars, session: initial, env, on
     const result = command(document.current);
     if (result.document !== undefined) {
       document.current = result.document;
-      const stored = result.document.sessions.find((entry) => entry.id === id);
+      const stored = wholeDaily(result.document.sessions, id);
       if (stored !== undefined) setSession(stored);
     }
     if (result.summary !== undefined) setSummary(result.summary);

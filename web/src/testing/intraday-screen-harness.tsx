@@ -18,6 +18,7 @@ import { IntradayTrainingScreen } from '../screens/intraday/intraday-training-sc
 import { createEmptyAppState, type AppState } from '../state/app-state';
 import { defaultThemeSettings, type ThemeSettings } from '../theme/theme-settings';
 import { fixedEnv } from './fixed-env';
+import { wholeIntraday } from '../state/session-heads';
 
 export function testInstrument(fields: Partial<Instrument> = {}): Instrument {
   return { code: '600000', name: '浦发银行', market: 'SH', industry: '银行', listedDate: '1999-11-10', status: 'listed', ...fields };
@@ -45,7 +46,7 @@ export function IntradayScreenHarness(props: ScreenHarnessProps) {
     const result = command(document.current);
     if (result.document !== undefined) {
       document.current = result.document;
-      const stored = result.document.intradaySessions.find((entry) => entry.id === id);
+      const stored = wholeIntraday(result.document.intradaySessions, id);
       if (stored !== undefined) {
         props.onStore?.(stored);
         setSession(stored);

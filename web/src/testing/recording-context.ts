@@ -1,5 +1,6 @@
 /**
- * A 2D context that records every call (with the arguments of `drawImage` and `fillRect`) and can
+ * A 2D context that records every call (with the arguments of `drawImage` and `fillRect`, and the
+ * line width of each `stroke`) and can
  * be told to fail in one of them.
  */
 export function recordingContext(failOn?: string, size = { width: 900, height: 700 }) {
@@ -7,6 +8,8 @@ export function recordingContext(failOn?: string, size = { width: 900, height: 7
   const images: unknown[] = [];
   const drawnImages: unknown[][] = [];
   const filledRects: unknown[][] = [];
+  /** The line width in force at each `stroke`. */
+  const strokeWidths: number[] = [];
   const target: Record<string, unknown> = { canvas: { ...size } };
   const ctx = new Proxy(target, {
     get(object, key) {
@@ -19,6 +22,7 @@ export function recordingContext(failOn?: string, size = { width: 900, height: 7
           drawnImages.push(args);
         }
         if (key === 'fillRect') filledRects.push(args);
+        if (key === 'stroke') strokeWidths.push(typeof object.lineWidth === 'number' ? object.lineWidth : 1);
         if (key === failOn) throw new Error(`${key} failed`);
         return key === 'measureText' ? { width: String(args[0]).length * 7 } : undefined;
       };
@@ -28,5 +32,5 @@ export function recordingContext(failOn?: string, size = { width: 900, height: 7
       return true;
     },
   });
-  return { ctx: ctx as unknown as CanvasRenderingContext2D, calls, images, drawnImages, filledRects };
+  return { ctx: ctx as unknown as CanvasRenderingContext2D, calls, images, drawnImages, filledRects, strokeWidths };
 }

@@ -30,6 +30,7 @@ import {
 import { usePanelLabelRoom } from './panel-label-room';
 import { placeLevelTexts, priceTextObstacles, type LevelPlace, type MeasureText } from './panel-labels';
 import { usePolylineCache } from './use-incremental-series';
+import { GrowingPolygon, GrowingPolyline } from './growing-points';
 
 /** What the price panel reads of a trade: its minute, its price and which way it went. */
 export interface PanelTrade {
@@ -62,7 +63,9 @@ const verticalGridX = timeLabels.map((_, i) => panelPlotLeft + (i / 8) * panelPl
 
 /**
  * The time-share chart: minute closes and their average price against the previous close. A
- * crosshair move redraws only the crosshair: the drawing under it keeps its inputs and is skipped.
+ * crosshair move redraws only the crosshair: the drawing under it keeps its inputs and is skipped,
+ * and the crosshair lies in a drawing of its own, which the browser paints and composes apart, so
+ * the panel's drawing is neither painted nor rasterised again.
  */
 export function IntradayPricePanel(props: IntradayPricePanelProps) {
   const { revealed, totalBars, previousClose, lowerLimitPrice, upperLimitPrice, averages, trades, theme } = props;
@@ -103,8 +106,12 @@ export function IntradayPricePanel(props: IntradayPricePanelProps) {
           captionDepth={room.captionDepth}
           measure={room.measure}
         />
-        {crosshairEnabled && crosshair ? <CrosshairLine position={crosshair} theme={theme} /> : null}
       </svg>
+      {crosshairEnabled && crosshair ? (
+        <svg className="intraday-crosshair-layer" viewBox="0 0 1140 354" preserveAspectRatio="none">
+          <CrosshairLine position={crosshair} theme={theme} />
+        </svg>
+      ) : null}
     </div>
   );
 }
@@ -162,9 +169,9 @@ const PriceDrawing = memo(function PriceDrawing(props: PriceDrawingProps) {
     <>
       <PriceGrid bottom={scale.bottom} top={scale.top} previousClose={previousClose} gridColor={theme.gridColor} />
       <g transform={`translate(${panelPlotLeft}, ${pricePlotTop})`}>
-        <polygon className="price-area" points={areaPoints} fill={priceAreaColor} />
-        <polyline className="price-line" points={pricePoints} fill="none" stroke={priceLineColor} strokeWidth={1} />
-        <polyline className="average-line" points={line(averageLine, averages)} fill="none" stroke={averagePriceLineColor} strokeWidth={1} />
+        <GrowingPolygon className="price-area" points={areaPoints} fill={priceAreaColor} />
+        <GrowingPolyline className="price-line" points={pricePoints} fill="none" stroke={priceLineColor} strokeWidth={1} />
+        <GrowingPolyline className="average-line" points={line(averageLine, averages)} fill="none" stroke={averagePriceLineColor} strokeWidth={1} />
       </g>
       <TradeMarkers markers={markers} theme={theme} />
       <PriceLevels bottom={scale.bottom} top={scale.top} previousClose={previousClose} theme={theme} places={places} />

@@ -8,6 +8,7 @@ import { kdjPlot, kdjScale, panelPlotLeft, panelPlotRight, panelPlotWidth } from
 import { usePanelLabelRoom } from './panel-label-room';
 import { plotTopBelowCaption } from './panel-labels';
 import { useIncrementalSeries, usePolylineCache } from './use-incremental-series';
+import { GrowingPolyline } from './growing-points';
 
 export interface KdjPanelProps {
   /** The revealed 1-minute bars of the day. */
@@ -53,9 +54,9 @@ export const KdjPanel = memo(function KdjPanel({ bars, totalSlots, theme, settin
         {reference(80, theme.gridColor)}
         {reference(50, theme.borderColor)}
         <g transform={`translate(${panelPlotLeft}, ${plot.top})`}>
-          <polyline className="k" points={line(kLine, kdj.k)} fill="none" stroke={theme.kdjKColor} strokeWidth={1} />
-          <polyline className="d" points={line(dLine, kdj.d)} fill="none" stroke={theme.kdjDColor} strokeWidth={1} />
-          <polyline className="j" points={line(jLine, kdj.j)} fill="none" stroke={theme.kdjJColor} strokeWidth={1} />
+          <GrowingPolyline className="k" points={line(kLine, kdj.k)} fill="none" stroke={theme.kdjKColor} strokeWidth={1} />
+          <GrowingPolyline className="d" points={line(dLine, kdj.d)} fill="none" stroke={theme.kdjDColor} strokeWidth={1} />
+          <GrowingPolyline className="j" points={line(jLine, kdj.j)} fill="none" stroke={theme.kdjJColor} strokeWidth={1} />
         </g>
       </svg>
     </div>

@@ -9,6 +9,7 @@ import { AxisTexts, HistogramLine } from './panel-elements';
 import { usePanelLabelRoom } from './panel-label-room';
 import { plotTopBelowCaption, scaleColumn } from './panel-labels';
 import { useIncrementalSeries, usePolylineCache } from './use-incremental-series';
+import { GrowingPolyline } from './growing-points';
 
 export interface MacdPanelProps {
   /** The revealed 1-minute bars of the day. */
@@ -78,8 +79,8 @@ export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, sett
           />
         ))}
         <g transform={`translate(${panelPlotLeft}, ${plot.top})`}>
-          <polyline className="dif" points={line(difLine, macd.dif)} fill="none" stroke={theme.macdDifColor} strokeWidth={1} />
-          <polyline className="dea" points={line(deaLine, macd.dea)} fill="none" stroke={theme.macdDeaColor} strokeWidth={1} />
+          <GrowingPolyline className="dif" points={line(difLine, macd.dif)} fill="none" stroke={theme.macdDifColor} strokeWidth={1} />
+          <GrowingPolyline className="dea" points={line(deaLine, macd.dea)} fill="none" stroke={theme.macdDeaColor} strokeWidth={1} />
         </g>
         <AxisTexts texts={axis} baselines={axisBaselines} fill={theme.textColor} />
       </svg>

@@ -7,6 +7,7 @@ import { AxisTexts, VolumeBar } from './panel-elements';
 import { usePanelLabelRoom } from './panel-label-room';
 import { plotTopBelowCaption, scaleColumn } from './panel-labels';
 import { useIncrementalSeries, usePolylineCache } from './use-incremental-series';
+import { GrowingPolyline } from './growing-points';
 
 export interface VolumePanelProps {
   /** The revealed 1-minute bars of the day. */
@@ -42,7 +43,7 @@ export const VolumePanel = memo(function VolumePanel({ bars, totalSlots, caption
   const averageLine = (cache: typeof ma5Line, series: MovingAverageSeries, color: string, className: string) => {
     const points = cache(series, totalSlots, panelPlotWidth, maxHeight, 0, maxVolume, bars[0]);
     return points === '' ? null : (
-      <polyline className={className} points={points} fill="none" stroke={color} strokeWidth={1} />
+      <GrowingPolyline className={className} points={points} fill="none" stroke={color} strokeWidth={1} />
     );
   };
   const lastAverage = (series: MovingAverageSeries): string => {

@@ -40,3 +40,31 @@ export function runInIdleSlices(slice: (shouldYield: () => boolean) => boolean):
     else window.clearTimeout(handle);
   };
 }
+
+/**
+ * Runs `task` once, in the first idle time `delayMs` after now (by a timer where the browser has
+ * no idle callbacks). Answers a function that cancels it if it has not run yet.
+ */
+export function runWhenIdle(task: () => void, delayMs: number): () => void {
+  let timer: number | undefined;
+  let idleHandle: number | undefined;
+  const idle = typeof window !== 'undefined' && typeof window.requestIdleCallback === 'function';
+  timer = window.setTimeout(() => {
+    timer = undefined;
+    if (idle) {
+      idleHandle = window.requestIdleCallback(
+        () => {
+          idleHandle = undefined;
+          task();
+        },
+        { timeout: idleTimeoutMs },
+      );
+    } else task();
+  }, delayMs);
+  return () => {
+    if (timer !== undefined) window.clearTimeout(timer);
+    if (idleHandle !== undefined) window.cancelIdleCallback(idleHandle);
+    timer = undefined;
+    idleHandle = undefined;
+  };
+}

@@ -19,6 +19,10 @@ vi.mock('./render/chart-painter', () => ({
       if (level === 'base') drawn.base.push(painted);
       drawn.overlay.push(painted);
     }
+    keptIsStale() {
+      return false;
+    }
+    refreshKept() {}
   },
 }));
 

@@ -16,6 +16,7 @@ import { useChartData } from './use-chart-data';
 import { useChartInput } from './use-chart-input';
 import { useChartSurface } from './use-chart-surface';
 import { useFrameLoop } from './use-frame-loop';
+import { useLayerUpkeep } from './use-layer-upkeep';
 
 export interface KLineChartProps {
   bars: readonly Bar[];
@@ -62,16 +63,17 @@ export function KLineChart(props: KLineChartProps) {
   const [buildFrame] = useState(createFrameBuilder);
   const [painter] = useState(() => new ChartPainter());
 
-  const paint = (level: InvalidationLevel) => {
-    const canvas = surface.canvasRef.current;
-    const visible = canvas?.getContext('2d') ?? null;
+  const contexts = () => {
+    const visible = surface.canvasRef.current?.getContext('2d') ?? null;
     // Opaque: the base fills every pixel with the chart background anyway, and an opaque source
     // lets the copies onto the visible canvas skip blending.
     const base = surface.baseLayer?.getContext('2d', { alpha: false }) ?? null;
-    if (visible === null || base === null) return;
+    return visible === null || base === null ? null : { visible, base };
+  };
+  const frameNow = () => {
     const current = propsRef.current;
     const shown = dataRef.current;
-    const frame = buildFrame({
+    return buildFrame({
       data: shown,
       geometry: geometry(),
       movingAverages: shown.needs.movingAverages,
@@ -85,9 +87,22 @@ export function KLineChart(props: KLineChartProps) {
       legendBoxes: legends.current,
       state: stateRef.current,
     });
-    const fonts = chartFonts(window.innerWidth, navigator.userAgent);
-    painter.paint(visible, base, frame, { pixelRatio: surface.ratioRef.current, fonts }, level);
   };
+  const surfaceNow = () => ({ pixelRatio: surface.ratioRef.current, fonts: chartFonts(window.innerWidth, navigator.userAgent) });
+  const paint = (level: InvalidationLevel) => {
+    const targets = contexts();
+    if (targets === null) return;
+    painter.paint(targets.visible, targets.base, frameNow(), surfaceNow(), level);
+    upkeep.afterPaint();
+  };
+  const upkeep = useLayerUpkeep({
+    keptIsStale: () => painter.keptIsStale(),
+    refreshKept: () => {
+      const targets = contexts();
+      if (targets !== null) painter.refreshKept(targets.base, frameNow(), surfaceNow());
+    },
+    redrawWhole: () => frames.invalidate('base'),
+  });
   const frames = useFrameLoop(paint);
   // A new backing store is blank: repaint before the browser paints, or a window being resized
   // would flash an empty chart on every step. The legend may have changed size with it.

@@ -1,6 +1,6 @@
 import { Activity, Clock3, Zap } from 'lucide-react';
 import type { ReactNode } from 'react';
-import type { IntradaySession } from '../../engine/intraday-types';
+import type { StoredIntradaySession as IntradaySession } from '../../state/session-heads';
 
 export interface EntryCardsProps {
   latestIntraday: IntradaySession | undefined;

@@ -1,10 +1,10 @@
 // What the finished sessions of one kind add up to: one row per finished session, the averages of
 // the analytics card and the points of its return curve. Computed from the props on every render.
 
-import type { TrainingSession, TrainingSummary } from '../../engine/daily-types';
-import { intradayEquity } from '../../engine/intraday-queries';
-import type { IntradaySession } from '../../engine/intraday-types';
+import type { TrainingSummary } from '../../engine/daily-types';
+import type { StoredDailySession, StoredIntradaySession } from '../../state/session-heads';
 import type { RecordCategory } from '../record-category';
+import { recordEquity } from './record-equity';
 import { sessionsOfKind } from './record-kinds';
 
 /** 252 trading days make a year. */
@@ -53,8 +53,13 @@ export function mean(values: readonly number[]): number {
   return sum / values.length;
 }
 
-export function intradaySessionStats(session: IntradaySession): SessionStats {
-  const equity = intradayEquity(session);
+/** The date part of a timestamp; empty when the record has none. */
+function dayOf(timestamp: unknown): string {
+  return typeof timestamp === 'string' ? timestamp.slice(0, 10) : '';
+}
+
+export function intradaySessionStats(session: StoredIntradaySession): SessionStats {
+  const equity = recordEquity(session);
   const initialCash = session.config.initialCash;
   const curve = [initialCash, ...session.daySummaries.map((day) => day.endEquity)];
   if (curve[curve.length - 1] !== equity) curve.push(equity);
@@ -69,8 +74,8 @@ export function intradaySessionStats(session: IntradaySession): SessionStats {
   const dates = session.tradingDates;
   const currentDate = dates[Math.min(session.currentDayIndex, dates.length - 1)];
   return {
-    startDate: dates[0] ?? session.createdAt.slice(0, 10),
-    endDate: currentDate ?? session.updatedAt.slice(0, 10),
+    startDate: dates[0] ?? dayOf(session.createdAt),
+    endDate: currentDate ?? dayOf(session.updatedAt),
     returnRate: (equity / Math.max(1, initialCash) - 1) * 100,
     maxDrawdown,
     winRate: intradayWinRate(session),
@@ -79,7 +84,7 @@ export function intradaySessionStats(session: IntradaySession): SessionStats {
 }
 
 /** Winning days once a day has ended; before that, winning sales. */
-function intradayWinRate(session: IntradaySession): number {
+function intradayWinRate(session: StoredIntradaySession): number {
   const days = session.daySummaries;
   if (days.length > 0) return (days.filter((day) => day.dailyPnl > 0).length / days.length) * 100;
   const sales = session.trades.filter((trade) => trade.action === 'SELL');
@@ -88,9 +93,9 @@ function intradayWinRate(session: IntradaySession): number {
 }
 
 export interface AnalyticsSources {
-  sessions: readonly TrainingSession[];
+  sessions: readonly StoredDailySession[];
   summaries: readonly TrainingSummary[];
-  intradaySessions: readonly IntradaySession[];
+  intradaySessions: readonly StoredIntradaySession[];
 }
 
 /** One row per finished session of the kind, in stored order. */

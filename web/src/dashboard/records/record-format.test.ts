@@ -22,17 +22,18 @@ describe('formatSignedPercent', () => {
     [1.005, 2, '+1.01%'],
     [0, 2, '+0.00%'],
     [-3, 2, '-3.00%'],
-    [-0.004, 2, '+0.00%'],
+    [-0.004, 2, '-0.00%'],
     [-0.005, 2, '-0.01%'],
-    [Number.NaN, 2, '+0.00%'],
+    [-0, 2, '+0.00%'],
+    [Number.NaN, 2, '0.00%'],
     [7.25, 1, '+7.3%'],
     [-7.25, 0, '-7%'],
   ])('%d with %i decimals is %j', (value, decimals, text) => expect(formatSignedPercent(value, decimals)).toBe(text));
 
-  it('colours a return by the value as shown', () => {
+  it('colours a return by its value, not by its rounding', () => {
     expect(returnClass(0)).toBe('profit');
-    expect(returnClass(-0.004)).toBe('profit');
+    expect(returnClass(-0.004)).toBe('loss');
     expect(returnClass(-0.006)).toBe('loss');
-    expect(returnClass(Number.NaN)).toBe('profit');
+    expect(returnClass(Number.NaN)).toBe('loss');
   });
 });

@@ -1,6 +1,6 @@
 // How the records and the analytics card write money and returns. A return's sign and colour come
-// from the value as it is shown (rounded to the cent), so a tiny loss never reads "-0.00%" and never
-// shows in the loss colour beside a zero.
+// from the value itself, not from its rounding: a loss too small to show in the cents (an intraday
+// session down only its commission) still reads "-0.00%" in the loss colour.
 
 import { roundToCent } from '../../engine/money';
 
@@ -23,20 +23,17 @@ function roundedMagnitude(value: number, decimals: number): number {
   return decimals === 2 ? roundToCent(magnitude) : Number(magnitude.toFixed(decimals));
 }
 
-/** True when the value, rounded as shown, is 0 or more (NaN counts as 0). */
-export function isNonNegativeReturn(value: number, decimals = 2): boolean {
-  const number = finiteOrZero(value);
-  return number >= 0 || roundedMagnitude(number, decimals) === 0;
-}
-
-/** "+12.35%", "+0.00%", "-3.00%". */
+/**
+ * "+12.35%", "+0.00%", "-3.00%", and "-0.00%" for a loss that rounds to nothing; a value that is no
+ * number reads "0.00%", without a sign.
+ */
 export function formatSignedPercent(value: number, decimals = 2): string {
-  const number = finiteOrZero(value);
-  const sign = isNonNegativeReturn(number, decimals) ? '+' : '-';
-  return `${sign}${roundedMagnitude(number, decimals).toFixed(decimals)}%`;
+  const number = Number(value);
+  const sign = number >= 0 ? '+' : number < 0 ? '-' : '';
+  return `${sign}${roundedMagnitude(finiteOrZero(number), decimals).toFixed(decimals)}%`;
 }
 
-/** The class of a return: `profit` from 0 up, `loss` below. */
+/** The class of a return: `profit` from 0 up, `loss` below (a value that is no number included). */
 export function returnClass(value: number): 'profit' | 'loss' {
-  return isNonNegativeReturn(value) ? 'profit' : 'loss';
+  return Number(value) >= 0 ? 'profit' : 'loss';
 }

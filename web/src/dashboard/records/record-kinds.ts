@@ -1,6 +1,6 @@
-import type { IntradaySession } from '../../engine/intraday-types';
+import type { StoredIntradaySession } from '../../state/session-heads';
 
 /** Intraday and limit-up sessions share one stored list; the configuration tells them apart. */
-export function sessionsOfKind(kind: 'intraday' | 'limit-up', sessions: readonly IntradaySession[]): IntradaySession[] {
+export function sessionsOfKind<T extends Pick<StoredIntradaySession, 'config'>>(kind: 'intraday' | 'limit-up', sessions: readonly T[]): T[] {
   return sessions.filter((session) => (session.config.trainingKind === 'limit-up') === (kind === 'limit-up'));
 }

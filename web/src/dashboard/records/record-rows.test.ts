@@ -111,6 +111,16 @@ describe('recordEntries', () => {
       session: intradaySession('l2', { limitUp: true, status: 'completed' }),
       cells: { range: '全部形态 · 3天', rowTooltip: '打开涨停板复盘' },
     },
+    {
+      kind: 'limit-up' as const,
+      session: intradaySession('l3', { limitUp: true, config: { ...intradaySession('x', { limitUp: true }).config, limitUpPattern: 'failed-board' } }),
+      cells: { range: '全部形态 · 3天' },
+    },
+    {
+      kind: 'intraday' as const,
+      session: intradaySession('i3', { cash: 999_995, status: 'completed' }),
+      cells: { finalAssets: '999,995', returnText: '-0.00%', returnClass: 'loss' },
+    },
   ])('$kind row $session.id', ({ kind, session, cells }) => {
     const [entry] = recordEntries(kind, sources({ intradaySessions: [session] }));
     expect(entry.kind).toBe(kind);

@@ -2,22 +2,22 @@
 // with the texts of its eight cells and what a click on it does.
 
 import { defaultTrainingConfig } from '../../engine/daily-config';
-import type { TrainingSession, TrainingSummary } from '../../engine/daily-types';
-import { intradayEquity } from '../../engine/intraday-queries';
-import type { IntradaySession } from '../../engine/intraday-types';
+import type { TrainingSummary } from '../../engine/daily-types';
 import { limitUpPatternLabel } from '../../engine/limit-up-labels';
 import type { Instrument } from '../../market/market-types';
+import type { StoredDailySession, StoredIntradaySession } from '../../state/session-heads';
 import type { RecordCategory } from '../record-category';
 import { formatMoney, formatSignedPercent, returnClass } from './record-format';
+import { recordEquity, recordReturn } from './record-equity';
 import { sessionsOfKind } from './record-kinds';
 
 export const RECORD_ROW_LIMIT = 9;
 
 export interface RecordSources {
   instruments: readonly Instrument[];
-  sessions: readonly TrainingSession[];
+  sessions: readonly StoredDailySession[];
   summaries: readonly TrainingSummary[];
-  intradaySessions: readonly IntradaySession[];
+  intradaySessions: readonly StoredIntradaySession[];
 }
 
 export interface RecordCells {
@@ -37,14 +37,14 @@ export interface RecordCells {
 }
 
 export type RecordEntry =
-  | { kind: 'blind'; session: TrainingSession; cells: RecordCells }
-  | { kind: 'intraday' | 'limit-up'; session: IntradaySession; cells: RecordCells };
+  | { kind: 'blind'; session: StoredDailySession; cells: RecordCells }
+  | { kind: 'intraday' | 'limit-up'; session: StoredIntradaySession; cells: RecordCells };
 
 /** Every session of the kind, in stored order (the newest last). */
 export function recordsOfKind(
   kind: RecordCategory,
   sources: Pick<RecordSources, 'sessions' | 'intradaySessions'>,
-): readonly (TrainingSession | IntradaySession)[] {
+): readonly (StoredDailySession | StoredIntradaySession)[] {
   return kind === 'blind' ? sources.sessions : sessionsOfKind(kind, sources.intradaySessions);
 }
 
@@ -86,7 +86,7 @@ export function recordDate(createdAt: string | undefined): string {
 }
 
 function blindCells(
-  session: TrainingSession,
+  session: StoredDailySession,
   summary: TrainingSummary | undefined,
   names: Map<string, string>,
 ): RecordCells {
@@ -107,25 +107,19 @@ function blindCells(
   };
 }
 
-/** Cash plus the shares at the current minute's close, against the initial cash. */
-export function intradayReturn(session: IntradaySession): number {
-  return (intradayEquity(session) / Math.max(1, session.config.initialCash) - 1) * 100;
-}
-
-function intradayCells(kind: 'intraday' | 'limit-up', session: IntradaySession, names: Map<string, string>): RecordCells {
+function intradayCells(kind: 'intraday' | 'limit-up', session: StoredIntradaySession, names: Map<string, string>): RecordCells {
   const completed = session.status === 'completed';
   const days = session.tradingDates.length;
   const limitUp = kind === 'limit-up';
-  const returnRate = intradayReturn(session);
+  const returnRate = recordReturn(session);
   return {
     id: session.id,
     date: recordDate(session.createdAt),
     instrument: names.get(session.instrumentCode) ?? session.instrumentCode,
-    range: limitUp
-      ? `${limitUpPatternLabel(session.limitUpPattern ?? session.config.limitUpPattern ?? 'all')} · ${days}天`
-      : `${days} 天`,
+    // The session's own pattern: one made before it was known is labelled "全部形态".
+    range: limitUp ? `${limitUpPatternLabel(session.limitUpPattern ?? 'all')} · ${days}天` : `${days} 天`,
     initialAssets: formatMoney(session.config.initialCash),
-    finalAssets: formatMoney(intradayEquity(session)),
+    finalAssets: formatMoney(recordEquity(session)),
     returnText: formatSignedPercent(returnRate),
     returnClass: returnClass(returnRate),
     statusDot: completed ? 'status-dot completed' : 'status-dot active',

@@ -24,6 +24,19 @@ function finish(store: ReturnType<typeof createPeriodStore>, bars = daily, setti
   return slices + 1;
 }
 
+/**
+ * A store showing minute5 over a history long enough that a series over its minute bars is not
+ * computed in one go, prepared to the end.
+ */
+function minute5StoreOver(long: ReturnType<typeof randomDailyBars>): ReturnType<typeof createPeriodStore> {
+  const store = createPeriodStore();
+  store.show(long.slice(0, 10), 'minute5', needs());
+  store.show(long, 'day', needs());
+  store.show(long, 'minute5', needs());
+  finish(store, long);
+  return store;
+}
+
 /** The first `count` entries of a series (its arrays keep room past them), NaN as null. */
 const nanToNull = (values: ArrayLike<number>, count = values.length) =>
   Array.from({ length: count }, (_, i) => (Number.isNaN(values[i] as number) ? null : (values[i] as number)));
@@ -125,13 +138,8 @@ describe('period store', () => {
   });
 
   it('keeps the earlier average on screen while a changed one is prepared over a long history, in slices', () => {
-    // Long enough that the average over its minute bars is not computed in one go.
     const long = randomDailyBars(1500, 3);
-    const store = createPeriodStore();
-    store.show(long.slice(0, 10), 'minute5', needs());
-    store.show(long, 'day', needs());
-    store.show(long, 'minute5', needs());
-    finish(store, long);
+    const store = minute5StoreOver(long);
     const before = store.show(long, 'minute5', needs());
     const edited = needs({ movingAverages: defaultChartSettings.movingAverages.map((s, i) => (i === 1 ? { ...s, period: 11 } : s)) });
     const asked = store.show(long, 'minute5', edited);
@@ -148,6 +156,25 @@ describe('period store', () => {
     expect(ready.data.needs).toBe(edited);
     const count = ready.data.bars.length;
     expect(nanToNull(ready.data.values.movingAverages[1] as Float64Array, count)).toEqual(movingAverage(aggregateBars(longer, 'minute5'), 11));
+  });
+
+  it('writes an edited average over the array of the one edited away, not a larger copy of it', () => {
+    // Copying a long array touches every page of a new one at once: tens of milliseconds.
+    const long = randomDailyBars(1500, 5);
+    const store = minute5StoreOver(long);
+    const tenDays = store.show(long, 'minute5', needs()).data.values.movingAverages[1];
+    const period = (p: number) => needs({ movingAverages: defaultChartSettings.movingAverages.map((s, i) => (i === 1 ? { ...s, period: p } : s)) });
+    // Bars revealed since the arrays were sized, then two edits of the same average.
+    const longer = [...long, ...[1, 2, 3].map((k) => ({ ...long[long.length - 1], date: `2099-01-0${k}` }))];
+    store.show(longer, 'minute5', period(11));
+    finish(store, longer, period(11));
+    store.show(longer, 'minute5', period(11));
+    store.show(longer, 'minute5', period(12));
+    finish(store, longer, period(12));
+    const twelve = store.show(longer, 'minute5', period(12)).data;
+    expect(twelve.values.movingAverages[1]).toBe(tenDays);
+    const count = twelve.bars.length;
+    expect(nanToNull(twelve.values.movingAverages[1] as Float64Array, count)).toEqual(movingAverage(aggregateBars(longer, 'minute5'), 12));
   });
 
   it('computes changed settings over a short history at once', () => {

@@ -233,7 +233,7 @@ class PeriodEntry {
       // arrays are then filled a slice at a time, and neither slices nor later replay steps
       // copy it into a larger one.
       if (count - kept.valid > longSeries) {
-        kept.series.reserve(count + Math.ceil(count / 8) + 1024);
+        kept.series.reserve(count, Math.ceil(count / 8) + 1024);
         this.changed = true;
       }
       while (kept.valid < count) {

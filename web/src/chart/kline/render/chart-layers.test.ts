@@ -57,15 +57,13 @@ describe('renderer', () => {
     expect(balance(calls)).toBe(0);
   });
 
-  it.each([
-    // A 1 px line at ratio 1 is a hairline, which Skia draws cheaply: stroked.
-    [1, 0],
-    // Wider in device pixels: the averages, volume averages, DIF/DEA and K/D/J come as outlines.
-    [2, 4 + 2 + 2 + 3],
-  ])('at pixel ratio %d fills %d series as outlines', (pixelRatio, fills) => {
-    const { ctx, calls } = recordingContext();
+  // At these ratios every other line is over a device pixel wide, so the hairlines are the series.
+  it.each([2, 1.25])('at pixel ratio %d strokes the 11 series as hairlines, none filled', (pixelRatio) => {
+    const { ctx, calls, strokeWidths } = recordingContext();
     drawBaseLayer(ctx, frame(40), surface(pixelRatio), createPainterScratch());
-    expect(calls.filter((c) => c === 'fill').length).toBe(fills);
+    // The averages, volume averages, DIF/DEA and K/D/J: one stroke each, none over a device pixel.
+    expect(strokeWidths.filter((width) => width * pixelRatio <= 1).length).toBe(4 + 2 + 2 + 3);
+    expect(calls.filter((c) => c === 'fill').length).toBe(0);
   });
 
   it('composes nothing without display bars, so the canvas keeps what it showed', () => {
@@ -97,10 +95,23 @@ describe('renderer', () => {
     const composed = withMarkers(40, { hideDate: false, state: { selectedId: null, crosshair: { x: 100, y: 50 }, working, zoomBox: { x1: 1, y1: 1, x2: 60, y2: 40 } } });
     const dateBox = dateBoxOf(ctx, composed, surface());
     drawOverlayLayer(ctx, baseLayer, composed, surface(), createPainterScratch(), dateBox);
-    const order = calls.filter((c) => ['drawImage', 'strokeRect', 'closePath', 'measureText', 'stroke'].includes(c));
+    const order = calls.filter((c) => ['drawImage', 'strokeRect', 'closePath', 'measureText', 'stroke', 'fill'].includes(c));
     // the date box measured, then the base layer, the drawing, the zoom box, the flag, the trade
-    // marker, the position line, the date box, the crosshair
-    expect(order).toEqual(['measureText', 'drawImage', 'strokeRect', 'strokeRect', 'stroke', 'closePath', 'closePath', 'stroke', 'strokeRect', 'stroke']);
+    // marker, the position line, the date box, the crosshair (its dashes filled)
+    expect(order).toEqual([
+      'measureText',
+      'drawImage',
+      'strokeRect',
+      'strokeRect',
+      'stroke',
+      'closePath',
+      'fill',
+      'closePath',
+      'fill',
+      'stroke',
+      'strokeRect',
+      'fill',
+    ]);
     expect(images).toEqual([baseLayer]);
     expect(balance(calls)).toBe(0);
   });

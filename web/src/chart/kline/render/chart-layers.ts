@@ -1,6 +1,7 @@
-// The two layers of a frame on the one visible canvas: the base layer, kept on an off-screen
-// canvas and redrawn only when what it shows changes, and what lies over it, drawn onto the
-// visible canvas over a copy of the base (the whole of it, or only the areas that changed).
+// The two layers of a frame on the one visible canvas: the base layer, and what lies over it.
+// A frame whose base changed draws both straight onto the visible canvas; the base is also kept
+// on an off-screen canvas, from which a frame that changed only what lies over it is composed
+// (the whole of it, or only the areas that changed).
 
 import type { ChartFrame } from '../model/chart-frame';
 import type { Rect } from '../model/overlay-bounds';
@@ -69,5 +70,16 @@ export function drawOverlayLayer(
     ctx.setTransform(r, 0, 0, r, 0, 0);
     const cssDamage = damage?.map((rect) => ({ x: rect.x / r, y: rect.y / r, width: rect.width / r, height: rect.height / r })) ?? null;
     drawOverBase({ ctx, frame, surface, scratch }, dateBox, cssDamage);
+  });
+}
+
+/** The whole frame straight onto `ctx`: the base layer, then what lies over it. */
+export function drawWholeFrame(ctx: CanvasRenderingContext2D, frame: ChartFrame, surface: Surface, scratch: PainterScratch, dateBox: DateBox | null): void {
+  if (frame.geometry.bars.length === 0) return;
+  drawBaseLayer(ctx, frame, surface, scratch);
+  const r = surface.pixelRatio;
+  withSavedContext(ctx, () => {
+    ctx.setTransform(r, 0, 0, r, 0, 0);
+    drawOverBase({ ctx, frame, surface, scratch }, dateBox, null);
   });
 }

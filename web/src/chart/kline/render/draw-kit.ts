@@ -5,7 +5,7 @@ import type { ChartFonts } from './chart-fonts';
 import type { ChartFrame } from '../model/chart-frame';
 import { xOfDisplayIndex, type ChartGeometry } from '../model/chart-geometry';
 import type { MeasureText, PlacedLabel } from '../model/label-placement';
-import { SeriesRibbon } from './series-ribbon';
+import { hairlineOffsets, SeriesRibbon } from './series-ribbon';
 
 /** What a frame is drawn onto: the device pixel ratio and the fonts at the window's width. */
 export interface Surface {
@@ -15,6 +15,12 @@ export interface Surface {
 
 /** The canvas default, which the renderers never change. */
 const miterLimit = 10;
+/**
+ * A hairline's width in device pixels: Skia draws a stroke as a hairline only while its device
+ * width is at most one pixel in single precision, which one pixel over a fractional ratio can
+ * miss by a rounding; the lost coverage is invisible.
+ */
+const hairlineWidth = 0.999;
 
 /** Runs a drawing step with the context state restored afterwards, also when it throws. */
 export function withSavedContext(ctx: CanvasRenderingContext2D, draw: () => void): void {
@@ -120,10 +126,10 @@ export function clipToPricePane(ctx: CanvasRenderingContext2D, geometry: ChartGe
 }
 
 /**
- * One line in the current stroke style and width. Lines wider than a device pixel are filled as
- * their outline polygon, run by run, where that paints exactly what the stroke would (see
- * `SeriesRibbon`); otherwise, and for the thinner lines that Skia draws as cheap hairlines, the
- * whole line is stroked. A NaN or missing value breaks the line.
+ * One line in the current stroke style and width. A line wider than a device pixel is stroked as
+ * a bundle of hairlines across its width (see `SeriesRibbon`), where that matches the stroke;
+ * otherwise, and for the thinner lines that Skia draws as cheap hairlines anyway, the line is
+ * stroked as it is. A NaN or missing value breaks the line.
  */
 export function strokeSeries(pass: Pass, values: ArrayLike<number | null | undefined>, yOf: (value: number) => number): void {
   const { ctx, frame, scratch } = pass;
@@ -131,25 +137,26 @@ export function strokeSeries(pass: Pass, values: ArrayLike<number | null | undef
   const { layout } = geometry;
   const { ribbon } = scratch;
   const end = visibleEnd(geometry);
+  const ratio = pass.surface.pixelRatio;
   const lineWidth = ctx.lineWidth;
+  const offsets = hairlineOffsetsOf(lineWidth * ratio);
   ctx.beginPath();
-  let filled = lineWidth * pass.surface.pixelRatio > 1;
+  let bundled = offsets.length > 0;
   ribbon.clear();
-  for (let d = layout.start; filled && d <= end; d += 1) {
+  for (let d = layout.start; bundled && d <= end; d += 1) {
     const value = d < end ? values[d] : null;
     if (value !== null && value !== undefined && !Number.isNaN(value)) {
       ribbon.push(xOfDisplayIndex(d, layout), yOf(value));
       continue;
     }
-    if (!ribbon.build(lineWidth, miterLimit)) filled = false;
-    else ribbon.trace(ctx);
+    if (!ribbon.build(miterLimit)) bundled = false;
+    else for (const offset of offsets) ribbon.traceOffset(ctx, offset / ratio);
     ribbon.clear();
   }
-  if (filled) {
-    const fillStyle = ctx.fillStyle;
-    ctx.fillStyle = ctx.strokeStyle;
-    ctx.fill();
-    ctx.fillStyle = fillStyle;
+  if (bundled) {
+    ctx.lineWidth = hairlineWidth / ratio;
+    ctx.stroke();
+    ctx.lineWidth = lineWidth;
     return;
   }
   ctx.beginPath();
@@ -167,4 +174,16 @@ export function strokeSeries(pass: Pass, values: ArrayLike<number | null | undef
     drawing = true;
   }
   ctx.stroke();
+}
+
+const offsetsByWidth = new Map<number, readonly number[]>();
+
+function hairlineOffsetsOf(deviceWidth: number): readonly number[] {
+  let offsets = offsetsByWidth.get(deviceWidth);
+  if (offsets === undefined) {
+    offsets = hairlineOffsets(deviceWidth);
+    // A handful of widths occur (line widths times pixel ratios): the map stays small.
+    if (offsetsByWidth.size < 64) offsetsByWidth.set(deviceWidth, offsets);
+  }
+  return offsets;
 }

@@ -157,19 +157,25 @@ function drawDateBox({ ctx, frame, surface }: Pass, box: DateBox): void {
   drawLabels(ctx, [{ text: box.text, x: box.textX, y: box.baseline, align: 'center' }]);
 }
 
+/** The crosshair's dash pattern: 3 px drawn, 3 px left out, from each line's start. */
+const crosshairDash = 3;
+
+/**
+ * The crosshair's two dashed lines, 1 px wide: each dash is the rectangle that a butt-capped dash
+ * of the stroke covers, all in one path so the crossing is painted once, as a stroke paints it.
+ * Filled, they skip the stroker's dashing, which is most of a pointer move's drawing.
+ */
 function drawCrosshair({ ctx, frame }: Pass, crosshair: ScreenPoint): void {
   const { layout } = frame.geometry;
   if (crosshair.x > layout.plotWidth) return;
   const bottom = crosshairBottom(layout, frame.indicators.length > 0);
-  ctx.strokeStyle = `${frame.theme.mutedTextColor}88`;
-  ctx.lineWidth = 1;
-  ctx.setLineDash([3, 3]);
+  ctx.fillStyle = `${frame.theme.mutedTextColor}88`;
   ctx.beginPath();
-  ctx.moveTo(crosshair.x, 0);
-  ctx.lineTo(crosshair.x, bottom);
-  ctx.moveTo(0, crosshair.y);
-  ctx.lineTo(layout.plotWidth, crosshair.y);
-  ctx.stroke();
+  for (let y = 0; y < bottom; y += 2 * crosshairDash) ctx.rect(crosshair.x - 0.5, y, 1, Math.min(crosshairDash, bottom - y));
+  for (let x = 0; x < layout.plotWidth; x += 2 * crosshairDash) {
+    ctx.rect(x, crosshair.y - 0.5, Math.min(crosshairDash, layout.plotWidth - x), 1);
+  }
+  ctx.fill();
 }
 
 /**

@@ -1,12 +1,15 @@
 /**
- * The outline of a polyline as a canvas stroke with butt caps and miter joins covers it: one
- * simple polygon, left side forward and right side back. Filling it paints the same area as
- * stroking the line, at about two thirds of the cost in Skia's software rasteriser, whose
- * stroker turns every segment and join into overlapping pieces.
+ * A polyline and its copies offset sideways, as the edges of a canvas stroke with miter joins
+ * lie: at each point the miter vector of the two segments meeting there.
  *
- * Only lines whose stroke is exactly that polygon get one: where a join would exceed the miter
- * limit (the canvas then bevels) or where an inner corner reaches past a neighbouring segment
- * (the stroke then shows the overlap), `build` answers false and the caller strokes as usual.
+ * A line wider than a device pixel is drawn as a few 1-device-pixel hairlines side by side, at
+ * most half a device pixel apart, across its width. Skia's software rasteriser draws hairlines
+ * with a dedicated line walker, while a wide stroke (or its outline filled) goes through the
+ * general scan converter: at pixel ratio 2 the bundle costs about a third of the stroke and
+ * covers the same pixels, a little lighter on steep segments.
+ *
+ * Where a join would exceed the miter limit (the canvas then bevels) `build` answers false and
+ * the caller strokes as usual.
  */
 export class SeriesRibbon {
   /** Points of the line, with repeated points dropped. */
@@ -14,12 +17,9 @@ export class SeriesRibbon {
   private capacity = 0;
   xs = new Float64Array(0);
   ys = new Float64Array(0);
-  /** The outline's left (`+normal`) and right side at each point. */
-  leftX = new Float64Array(0);
-  leftY = new Float64Array(0);
-  rightX = new Float64Array(0);
-  rightY = new Float64Array(0);
-  private inset = new Float64Array(0);
+  /** At each point, where an edge one unit to the left (`+normal`) lies, relative to the point. */
+  miterX = new Float64Array(0);
+  miterY = new Float64Array(0);
 
   clear(): void {
     this.count = 0;
@@ -34,12 +34,11 @@ export class SeriesRibbon {
     this.count = n + 1;
   }
 
-  /** Fills the sides for a line `lineWidth` wide; false when the polygon would not match the stroke. */
-  build(lineWidth: number, miterLimit: number): boolean {
+  /** Computes the miter vectors; false where a join would pass the miter limit. */
+  build(miterLimit: number): boolean {
     const n = this.count;
     if (n < 2) return true;
-    const half = lineWidth / 2;
-    const { xs, ys, inset } = this;
+    const { xs, ys, miterX, miterY } = this;
     let previousNx = 0;
     let previousNy = 0;
     for (let i = 0; i < n; i += 1) {
@@ -56,36 +55,27 @@ export class SeriesRibbon {
         previousNx = nx;
         previousNy = ny;
       }
-      // The join's miter vector: where the two offset edges meet on either side.
       const k = 1 + previousNx * nx + previousNy * ny;
       // The miter length over the half width is sqrt(2 / k); past the limit the canvas bevels.
       // Written so a non-finite point also declines, leaving it to the canvas's own stroke.
       if (!(k * miterLimit * miterLimit >= 2)) return false;
-      const mx = ((previousNx + nx) / k) * half;
-      const my = ((previousNy + ny) / k) * half;
-      this.leftX[i] = (xs[i] as number) + mx;
-      this.leftY[i] = (ys[i] as number) + my;
-      this.rightX[i] = (xs[i] as number) - mx;
-      this.rightY[i] = (ys[i] as number) - my;
-      // How far the inner corner sits back along each segment.
-      inset[i] = (Math.abs(previousNx * ny - previousNy * nx) / k) * half;
+      miterX[i] = (previousNx + nx) / k;
+      miterY[i] = (previousNy + ny) / k;
       previousNx = nx;
       previousNy = ny;
-    }
-    for (let i = 0; i < n - 1; i += 1) {
-      const length = Math.hypot((xs[i + 1] as number) - (xs[i] as number), (ys[i + 1] as number) - (ys[i] as number));
-      if (!((inset[i] as number) + (inset[i + 1] as number) <= length)) return false;
     }
     return true;
   }
 
-  /** Adds the outline as one subpath, for `fill`, which closes it. */
-  trace(ctx: CanvasRenderingContext2D): void {
+  /** Adds the line moved `offset` to its left as one open subpath (for `stroke`). */
+  traceOffset(ctx: CanvasRenderingContext2D, offset: number): void {
     const n = this.count;
     if (n < 2) return;
-    ctx.moveTo(this.leftX[0] as number, this.leftY[0] as number);
-    for (let i = 1; i < n; i += 1) ctx.lineTo(this.leftX[i] as number, this.leftY[i] as number);
-    for (let i = n - 1; i >= 0; i -= 1) ctx.lineTo(this.rightX[i] as number, this.rightY[i] as number);
+    const { xs, ys, miterX, miterY } = this;
+    ctx.moveTo((xs[0] as number) + (miterX[0] as number) * offset, (ys[0] as number) + (miterY[0] as number) * offset);
+    for (let i = 1; i < n; i += 1) {
+      ctx.lineTo((xs[i] as number) + (miterX[i] as number) * offset, (ys[i] as number) + (miterY[i] as number) * offset);
+    }
   }
 
   private grow(): void {
@@ -97,11 +87,22 @@ export class SeriesRibbon {
     };
     this.xs = copy(this.xs);
     this.ys = copy(this.ys);
-    this.leftX = new Float64Array(capacity);
-    this.leftY = new Float64Array(capacity);
-    this.rightX = new Float64Array(capacity);
-    this.rightY = new Float64Array(capacity);
-    this.inset = new Float64Array(capacity);
+    this.miterX = new Float64Array(capacity);
+    this.miterY = new Float64Array(capacity);
     this.capacity = capacity;
   }
+}
+
+/** Hairlines at most this far apart (device pixels) fill a wide line without a visible gap. */
+const hairlineSpacing = 0.5;
+
+/**
+ * The offsets, in device pixels from the centre, of the 1-device-pixel hairlines that together
+ * cover a line `deviceWidth` device pixels wide; empty for a line a hairline draws alone.
+ */
+export function hairlineOffsets(deviceWidth: number): number[] {
+  if (!(deviceWidth > 1)) return [];
+  const span = deviceWidth - 1;
+  const count = Math.max(2, Math.ceil(span / hairlineSpacing - 1e-9) + 1);
+  return Array.from({ length: count }, (_, i) => -span / 2 + (span * i) / (count - 1));
 }
