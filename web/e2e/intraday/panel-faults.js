@@ -27,14 +27,16 @@ globalThis.intradayPanelFaults = function intradayPanelFaults() {
     const box = boxOf(text, left, y - metrics.actualBoundingBoxAscent, left + metrics.width, y + metrics.actualBoundingBoxDescent);
     return Object.assign({ text: text.textContent }, box);
   };
-  const pointsOf = (line) =>
-    (line.getAttribute('points') || '')
-      .split(' ')
-      .filter(Boolean)
-      .map((pair) => {
-        const [x, y] = pair.split(',').map(Number);
-        return toScreen(line, x, y);
-      });
+  // The element's own list, not its attribute: once points are added to the list, the attribute
+  // is written back as bare numbers without the commas between a point's x and y.
+  const pointsOf = (line) => {
+    const points = [];
+    for (let i = 0; i < line.points.numberOfItems; i += 1) {
+      const point = line.points.getItem(i);
+      points.push(toScreen(line, point.x, point.y));
+    }
+    return points;
+  };
   const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
   const describe = (box) => `${box.text || ''} [${[box.left, box.top, box.right, box.bottom].map((v) => Math.round(v * 10) / 10).join(', ')}]`;
   // Half a pixel of slack for rounding where an edge is shared.
