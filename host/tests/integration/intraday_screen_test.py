@@ -7,8 +7,8 @@ training carries its own minute bars, so no service needs to answer.
 Run one case: intraday_screen_test.py CASE --host <kobrel-automation> --webdriver <WebKitWebDriver>
 """
 
-import base64
 import json
+import math
 import os
 import subprocess
 import tempfile
@@ -102,17 +102,19 @@ def near(actual, expected, what, tolerance=1.0):
     assert abs(actual - expected) <= tolerance, f"{what}: {actual} instead of {expected}"
 
 
-def save_screenshot(driver, name):
-    folder = os.environ.get("KOBREL_SCREENSHOT_DIR", tempfile.gettempdir())
-    data = driver._session("GET", "/screenshot")
+def save_screenshot(session, name):
+    """The program's window as the X server shows it: WebKitWebDriver's own screenshot does not
+    always answer under Xvfb once the window has been resized."""
+    folder = os.environ.get("KOBREL_SCREENSHOT_DIR") or tempfile.gettempdir()
     path = os.path.join(folder, name)
-    with open(path, "wb") as out:
-        out.write(base64.b64decode(data))
+    window = session.wait_for_windows("Kobrel")[0]
+    subprocess.run(["import", "-window", window["id"], path], env=session.env, check=True)
     print(f"screenshot: {path}")
 
 
-def open_stored_training(driver):
-    """Seeds a signed-in account and the stored training, then opens it from the dashboard."""
+def open_stored_training(driver, document=None):
+    """Seeds a signed-in account and the stored training (`document`, else the plain one), then
+    opens it from the dashboard."""
     driver.wait_for_script("return document.readyState === 'complete'", what="the entry page")
     assert driver.url() == PAGE, driver.url()
     # The first start (nobody signed in) writes its empty document while it loads; seeding only
@@ -125,7 +127,7 @@ def open_stored_training(driver):
 localStorage.setItem('kobrel-token', 'host-test-token');
 localStorage.setItem('kobrel-user', arguments[0]);
 localStorage.setItem('marvane-state-v1', arguments[1]);
-location.reload();""", json.dumps(account), json.dumps(stored_training()))
+location.reload();""", json.dumps(account), json.dumps(document or stored_training()))
     try:
         driver.wait_for_script("return !!document.querySelector('.dashboard')", timeout=30,
                                what="the dashboard")
@@ -161,7 +163,7 @@ def case_minimum_window(driver, session, options):
     for i, row in enumerate(flexible_rows(m["chartHeight"], [(230, 1), (84, 0.28), (96, 0.34)])):
         near(m["rows"][i], row, f"row {i + 1} without KDJ")
     assert m["time"] == "09:30", m["time"]
-    save_screenshot(driver, "kobrel-host-intraday-1024x650.png")
+    save_screenshot(session, "kobrel-host-intraday-1024x650.png")
 
     driver.execute("""
 document.querySelector('.intraday-indicator-add > button').click();""")
@@ -179,7 +181,7 @@ document.querySelector('.intraday-indicator-add > button').click();""")
     driver.execute("document.querySelector('.intraday-playback button').click();")
     driver.wait_for_script("return document.querySelector('.intraday-metrics span b').textContent === '09:31'",
                            what="the next minute")
-    save_screenshot(driver, "kobrel-host-intraday-1024x650-kdj.png")
+    save_screenshot(session, "kobrel-host-intraday-1024x650-kdj.png")
 
 
 def press_day_button(driver, session, clicks=1):
@@ -223,6 +225,109 @@ def case_space_and_the_day_button(driver, session, options):
     press_day_button(driver, session, clicks=2)
     time.sleep(0.5)
     assert day_state(driver) == ["下一交易日", "2026-03-03 · 第 2 / 3 天"], day_state(driver)
+
+
+def labelled_training():
+    """A day that opens at the previous close (10.00), holds there for three minutes, then falls
+    steadily: MACD stays below zero with the top of its scale just above the zero line, and the
+    price and average lines start on the 10.00 level's texts. One minute trades far more than any."""
+    days = ["2026-03-02", "2026-03-03", "2026-03-04"]
+    minutes = []
+    for d, day in enumerate(days):
+        for i, time in enumerate(minute_times()):
+            if d > 0:
+                close = 10 + 0.05 * math.sin(i / 10)
+            elif i < 3:
+                close = 10
+            elif i < 60:
+                close = 10 - (i - 3) * 0.002
+            else:
+                close = 9.886 + 0.003 * math.sin(i / 5)
+            close = round(close, 3)
+            minutes.append({"date": f"{day} {time}", "open": close, "high": round(close + 0.005, 3),
+                            "low": round(close - 0.005, 3), "close": close,
+                            "volume": 9000 if i == 5 else 1000 + (i * 37) % 900})
+    document = stored_training()
+    session = document["intradaySessions"][0]
+    session["minuteBars"] = minutes
+    reference = session["dailyReferenceBars"]
+    for n, bar in enumerate(reference[:-1]):
+        close = round(10 + 0.6 * math.sin(n / 6), 3)
+        bar.update(open=close, high=round(close + 0.12, 3), low=round(close - 0.12, 3), close=close)
+    return document
+
+
+PANEL_FAULTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "web", "e2e",
+                            "intraday", "panel-faults.js")
+
+
+def case_labels(driver, session, options):
+    """In the real web view, with a buy on the third minute and MACD just below zero: at every
+    window size, with and without KDJ, every panel's texts lie below its caption and apart, the
+    bars and lines below the caption, the price levels' texts off the lines and the marker; and
+    the daily chart's top price inside its canvas."""
+    driver.start_session(options.host)
+    driver.set_script_timeout(20000)
+    open_stored_training(driver, labelled_training())
+    step = "document.querySelector('.intraday-playback button').click();"
+    for minute in ["09:31", "09:32"]:
+        driver.execute(step)
+        driver.wait_for_script(f"return document.querySelector('.intraday-metrics span b').textContent === '{minute}'",
+                               what=f"the minute {minute}")
+    driver.execute("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === '买入 100 股').click();")
+    driver.wait_for_script("return !!document.querySelector('.trade-marker')", what="the buy's marker")
+    driver.execute(step * 38)
+    driver.wait_for_script("return document.querySelector('.intraday-metrics span b').textContent === '10:10'",
+                           what="ten past ten")
+    with open(PANEL_FAULTS, encoding="utf-8") as script:
+        faults_script = script.read() + "\nreturn intradayPanelFaults();"
+    # The indicator menu's one entry flips the KDJ panel.
+    toggle_kdj = """
+const done = arguments[arguments.length - 1];
+document.querySelector('.intraday-indicator-add > button').click();
+setTimeout(() => { document.querySelector('.intraday-indicator-add > div button').click(); done(true); }, 50);"""
+    for width, height in [(1024, 650), (1440, 860), (1920, 1080)]:
+        driver._session("POST", "/window/rect", {"width": width, "height": height})
+        driver.wait_for_script(f"return window.innerWidth === {width} && window.innerHeight === {height}",
+                               what=f"the window at {width} x {height}")
+        for kdj in [False, True]:
+            if kdj:
+                driver.execute_async(toggle_kdj)
+                driver.wait_for_script("return !!document.querySelector('.securities-kdj-panel')", what="the KDJ panel")
+            where = f"{width} x {height}{' with KDJ' if kdj else ''}"
+            # Two frames, so what was laid out for the new size is what is measured.
+            driver.execute_async("requestAnimationFrame(() => requestAnimationFrame(() => arguments[arguments.length - 1](true)));")
+            panels = driver.execute(faults_script)
+            assert any(panel["markers"] == 1 for panel in panels), f"{where}: the buy is not marked"
+            faults = [f"{where}, {panel['panel']}: {fault}" for panel in panels
+                      for kind in ("texts", "buried", "covered") for fault in panel[kind]]
+            assert faults == [], "\n".join(faults)
+            save_screenshot(session, f"kobrel-host-intraday-labels-{width}x{height}{'-kdj' if kdj else ''}.png")
+        driver.execute_async(toggle_kdj)
+        driver.wait_for_script("return !document.querySelector('.securities-kdj-panel')", what="the KDJ panel gone")
+        driver.execute("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === '日K参考').click();")
+        driver.wait_for_script("return !!document.querySelector('.intraday-daily-reference-canvas .chart-shell')",
+                               what="the daily reference chart")
+        driver.execute_async("requestAnimationFrame(() => requestAnimationFrame(() => arguments[arguments.length - 1](true)));")
+        top = driver.execute(TOP_PRICE_INK, ".intraday-daily-reference-canvas canvas.market-canvas")
+        assert top is not None and top >= 1, f"{width} x {height}: the daily chart's top price runs off its top edge ({top})"
+        save_screenshot(session, f"kobrel-host-intraday-labels-{width}x{height}-daily.png")
+        driver.execute("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === '分时').click();")
+        driver.wait_for_script("return !!document.querySelector('.securities-price-panel')", what="the minute tab")
+
+
+# The top row of a chart's grid price's white ink in the strip right of the plot, in CSS pixels;
+# null when nothing white is drawn there.
+TOP_PRICE_INK = """
+const canvas = document.querySelector(arguments[0]);
+const ratio = canvas.width / canvas.clientWidth;
+const plotWidth = Math.max(300, canvas.clientWidth - 67);
+const x0 = Math.floor(plotWidth * ratio);
+const data = canvas.getContext('2d').getImageData(x0, 0, canvas.width - x0, Math.ceil(40 * ratio)).data;
+for (let i = 0; i < data.length; i += 4) {
+  if (data[i] >= 215 && data[i + 1] >= 215 && data[i + 2] >= 215) return Math.floor(i / 4 / (canvas.width - x0)) / ratio;
+}
+return null;"""
 
 
 CASES = cases_in(globals())

@@ -20,6 +20,8 @@ declare global {
       annotations: () => ChartAnnotation[];
       set: (patch: Partial<KLineChartProps>) => void;
       layout: () => ReturnType<typeof computeLayout>;
+      /** The page's own colours, for a test to change a few of. */
+      theme: typeof theme;
     };
   }
 }
@@ -75,6 +77,7 @@ function Page() {
 
 window.kline = {
   reports,
+  theme,
   annotations: () => currentAnnotations,
   set: (patch) => setPatch(patch),
   // The layout the chart uses at its current zoom (it always follows the latest bar here), for

@@ -3,8 +3,9 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { topPriceInk } from '../chart/canvas-ink.mjs';
 import { startFrontEnd, webRoot } from '../harness.mjs';
-import { signedInPage, startDefaultTraining } from './daily-journey.mjs';
+import { nextFrame, signedInPage, startDefaultTraining } from './daily-journey.mjs';
 
 const shots = join(webRoot, 'test-results');
 let frontEnd;
@@ -60,6 +61,11 @@ for (const [width, height, panel, headerHeight] of [
     await page.locator('.trade-list').scrollIntoViewIfNeeded();
     assert.ok(await page.locator('.trade-list-head').isVisible());
     await page.locator('.trade-panel').evaluate((element) => element.scrollTo(0, 0));
+    // The top price of the chart's grid lies wholly inside the canvas, clear of its top edge.
+    await nextFrame(page);
+    const topPrice = await topPriceInk(page, '.training-screen canvas.market-canvas');
+    assert.ok(topPrice !== null, 'the top price is drawn');
+    assert.ok(topPrice.top >= 1, `the top price runs off the chart's top edge: ink from ${topPrice.top}`);
     await page.screenshot({ path: join(shots, `daily-${width}x${height}.png`) });
     assert.deepEqual(errors, []);
     await page.close();

@@ -49,6 +49,12 @@ export function seedTraining(page, app, query) {
   return runSeedPage(page, app, { action: 'seed', ...query });
 }
 
+/** Stores a training the journey made itself as the document's only record; answers as `seedTraining`. */
+export async function storeTraining(page, app, session) {
+  await page.evaluate((json) => sessionStorage.setItem('seed-session', json), JSON.stringify(session));
+  return runSeedPage(page, app, { action: 'store' });
+}
+
 /** What the stored document holds now (preferences and a digest of each intraday session). */
 export function readDocument(page, app) {
   return runSeedPage(page, app, { action: 'read' });

@@ -1,7 +1,9 @@
 // Test-only page on the app's own origin. "seed" builds a training with the app's real starters from
 // the service's real bars (the signed-in token is in local storage) and stores it as the only
 // record of the document, through the app's real state store, so the root finds it on its next
-// start. "read" answers what the stored document holds. The app's clock and random source are
+// start. "store" stores a training a journey made itself (left in session storage under
+// "seed-session"), for figures no market would give on cue. "read" answers what the stored
+// document holds. The app's clock and random source are
 // fixed here, so a fixture market's dates and a run's choices stay the same from run to run.
 
 import { fetchBars, fetchInstruments } from '../../src/api/market-api';
@@ -73,6 +75,13 @@ async function store(session: IntradaySession, name: string): Promise<unknown> {
   };
 }
 
+async function storeGiven(): Promise<unknown> {
+  const given = sessionStorage.getItem('seed-session');
+  if (given === null) throw new Error('no training left under "seed-session"');
+  const session = JSON.parse(given) as IntradaySession;
+  return store(session, session.instrumentCode);
+}
+
 async function read(): Promise<unknown> {
   const document = await loadState();
   // The start holds heads; each session is read whole, as opening it does.
@@ -99,7 +108,8 @@ async function read(): Promise<unknown> {
 }
 
 const output = document.getElementById('result');
-(params.get('action') === 'read' ? read() : seed()).then(
+const actions: Record<string, () => Promise<unknown>> = { read, seed, store: storeGiven };
+(actions[params.get('action') ?? 'seed'] ?? seed)().then(
   (result) => {
     if (output) output.textContent = JSON.stringify({ ok: true, result });
   },

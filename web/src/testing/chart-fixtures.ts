@@ -111,6 +111,7 @@ export function frameOf(bars: readonly PeriodBar[], overrides: Partial<Omit<Fram
     position: { longQuantity: 0, longAveragePrice: 0, shortQuantity: 0, shortAveragePrice: 0 },
     hideDate: false,
     blindStartIndex: 0,
+    legendBoxes: [],
     state: { selectedId: null, crosshair: null, working: null, zoomBox: null },
     ...overrides,
   });

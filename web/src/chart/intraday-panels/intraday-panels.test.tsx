@@ -156,9 +156,9 @@ describe('KdjPanel', () => {
   });
 });
 
-describe('IntradayPricePanel', () => {
+function priceProps(): IntradayPricePanelProps {
   const revealed = [minute(0, 10.02), minute(1, 10.08), minute(2, 9.97)];
-  const base: IntradayPricePanelProps = {
+  return {
     revealed,
     totalBars: 241,
     previousClose: 10,
@@ -176,6 +176,10 @@ describe('IntradayPricePanel', () => {
     onCrosshairToggle: () => {},
     onCrosshairMove: () => {},
   };
+}
+
+describe('IntradayPricePanel', () => {
+  const base = priceProps();
 
   it('labels eleven price levels against the previous close, unsigned and coloured', () => {
     const { container } = render(<IntradayPricePanel {...base} />);
@@ -262,5 +266,86 @@ describe('IntradayPricePanel', () => {
     rerender(<IntradayPricePanel {...props} crosshairEnabled />);
     fireEvent.mouseMove(panel, { clientX: 10, clientY: 42 });
     expect(onCrosshairMove).toHaveBeenCalledWith({ xRatio: 0, yRatio: 0, price: expect.closeTo(10.1, 9) as number });
+  });
+});
+
+describe('under a caption that reaches into the drawing', () => {
+  // The panel laid out `height` px high under its 30 px caption, as on a small screen.
+  function laidOut(height: number) {
+    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.className.startsWith('securities-') && !this.className.includes('title') ? height : 0;
+    });
+    vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.className === 'securities-panel-title' ? 30 : 0;
+    });
+  }
+  afterEach(() => vi.restoreAllMocks());
+
+  /** Text boxes as the placement measures them without a canvas: 0.6 em a character, 7.5 above and 2 below the baseline. */
+  function textBoxes(container: Element, selector: string) {
+    return [...container.querySelectorAll(selector)].map((text) => {
+      const x = attr(text, 'x');
+      const y = attr(text, 'y');
+      const width = (text.textContent ?? '').length * 6;
+      const anchor = text.getAttribute('text-anchor');
+      const left = anchor === 'end' ? x - width : x;
+      return { text: text.textContent, left, right: left + width, top: y - 7.5, bottom: y + 2 };
+    });
+  }
+  const overlap = (a: { left: number; right: number; top: number; bottom: number }, b: typeof a) =>
+    a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+  it('keeps the volume bars and the largest volume below the caption', () => {
+    laidOut(82);
+    const depth = (30 / 82) * 118;
+    const bars = [minute(0, 10, { volume: 105_900 }), minute(1, 10.01, { volume: 30_000 })];
+    const { container } = render(<VolumePanel bars={bars} totalSlots={241} caption="真实1分钟成交量 · 未来数据已隐藏" theme={theme} />);
+    const tallest = container.querySelector('rect');
+    expect(attr(tallest, 'y')).toBeGreaterThanOrEqual(depth);
+    expect(attr(tallest, 'y') + attr(tallest, 'height')).toBeCloseTo(104, 9);
+    const axis = textBoxes(container, '.axis-text');
+    expect(axis.map((box) => box.text)).toEqual(['0', '52,950', '105,900']);
+    for (const box of axis) expect(box.top).toBeGreaterThanOrEqual(depth);
+  });
+
+  it('keeps MACD’s scale texts below the caption and apart when the top lies just above zero', () => {
+    laidOut(92);
+    const depth = (30 / 92) * 126;
+    // A falling day: every value below zero, so the top of the scale lies just above the zero line.
+    const bars = Array.from({ length: 40 }, (_, i) => minute(i, 10 - i * 0.004));
+    const { container } = render(<MacdPanel bars={bars} totalSlots={241} theme={theme} settings={{ fastPeriod: 12, slowPeriod: 26, signalPeriod: 9 }} />);
+    const axis = textBoxes(container, '.axis-text');
+    expect(axis.map((box) => box.text)).toEqual(['-0.028', '0.000', '0.002']);
+    for (const box of axis) expect(box.top).toBeGreaterThanOrEqual(depth);
+    expect(overlap(axis[1], axis[2])).toBe(false);
+    expect(axis[2].bottom).toBeLessThanOrEqual(axis[1].top);
+    // The lines start below the caption too.
+    expect(container.querySelector('.dif')?.parentElement?.getAttribute('transform')).toBe(`translate(10, ${depth + 3})`);
+  });
+
+  it('moves a price level’s text off the lines and the marker that start on it', () => {
+    laidOut(300);
+    // The day opens at the previous close and a buy lands on the second minute there.
+    const revealed = [minute(0, 10), minute(1, 10), minute(2, 10.01), minute(3, 10.03)];
+    const trades = [{ date: revealed[1].date, price: 10, action: 'BUY' as const }];
+    const { container } = render(
+      <IntradayPricePanel {...priceProps()} revealed={revealed} averages={[10, 10, 10.003, 10.01]} trades={trades} />,
+    );
+    const prices = textBoxes(container, '.price-level text:not([text-anchor])');
+    const flat = prices.find((box) => box.text === '10.00');
+    expect(flat).toBeDefined();
+    const line = (container.querySelector('.price-line')?.getAttribute('points') ?? '').split(' ').map((point) => {
+      const [x, y] = point.split(',').map(Number);
+      return { x: x + 10, y: y + 42 };
+    });
+    for (let i = 0; i + 1 < line.length; i += 1) {
+      const [a, b] = [line[i], line[i + 1]];
+      const segment = { left: Math.min(a.x, b.x), right: Math.max(a.x, b.x), top: Math.min(a.y, b.y) - 0.5, bottom: Math.max(a.y, b.y) + 0.5 };
+      expect(overlap(flat as NonNullable<typeof flat>, segment)).toBe(false);
+    }
+    const dot = container.querySelector('.trade-marker circle');
+    const marker = { left: attr(dot, 'cx') - 3.2, right: attr(dot, 'cx') + 3.2, top: attr(dot, 'cy') - 3.2, bottom: attr(dot, 'cy') + 15 };
+    expect(overlap(flat as NonNullable<typeof flat>, marker)).toBe(false);
+    for (const box of prices) expect(box.top).toBeGreaterThanOrEqual((30 / 300) * 354);
   });
 });

@@ -4,7 +4,9 @@ import type { TradeAction } from '../../market/market-types';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import {
   averagePriceLineColor,
+  buyLetterDrop,
   crosshairFromPointer,
+  markerDotRadius,
   panelAxisTextX,
   panelPlotLeft,
   panelPlotRight,
@@ -16,12 +18,17 @@ import {
   pricePlotHeight,
   pricePlotTop,
   priceScale,
+  sellLetterRise,
   slotOffset,
-  slotX,
   svgNumber,
+  tradeMarkerPoints,
   type CrosshairPosition,
+  type PriceLevel,
   type PriceScale,
+  type TradeMarkerPoint,
 } from './panel-geometry';
+import { usePanelLabelRoom } from './panel-label-room';
+import { placeLevelTexts, priceTextObstacles, type LevelPlace, type MeasureText } from './panel-labels';
 import { usePolylineCache } from './use-incremental-series';
 import { GrowingPolygon, GrowingPolyline } from './growing-points';
 
@@ -50,6 +57,7 @@ export interface IntradayPricePanelProps {
   onCrosshairMove: (position: CrosshairPosition) => void;
 }
 
+const VIEW_HEIGHT = 354;
 const timeLabels = ['09:30', '10:00', '10:30', '11:00', '11:30', '13:30', '14:00', '14:30', '15:00'];
 const verticalGridX = timeLabels.map((_, i) => panelPlotLeft + (i / 8) * panelPlotWidth);
 
@@ -68,6 +76,8 @@ export function IntradayPricePanel(props: IntradayPricePanelProps) {
     [closes, averages, previousClose, lowerLimitPrice, upperLimitPrice],
   );
 
+  const room = usePanelLabelRoom(VIEW_HEIGHT);
+
   const positionOf = (event: MouseEvent<HTMLDivElement>): CrosshairPosition => {
     const box = event.currentTarget.getBoundingClientRect();
     return crosshairFromPointer(event.clientX, event.clientY, box, scale);
@@ -75,6 +85,7 @@ export function IntradayPricePanel(props: IntradayPricePanelProps) {
 
   return (
     <div
+      ref={room.ref}
       className={`securities-price-panel intraday${crosshairEnabled ? ' crosshair-active' : ''}`}
       onDoubleClick={(event) => onCrosshairToggle(positionOf(event))}
       onMouseMove={(event) => {
@@ -82,7 +93,7 @@ export function IntradayPricePanel(props: IntradayPricePanelProps) {
       }}
     >
       <PriceTitle closes={closes} averages={averages} previousClose={previousClose} />
-      <svg viewBox="0 0 1140 354" preserveAspectRatio="none">
+      <svg viewBox={`0 0 1140 ${VIEW_HEIGHT}`} preserveAspectRatio="none">
         <PriceDrawing
           revealed={revealed}
           closes={closes}
@@ -92,6 +103,8 @@ export function IntradayPricePanel(props: IntradayPricePanelProps) {
           trades={trades}
           scale={scale}
           theme={theme}
+          captionDepth={room.captionDepth}
+          measure={room.measure}
         />
       </svg>
       {crosshairEnabled && crosshair ? (
@@ -132,6 +145,8 @@ interface PriceDrawingProps {
   trades: readonly PanelTrade[];
   scale: PriceScale;
   theme: ThemeSettings;
+  captionDepth: number;
+  measure: MeasureText;
 }
 
 /**
@@ -148,6 +163,8 @@ const PriceDrawing = memo(function PriceDrawing(props: PriceDrawingProps) {
   const pricePoints = line(priceLine, closes);
   const lastX = closes.length > 0 ? slotOffset(closes.length - 1, totalBars) : 0;
   const areaPoints = `0,${pricePlotHeight} ${pricePoints} ${svgNumber(lastX)},${pricePlotHeight}`;
+  const markers = tradeMarkerPoints(revealed, props.trades, totalBars, scale);
+  const places = levelPlaces(scale, previousClose, [closes, averages], totalBars, markers, props.measure, props.captionDepth);
   return (
     <>
       <PriceGrid bottom={scale.bottom} top={scale.top} previousClose={previousClose} gridColor={theme.gridColor} />
@@ -156,12 +173,30 @@ const PriceDrawing = memo(function PriceDrawing(props: PriceDrawingProps) {
         <GrowingPolyline className="price-line" points={pricePoints} fill="none" stroke={priceLineColor} strokeWidth={1} />
         <GrowingPolyline className="average-line" points={line(averageLine, averages)} fill="none" stroke={averagePriceLineColor} strokeWidth={1} />
       </g>
-      <TradeMarkers revealed={revealed} trades={props.trades} totalBars={totalBars} scale={scale} theme={theme} />
-      <PriceLevels bottom={scale.bottom} top={scale.top} previousClose={previousClose} theme={theme} />
+      <TradeMarkers markers={markers} theme={theme} />
+      <PriceLevels bottom={scale.bottom} top={scale.top} previousClose={previousClose} theme={theme} places={places} />
       <TimeLabels color={theme.textColor} />
     </>
   );
 });
+
+/** Where the texts of each price level go: clear of the caption, the lines and the trade markers. */
+function levelPlaces(
+  scale: PriceScale,
+  previousClose: number,
+  lines: readonly (readonly number[])[],
+  totalBars: number,
+  markers: readonly TradeMarkerPoint[],
+  measure: MeasureText,
+  captionDepth: number,
+): LevelTextPlaces[] {
+  const obstacles = priceTextObstacles(lines, totalBars, scale.y, markers, measure);
+  const levels = priceLevels(scale, previousClose).map((level) => ({
+    price: { text: priceText(level), x: priceTextX, baseline: level.y + 4 },
+    change: { text: changeText(level), x: panelAxisTextX, baseline: level.y + 4 },
+  }));
+  return placeLevelTexts(levels, obstacles, measure, captionDepth, VIEW_HEIGHT);
+}
 
 /** The scale of given bounds, so parts that need only those compare plain numbers. */
 function scaleOf(bottom: number, top: number): PriceScale {
@@ -199,23 +234,54 @@ const PriceGrid = memo(function PriceGrid({ bottom, top, previousClose, gridColo
   );
 });
 
-const PriceLevels = memo(function PriceLevels({ bottom, top, previousClose, theme }: ScaledProps & { theme: ThemeSettings }) {
+type LevelTextPlaces = { price: LevelPlace | null; change: LevelPlace | null };
+
+const priceTextX = 12;
+const priceText = (level: PriceLevel) => level.price.toFixed(2);
+const changeText = (level: PriceLevel) => `${Math.abs(level.change).toFixed(2)}%`;
+
+function samePlace(a: LevelPlace | null, b: LevelPlace | null): boolean {
+  return a === b || (a !== null && b !== null && a.x === b.x && a.y === b.y);
+}
+
+type PriceLevelsProps = ScaledProps & { theme: ThemeSettings; places: readonly LevelTextPlaces[] };
+
+/** The places are made anew every minute, but change only while the lines or markers reach the texts. */
+function samePriceLevels(a: PriceLevelsProps, b: PriceLevelsProps): boolean {
+  return (
+    a.bottom === b.bottom &&
+    a.top === b.top &&
+    a.previousClose === b.previousClose &&
+    a.theme === b.theme &&
+    a.places.length === b.places.length &&
+    a.places.every((place, k) => samePlace(place.price, b.places[k]?.price ?? null) && samePlace(place.change, b.places[k]?.change ?? null))
+  );
+}
+
+const PriceLevels = memo(function PriceLevels({ bottom, top, previousClose, theme, places }: PriceLevelsProps) {
   const levelColor = { flat: theme.textColor, up: theme.upColor, down: theme.downColor };
   return (
     <>
-      {priceLevels(scaleOf(bottom, top), previousClose).map((level, k) => (
-        <g key={k} className="price-level" fill={levelColor[level.direction]}>
-          <text x={12} y={level.y + 4}>
-            {level.price.toFixed(2)}
-          </text>
-          <text x={panelAxisTextX} y={level.y + 4} textAnchor="end">
-            {Math.abs(level.change).toFixed(2)}%
-          </text>
-        </g>
-      ))}
+      {priceLevels(scaleOf(bottom, top), previousClose).map((level, k) => {
+        const { price, change } = places[k] ?? { price: null, change: null };
+        return (
+          <g key={k} className="price-level" fill={levelColor[level.direction]}>
+            {price === null ? null : (
+              <text x={price.x} y={price.y}>
+                {priceText(level)}
+              </text>
+            )}
+            {change === null ? null : (
+              <text x={change.x} y={change.y} textAnchor="end">
+                {changeText(level)}
+              </text>
+            )}
+          </g>
+        );
+      })}
     </>
   );
-});
+}, samePriceLevels);
 
 const TimeLabels = memo(function TimeLabels({ color }: { color: string }) {
   return (
@@ -236,34 +302,16 @@ const TimeLabels = memo(function TimeLabels({ color }: { color: string }) {
   );
 });
 
-interface TradeMarkersProps {
-  revealed: readonly Bar[];
-  trades: readonly PanelTrade[];
-  totalBars: number;
-  scale: PriceScale;
-  theme: ThemeSettings;
-}
-
-/** Each trade at the first revealed minute of its date; a trade with none is skipped. */
-function TradeMarkers({ revealed, trades, totalBars, scale, theme }: TradeMarkersProps) {
-  if (trades.length === 0) return null;
-  const slotByDate = new Map<string, number>();
-  revealed.forEach((bar, i) => {
-    if (!slotByDate.has(bar.date)) slotByDate.set(bar.date, i);
-  });
+/** Each trade at the first revealed minute of its date: a dot and its letter. */
+function TradeMarkers({ markers, theme }: { markers: readonly TradeMarkerPoint[]; theme: ThemeSettings }) {
   return (
     <>
-      {trades.map((trade, n) => {
-        const slot = slotByDate.get(trade.date);
-        if (slot === undefined) return null;
-        const x = slotX(slot, totalBars);
-        const y = scale.y(trade.price);
-        const buy = trade.action === 'BUY';
+      {markers.map(({ x, y, buy }, n) => {
         const color = buy ? theme.upColor : theme.downColor;
         return (
           <g key={n} className="trade-marker">
-            <circle cx={x} cy={y} r={3.2} fill={color} />
-            <text x={x} y={buy ? y + 15 : y - 9} textAnchor="middle" fontWeight={800} fill={color}>
+            <circle cx={x} cy={y} r={markerDotRadius} fill={color} />
+            <text x={x} y={buy ? y + buyLetterDrop : y - sellLetterRise} textAnchor="middle" fontWeight={800} fill={color}>
               {buy ? 'B' : 'S'}
             </text>
           </g>

@@ -4,15 +4,10 @@ import type { MacdSetting } from '../chart-settings';
 import { fixedText } from '../fixed-text';
 import { createMacdSeries } from '../../market/indicators';
 import type { ThemeSettings } from '../../theme/theme-settings';
-import {
-  macdScale,
-  panelAxisTextX,
-  panelPlotLeft,
-  panelPlotRight,
-  panelPlotWidth,
-  slotX,
-} from './panel-geometry';
-import { HistogramLine } from './panel-elements';
+import { macdPlot, macdScale, panelPlotLeft, panelPlotRight, panelPlotWidth, slotX } from './panel-geometry';
+import { AxisTexts, HistogramLine } from './panel-elements';
+import { usePanelLabelRoom } from './panel-label-room';
+import { plotTopBelowCaption, scaleColumn } from './panel-labels';
 import { useIncrementalSeries, usePolylineCache } from './use-incremental-series';
 import { GrowingPolyline } from './growing-points';
 
@@ -25,8 +20,7 @@ export interface MacdPanelProps {
   settings: MacdSetting;
 }
 
-const PLOT_TOP = 34;
-const PLOT_HEIGHT = 84;
+const VIEW_HEIGHT = 126;
 
 /**
  * MACD of the day's minutes, starting afresh at the first minute. Each revealed minute extends the
@@ -39,17 +33,27 @@ export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, sett
     `${fastPeriod},${slowPeriod},${signalPeriod}`,
     bars,
   );
-  const scale = macdScale([macd.dif, macd.dea, macd.histogram]);
+  const room = usePanelLabelRoom(VIEW_HEIGHT);
+  const plot = { top: plotTopBelowCaption(macdPlot.top, room.captionDepth), bottom: macdPlot.bottom };
+  const plotHeight = plot.bottom - plot.top;
+  const scale = macdScale([macd.dif, macd.dea, macd.histogram], plot);
   const zeroY = scale.y(0);
   const last = macd.histogram.length - 1;
   const lastHistogram = last >= 0 ? macd.histogram[last] : 0;
   const difLine = usePolylineCache();
   const deaLine = usePolylineCache();
   const line = (cache: typeof difLine, values: readonly number[]) =>
-    cache(values, totalSlots, panelPlotWidth, PLOT_HEIGHT, scale.bottom, scale.top, bars[0]);
+    cache(values, totalSlots, panelPlotWidth, plotHeight, scale.bottom, scale.top, bars[0]);
+  // The zero line's value first: it stays when two of them would read the same.
+  const axis = [
+    { text: fixedText(scale.bottom, 3), baseline: scale.y(scale.bottom) + 4, rank: 2 },
+    { text: fixedText(0, 3), baseline: zeroY + 4, rank: 0 },
+    { text: fixedText(scale.top, 3), baseline: scale.y(scale.top) + 4, rank: 1 },
+  ];
+  const axisBaselines = scaleColumn(axis, room.measure, room.captionDepth, VIEW_HEIGHT);
 
   return (
-    <div className="securities-macd-panel">
+    <div className="securities-macd-panel" ref={room.ref}>
       <div className="securities-panel-title">
         <b>
           MACD({fastPeriod},{slowPeriod},{signalPeriod})
@@ -60,8 +64,8 @@ export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, sett
         <span style={{ color: theme.macdDifColor }}>DIF:{fixedText(last >= 0 ? macd.dif[last] : 0, 3)}</span>
         <span style={{ color: theme.macdDeaColor }}>DEA:{fixedText(last >= 0 ? macd.dea[last] : 0, 3)}</span>
       </div>
-      <svg viewBox="0 0 1140 126" preserveAspectRatio="none">
-        {[34, 62, 90, 118].map((y) => (
+      <svg viewBox={`0 0 1140 ${VIEW_HEIGHT}`} preserveAspectRatio="none">
+        {[0, 1, 2, 3].map((k) => plot.top + (k * plotHeight) / 3).map((y) => (
           <line key={y} className="grid-line" x1={panelPlotLeft} x2={panelPlotRight} y1={y} y2={y} stroke={theme.gridColor} />
         ))}
         <line className="zero-line" x1={panelPlotLeft} x2={panelPlotRight} y1={zeroY} y2={zeroY} stroke={theme.borderColor} />
@@ -74,15 +78,11 @@ export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, sett
             stroke={value >= 0 ? theme.macdUpColor : theme.macdDownColor}
           />
         ))}
-        <g transform={`translate(${panelPlotLeft}, ${PLOT_TOP})`}>
+        <g transform={`translate(${panelPlotLeft}, ${plot.top})`}>
           <GrowingPolyline className="dif" points={line(difLine, macd.dif)} fill="none" stroke={theme.macdDifColor} strokeWidth={1} />
           <GrowingPolyline className="dea" points={line(deaLine, macd.dea)} fill="none" stroke={theme.macdDeaColor} strokeWidth={1} />
         </g>
-        {[scale.bottom, 0, scale.top].map((value, n) => (
-          <text key={n} className="axis-text" x={panelAxisTextX} y={scale.y(value) + 4} textAnchor="end" fill={theme.textColor}>
-            {fixedText(value, 3)}
-          </text>
-        ))}
+        <AxisTexts texts={axis} baselines={axisBaselines} fill={theme.textColor} />
       </svg>
     </div>
   );

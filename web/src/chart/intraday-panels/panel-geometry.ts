@@ -96,8 +96,19 @@ function extremes(lists: readonly (readonly number[])[]): { smallest: number; la
   return { smallest, largest };
 }
 
-/** MACD plot: top 34, height 84; always includes 0. */
-export function macdScale(lists: readonly (readonly number[])[]): ValueScale {
+/** A plot's extent in its drawing, top to bottom. */
+export interface PlotSpan {
+  top: number;
+  bottom: number;
+}
+
+/** The MACD plot: 34 to 118, unless the caption reaches below 34. */
+export const macdPlot: PlotSpan = { top: 34, bottom: 118 };
+/** The KDJ plot: 34 to 104, unless the caption reaches below 34. */
+export const kdjPlot: PlotSpan = { top: 34, bottom: 104 };
+
+/** MACD over its plot; always includes 0. */
+export function macdScale(lists: readonly (readonly number[])[], plot: PlotSpan = macdPlot): ValueScale {
   const { smallest, largest } = extremes(lists);
   const lo = Math.min(0, smallest);
   const hi = Math.max(0.0001, largest);
@@ -105,18 +116,20 @@ export function macdScale(lists: readonly (readonly number[])[]): ValueScale {
   const bottom = lo - pad;
   const top = hi + pad;
   const range = Math.max(0.0001, top - bottom);
-  return { bottom, top, y: (value) => 118 - ((value - bottom) / range) * 84 };
+  const height = plot.bottom - plot.top;
+  return { bottom, top, y: (value) => plot.bottom - ((value - bottom) / range) * height };
 }
 
-/** KDJ plot: top 34, height 70; always includes 0 to 100. */
-export function kdjScale(lists: readonly (readonly number[])[]): ValueScale {
+/** KDJ over its plot; always includes 0 to 100. */
+export function kdjScale(lists: readonly (readonly number[])[], plot: PlotSpan = kdjPlot): ValueScale {
   const { smallest, largest } = extremes(lists);
   const lo = Math.min(0, smallest);
   const hi = Math.max(100, largest);
   const pad = Math.max(3, 0.06 * (hi - lo));
   const bottom = lo - pad;
   const top = hi + pad;
-  return { bottom, top, y: (value) => 104 - ((value - bottom) / (top - bottom)) * 70 };
+  const height = plot.bottom - plot.top;
+  return { bottom, top, y: (value) => plot.bottom - ((value - bottom) / (top - bottom)) * height };
 }
 
 export const pricePlotTop = 42;
@@ -180,6 +193,36 @@ export function priceLevels(scale: PriceScale, previousClose: number): PriceLeve
     return { y: pricePlotBottom - (k / 10) * pricePlotHeight, price, change, direction };
   });
 }
+
+/** Where a trade's marker sits: the slot of the first revealed minute of its date, at its price. */
+export interface TradeMarkerPoint {
+  x: number;
+  y: number;
+  buy: boolean;
+}
+
+/** One marker per trade whose minute is revealed; a trade with none is skipped. */
+export function tradeMarkerPoints(
+  revealed: readonly { date: string }[],
+  trades: readonly { date: string; price: number; action: string }[],
+  totalBars: number,
+  scale: Pick<PriceScale, 'y'>,
+): TradeMarkerPoint[] {
+  if (trades.length === 0) return [];
+  const slotByDate = new Map<string, number>();
+  revealed.forEach((bar, i) => {
+    if (!slotByDate.has(bar.date)) slotByDate.set(bar.date, i);
+  });
+  return trades.flatMap((trade) => {
+    const slot = slotByDate.get(trade.date);
+    return slot === undefined ? [] : [{ x: slotX(slot, totalBars), y: scale.y(trade.price), buy: trade.action === 'BUY' }];
+  });
+}
+
+/** A marker's letter lies this far below (B) or above (S) its dot. */
+export const buyLetterDrop = 15;
+export const sellLetterRise = 9;
+export const markerDotRadius = 3.2;
 
 export interface PanelBox {
   left: number;

@@ -100,17 +100,23 @@ describe('KLineChart frames', () => {
     expect(drawn.overlay[1]?.crosshair?.x).toBeCloseTo((497 - 385 + 0.5) * (833 / 115), 9);
   });
 
-  it('a new trade or position redraws the markers over the kept base layer', () => {
+  it('a new position redraws the markers over the kept base layer; a new trade the base, whose texts keep clear of its marker', () => {
     // Same bars and drawings; a fresh but equal indicator list, as a caller may hand.
     const bars = dailyBars(500);
     const annotations: ChartAnnotation[] = [];
-    const { rerender } = render(<KLineChart {...props({ bars, annotations, indicators: ['MACD'] })} />);
+    const none: [] = [];
+    const { rerender } = render(<KLineChart {...props({ bars, annotations, trades: none, indicators: ['MACD'] })} />);
     flushFrames();
-    const trades = [{ barIndex: 490, action: 'BUY' as const }];
-    rerender(<KLineChart {...props({ bars, annotations, trades, indicators: ['MACD'] })} />);
+    const position = { longQuantity: 100, longAveragePrice: 10, shortQuantity: 0, shortAveragePrice: 0 };
+    rerender(<KLineChart {...props({ bars, annotations, trades: none, position, indicators: ['MACD'] })} />);
     flushFrames();
     expect(drawn.base.length).toBe(1);
-    expect(drawn.overlay.at(-1)?.trades).toBe(trades);
+    expect(drawn.overlay.at(-1)?.position).toBe(position);
+    const trades = [{ barIndex: 490, action: 'BUY' as const }];
+    rerender(<KLineChart {...props({ bars, annotations, position, trades, indicators: ['MACD'] })} />);
+    flushFrames();
+    expect(drawn.base.length).toBe(2);
+    expect(lastBase()?.trades).toBe(trades);
   });
 
   it('a revealed bar after scrolling back brings the latest bar back to the right edge', () => {

@@ -11,6 +11,7 @@ import { invalidationOfState, type InvalidationLevel } from './model/invalidatio
 import { chartFonts } from './render/chart-fonts';
 import { ChartPainter } from './render/chart-painter';
 import { ChartLegends } from './chart-legends';
+import { useLegendBoxes } from './legend-boxes';
 import { useChartData } from './use-chart-data';
 import { useChartInput } from './use-chart-input';
 import { useChartSurface } from './use-chart-surface';
@@ -83,6 +84,7 @@ export function KLineChart(props: KLineChartProps) {
       position: current.position,
       hideDate: current.hideDate,
       blindStartIndex: current.blindStartIndex,
+      legendBoxes: legends.current,
       state: stateRef.current,
     });
   };
@@ -103,8 +105,17 @@ export function KLineChart(props: KLineChartProps) {
   });
   const frames = useFrameLoop(paint);
   // A new backing store is blank: repaint before the browser paints, or a window being resized
-  // would flash an empty chart on every step.
-  const surface = useChartSurface(() => (frames.hasPainted() ? frames.paintNow('base') : frames.invalidate('base')));
+  // would flash an empty chart on every step. The legend may have changed size with it.
+  const surface = useChartSurface(() => {
+    legends.measureNow();
+    if (frames.hasPainted()) frames.paintNow('base');
+    else frames.invalidate('base');
+  });
+  // The price pane's texts keep clear of the legend: when it changes size, they are placed again
+  // before the browser paints.
+  const legends = useLegendBoxes(surface.shellRef, () => {
+    if (frames.hasPainted()) frames.paintNow('base');
+  });
 
   // Reads only refs, so one function serves every render and every handler.
   const geometry = useCallback(
@@ -166,8 +177,9 @@ export function KLineChart(props: KLineChartProps) {
   }, [n, props.currentIndex, apply]);
 
   // What the kept base layer shows, and what is composed over it.
-  useEffect(() => invalidate('base'), [invalidate, data, props.annotations, props.themeSettings]);
-  useEffect(() => invalidate('markers'), [invalidate, props.trades, props.position, props.hideDate, props.blindStartIndex]);
+  // The price pane's texts keep clear of the trade markers and the flag, so those redraw the base.
+  useEffect(() => invalidate('base'), [invalidate, data, props.annotations, props.themeSettings, props.trades, props.blindStartIndex]);
+  useEffect(() => invalidate('markers'), [invalidate, props.position, props.hideDate]);
 
   const state = stateRef.current;
   return (

@@ -1,5 +1,6 @@
 import type { IndicatorName, MovingAverageSetting } from '../../chart-settings';
 import type { ThemeSettings } from '../../../theme/theme-settings';
+import type { Box } from '../../label-space';
 import type { ChartGeometry } from './chart-geometry';
 import { computeLayout, indicatorPanes } from './chart-layout';
 import type { InteractionState } from './chart-interaction';
@@ -75,6 +76,8 @@ export interface ChartFrame {
   position: ChartPosition;
   hideDate: boolean;
   blindStartIndex: number;
+  /** The legends laid over the canvas, which the price pane's texts keep clear of. */
+  legendBoxes: readonly Box[];
   crosshair: ScreenPoint | null;
   /** A drawing being reshaped or moved, or the preview of a new one. */
   working: ChartAnnotation | null;
@@ -92,6 +95,7 @@ export interface FrameInput {
   position: ChartPosition;
   hideDate: boolean;
   blindStartIndex: number;
+  legendBoxes: readonly Box[];
   state: Pick<InteractionState, 'selectedId' | 'crosshair' | 'working' | 'zoomBox'>;
 }
 
@@ -118,6 +122,7 @@ export function createFrameBuilder(): (input: FrameInput) => ChartFrame {
       position: input.position,
       hideDate: input.hideDate,
       blindStartIndex: input.blindStartIndex,
+      legendBoxes: input.legendBoxes,
       crosshair: state.crosshair,
       working: state.working,
       zoomBox: state.zoomBox,

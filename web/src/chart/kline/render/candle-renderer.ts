@@ -4,12 +4,13 @@
 import { xOfDisplayIndex, yOfPrice } from '../model/chart-geometry';
 import { candleBodyShare, indicatorSeparatorOffset, minHollowBodyWidth, priceSeparatorOffset } from '../model/chart-metrics';
 import { yOfVolume } from '../model/chart-scales';
-import { extremeMarks, listingMark, priceGrid } from '../model/label-placement';
-import { crisp, drawLabels, horizontalLine, strokeSeries, visibleEnd, withSavedContext, type Pass } from './draw-kit';
+import { pricePaneLabels, priceGrid } from '../model/label-placement';
+import { markerBoxes } from '../model/marker-geometry';
+import { crisp, drawLabels, horizontalLine, strokeSeries, textMeasure, visibleEnd, withSavedContext, type Pass } from './draw-kit';
 
 function drawPriceGrid({ ctx, frame, surface }: Pass): void {
   const { layout } = frame.geometry;
-  const lines = priceGrid(layout);
+  const lines = priceGrid(layout, textMeasure(ctx, surface.fonts.base, surface.fonts.baseSize));
   ctx.strokeStyle = frame.theme.gridColor;
   ctx.lineWidth = 1;
   ctx.fillStyle = frame.theme.mutedTextColor;
@@ -17,7 +18,7 @@ function drawPriceGrid({ ctx, frame, surface }: Pass): void {
   for (const line of lines) horizontalLine(ctx, crisp(line.y, surface.pixelRatio), layout.plotWidth);
   drawLabels(
     ctx,
-    lines.map((line) => line.label),
+    lines.flatMap((line) => (line.label === null ? [] : [line.label])),
   );
 }
 
@@ -127,28 +128,26 @@ function drawCandlesAndVolume({ ctx, frame, surface, scratch }: Pass): void {
   }
 }
 
-function drawHighLow({ ctx, frame, surface }: Pass): void {
-  const { layout, bars } = frame.geometry;
-  const marks = extremeMarks(layout, bars);
-  ctx.strokeStyle = frame.theme.textColor;
-  ctx.fillStyle = frame.theme.textColor;
+/** The high and low of the view with their leaders, and the listing mark, where the placement puts them. */
+function drawPricePaneLabels({ ctx, frame, surface }: Pass): void {
+  const { geometry, theme } = frame;
+  const obstacles = { legends: frame.legendBoxes, markers: markerBoxes(geometry, frame.trades, frame.blindStartIndex) };
+  const labels = pricePaneLabels(geometry.layout, geometry.bars, obstacles, textMeasure(ctx, surface.fonts.boldLabel, surface.fonts.baseSize));
+  ctx.strokeStyle = theme.textColor;
+  ctx.fillStyle = theme.textColor;
   ctx.lineWidth = 1;
   ctx.font = surface.fonts.boldLabel;
-  for (const mark of [marks.high, marks.low]) {
+  for (const mark of [labels.high, labels.low]) {
+    if (mark === null) continue;
     ctx.beginPath();
     ctx.moveTo(mark.from.x, mark.from.y);
     ctx.lineTo(mark.to.x, mark.to.y);
     ctx.stroke();
     drawLabels(ctx, [mark.label]);
   }
-}
-
-function drawListingMark({ ctx, frame, surface }: Pass): void {
-  const mark = listingMark(frame.geometry.layout, frame.geometry.bars);
-  if (mark === null) return;
-  ctx.fillStyle = frame.theme.accentColor;
-  ctx.font = surface.fonts.boldLabel;
-  drawLabels(ctx, [mark]);
+  if (labels.listing === null) return;
+  ctx.fillStyle = theme.accentColor;
+  drawLabels(ctx, [labels.listing]);
 }
 
 function drawVolumeAverages(pass: Pass): void {
@@ -189,7 +188,7 @@ function drawMovingAverages(pass: Pass): void {
 
 /** The price and volume panes, in drawing order, each step with its own saved context. */
 export function drawPriceAndVolume(pass: Pass): void {
-  for (const step of [drawPriceGrid, drawCandlesAndVolume, drawHighLow, drawListingMark, drawVolumeAverages, drawSeparators, drawMovingAverages]) {
+  for (const step of [drawPriceGrid, drawCandlesAndVolume, drawPricePaneLabels, drawVolumeAverages, drawSeparators, drawMovingAverages]) {
     withSavedContext(pass.ctx, () => step(pass));
   }
 }

@@ -4,7 +4,7 @@
 import type { ChartFonts } from './chart-fonts';
 import type { ChartFrame } from '../model/chart-frame';
 import { xOfDisplayIndex, type ChartGeometry } from '../model/chart-geometry';
-import type { PlacedLabel } from '../model/label-placement';
+import type { MeasureText, PlacedLabel } from '../model/label-placement';
 import { hairlineOffsets, SeriesRibbon } from './series-ribbon';
 
 /** What a frame is drawn onto: the device pixel ratio and the fonts at the window's width. */
@@ -39,10 +39,6 @@ export function crisp(value: number, ratio: number): number {
 
 export function visibleEnd(geometry: ChartGeometry): number {
   return Math.min(geometry.layout.end, geometry.bars.length);
-}
-
-export function isVisible(displayIndex: number, geometry: ChartGeometry): boolean {
-  return displayIndex >= geometry.layout.start && displayIndex < visibleEnd(geometry);
 }
 
 /**
@@ -104,6 +100,22 @@ export function drawLabels(ctx: CanvasRenderingContext2D, labels: readonly Place
     ctx.textAlign = label.align;
     ctx.fillText(label.text, label.x, label.y);
   }
+}
+
+/**
+ * Measures texts in `font` on this context (which keeps that font set). Where the context reports
+ * no ink extents, the font size stands in: most of it above the baseline, a little below.
+ */
+export function textMeasure(ctx: CanvasRenderingContext2D, font: string, fontSize: number): MeasureText {
+  return (text) => {
+    ctx.font = font;
+    const metrics = ctx.measureText(text);
+    return {
+      width: metrics.width,
+      ascent: metrics.actualBoundingBoxAscent ?? fontSize * 0.8,
+      descent: metrics.actualBoundingBoxDescent ?? fontSize * 0.2,
+    };
+  };
 }
 
 /** Clip to the price pane, where the drawings live. */

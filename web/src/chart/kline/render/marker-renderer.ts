@@ -3,27 +3,16 @@
 // trade markers, the position line, the blind time labels, the date box and the crosshair.
 
 import type { ChartFrame } from '../model/chart-frame';
-import { xOfDisplayIndex, yOfPrice } from '../model/chart-geometry';
+import { yOfPrice } from '../model/chart-geometry';
 import type { ChartLayout } from '../model/chart-layout';
-import {
-  flagHeight,
-  flagMinTop,
-  flagPoleGap,
-  flagPoleHeight,
-  flagTipDrop,
-  flagWidth,
-  timeLabelHeight,
-  tradeMarkerGap,
-  tradeMarkerHeight,
-  tradeMarkerWidth,
-} from '../model/chart-metrics';
+import { flagHeight, flagTipDrop, flagWidth, timeLabelHeight, tradeMarkerWidth } from '../model/chart-metrics';
 import type { ChartPosition, ScreenPoint } from '../model/chart-types';
 import type { ZoomBox } from '../model/chart-view';
 import { crosshairBottom, crosshairRects, drawingRect, inflateRect, zoomBoxRect, type Rect } from '../model/overlay-bounds';
-import { displayIndexOfSource } from '../model/source-index-map';
+import { tradeMarkerShapes, trainingStartFlag } from '../model/marker-geometry';
 import { blindAxisLabels, dateBoxTarget, placeDateBox, type DateBox } from '../model/time-axis';
 import { paintAnnotation } from './annotation-painter';
-import { clipToPricePane, drawLabels, horizontalLine, isVisible, withSavedContext, type Pass, type Surface } from './draw-kit';
+import { clipToPricePane, drawLabels, horizontalLine, withSavedContext, type Pass, type Surface } from './draw-kit';
 
 const longPositionColor = '#ffb35d';
 const shortPositionColor = '#60e3bd';
@@ -71,17 +60,14 @@ function drawZoomBox(ctx: CanvasRenderingContext2D, box: ZoomBox, accent: string
 }
 
 function drawTrainingStart({ ctx, frame }: Pass): void {
-  const { geometry } = frame;
-  const d = displayIndexOfSource(geometry.indexMap, frame.blindStartIndex);
-  if (!isVisible(d, geometry)) return;
-  const x = xOfDisplayIndex(d, geometry.layout);
-  const yHigh = yOfPrice(geometry.bars.high[d] as number, geometry.layout);
-  const top = Math.max(flagMinTop, yHigh - flagPoleHeight);
+  const flag = trainingStartFlag(frame.geometry, frame.blindStartIndex);
+  if (flag === null) return;
+  const { x, top } = flag;
   ctx.strokeStyle = frame.theme.accentColor;
   ctx.fillStyle = frame.theme.accentColor;
   ctx.lineWidth = 1;
   ctx.beginPath();
-  ctx.moveTo(x, yHigh - flagPoleGap);
+  ctx.moveTo(x, flag.poleBottom);
   ctx.lineTo(x, top);
   ctx.stroke();
   ctx.beginPath();
@@ -93,17 +79,9 @@ function drawTrainingStart({ ctx, frame }: Pass): void {
 }
 
 function drawTradeMarkers({ ctx, frame }: Pass): void {
-  const { geometry, theme } = frame;
+  const { theme } = frame;
   const halfWidth = tradeMarkerWidth / 2;
-  for (const trade of frame.trades) {
-    const d = displayIndexOfSource(geometry.indexMap, trade.barIndex);
-    if (!isVisible(d, geometry)) continue;
-    const x = xOfDisplayIndex(d, geometry.layout);
-    const buying = trade.action === 'BUY' || trade.action === 'COVER';
-    const tip = buying
-      ? yOfPrice(geometry.bars.low[d] as number, geometry.layout) + tradeMarkerGap
-      : yOfPrice(geometry.bars.high[d] as number, geometry.layout) - tradeMarkerGap;
-    const base = buying ? tip + tradeMarkerHeight : tip - tradeMarkerHeight;
+  for (const { x, tip, base, buying } of tradeMarkerShapes(frame.geometry, frame.trades)) {
     ctx.fillStyle = buying ? theme.upColor : theme.downColor;
     ctx.beginPath();
     ctx.moveTo(x, tip);
