@@ -96,6 +96,22 @@ const done = arguments[arguments.length - 1];
 })().then(done, (error) => done({ error: String(error) }));
 """
 
+# Answers once the program has written the database's first records (its clock among them). Until
+# then its start may still be under way, and its first write would be planned against the empty
+# database it read, over whatever a seed put there behind its back.
+FIRST_WRITE = REQUEST + """
+const done = arguments[arguments.length - 1];
+(async () => {
+  for (;;) {
+    const db = await request(indexedDB.open('kobrel-state'));
+    const clock = await request(db.transaction('document', 'readonly').objectStore('document').get('clock'));
+    db.close();
+    if (clock !== undefined) return true;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+})().then(done, (error) => done(String(error)));
+"""
+
 # Clears the database (the app's own connection closes itself on the version change) and leaves a
 # document of the earlier layout in local storage, as an earlier version of the program did.
 SEED_EARLIER_LAYOUT = GENERATOR + """
@@ -129,6 +145,7 @@ def report(driver):
 
 def case_capacity_survives_restarts(driver, session, options):
     open_program(driver, options)
+    assert driver.execute_async(FIRST_WRITE) is True
     seeded = driver.execute_async(SEED_DATABASE, 50, 200)
     assert "error" not in seeded, seeded
     # Far beyond the 2.6 M characters WebKit's local storage holds once a Chinese name is in it.
