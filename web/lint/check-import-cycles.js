@@ -3,19 +3,13 @@
 
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import ts from 'typescript';
+import { compilerOptionsOf } from './compiler-options.js';
 import { importCyclesOf, importGraphOf } from './import-cycles.js';
 
 const web = fileURLToPath(new URL('..', import.meta.url));
-const config = ts.getParsedCommandLineOfConfigFile(path.join(web, 'tsconfig.json'), undefined, {
-  ...ts.sys,
-  onUnRecoverableConfigFileDiagnostic: (diagnostic) => {
-    throw new Error(ts.flattenDiagnosticMessageText(diagnostic.messageText, '\n'));
-  },
-});
-if (config === undefined) throw new Error('tsconfig.json could not be read');
+const options = compilerOptionsOf(path.join(web, 'tsconfig.json'));
 
-const cycles = importCyclesOf(importGraphOf(path.join(web, 'src'), config.options));
+const cycles = importCyclesOf(importGraphOf(path.join(web, 'src'), options));
 for (const cycle of cycles) {
   console.error(`import cycle: ${cycle.map((file) => path.relative(web, file)).join(' -> ')}`);
 }
