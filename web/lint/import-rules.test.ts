@@ -3,7 +3,7 @@
 import { ESLint } from 'eslint';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { importZones } from './import-zones.js';
 
 const web = fileURLToPath(new URL('..', import.meta.url));
@@ -56,7 +56,13 @@ const refusedProbes: Record<string, Array<[file: string, specifier: string]>> = 
   ],
 };
 
+// Loading the TypeScript parser is the slow part, many seconds on a busy machine: done once here,
+// with room to spare, so that each case keeps the ordinary timeout.
+const parserLoad = 120_000;
+
 describe('import zones', () => {
+  beforeAll(() => problemsOf('app/probe.ts', 'export {};\n'), parserLoad);
+
   it('has a probe for every zone and no probe for a zone that is gone', () => {
     expect(Object.keys(refusedProbes).sort()).toEqual(importZones.map((zone) => zone.name).sort());
   });

@@ -3,22 +3,12 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import ts from 'typescript';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { compilerOptionsOf } from './compiler-options.js';
 
 const web = fileURLToPath(new URL('..', import.meta.url));
 
-function pureOptions(): ts.CompilerOptions {
-  const parsed = ts.getParsedCommandLineOfConfigFile(path.join(web, 'tsconfig.pure.json'), undefined, {
-    ...ts.sys,
-    onUnRecoverableConfigFileDiagnostic: (diagnostic) => {
-      throw new Error(ts.flattenDiagnosticMessageText(diagnostic.messageText, '\n'));
-    },
-  });
-  if (parsed === undefined) throw new Error('tsconfig.pure.json could not be read');
-  return parsed.options;
-}
-
-const options = pureOptions();
+const options = compilerOptionsOf(path.join(web, 'tsconfig.pure.json'));
 const host = ts.createCompilerHost(options);
 const sourceFiles = new Map<string, ts.SourceFile | undefined>();
 const readSourceFile = host.getSourceFile.bind(host);
@@ -35,7 +25,15 @@ function errorsOf(file: string, text: string): string[] {
   return ts.getPreEmitDiagnostics(program).map((diagnostic) => ts.flattenDiagnosticMessageText(diagnostic.messageText, ' '));
 }
 
+// The first program reads and binds the standard library, many seconds on a busy machine: done
+// once here, with room to spare; the cases after it reuse those files.
+const libraryLoad = 120_000;
+
 describe('the DOM-free project', () => {
+  beforeAll(() => {
+    errorsOf('engine/probe.ts', 'export {};\n');
+  }, libraryLoad);
+
   it.each([
     ['a named React import', 'engine/probe.ts', "import { useState } from 'react';\nexport const probe = useState;\n"],
     ['an import that names nothing', 'market/probe.ts', "import 'react-dom/client';\n"],
