@@ -9,7 +9,7 @@ export default defineConfig({
     __KOBREL_API_BASE__: JSON.stringify(resolveApiBase(undefined)),
   },
   test: {
-    include: ['src/**/*.test.{ts,tsx}', 'build/**/*.test.ts'],
+    include: ['src/**/*.test.{ts,tsx}', 'build/**/*.test.ts', 'lint/**/*.test.ts'],
     benchmark: {
       include: ['src/**/*.bench.{ts,tsx}'],
     },

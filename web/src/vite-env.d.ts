@@ -1,4 +1,4 @@
 /// <reference types="vite/client" />
 
-/** The training service's base address, fixed at build time (see build/api-base.ts). */
+/** The training service's base address, fixed at build time (see build/api-base.js). */
 declare const __KOBREL_API_BASE__: string;

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Bar } from './market-types';
-import { aggregateBars, barPeriods, type BarPeriod, type PeriodBar } from './bar-period';
+import { aggregateBars, barPeriods, type BarPeriod } from './bar-period';
+import type { PeriodBar } from './period-bar';
 import { barColumnsOf, createColumnResampler, type BarColumns } from './bar-columns';
 import { computeKdj, computeMacd, createColumnKdj, createColumnMacd, createColumnMovingAverage, movingAverage, volumeMovingAverage } from './indicators';
 import { candle, minuteDay, randomDailyBars, seededRandom } from '../testing/bar-factory';

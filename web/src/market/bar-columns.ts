@@ -10,7 +10,8 @@
  * so a long computation can be spread over idle time.
  */
 import type { Bar } from './market-types';
-import { hasIntradayTimestamps, minutePeriodLength, periodBucketKey, type BarPeriod, type PeriodBar } from './bar-period';
+import { hasIntradayTimestamps, minutePeriodLength, periodBucketKey, type BarPeriod } from './bar-period';
+import type { PeriodBar } from './period-bar';
 import { SLOTS_PER_DAY, slotBuckets, slotsMergeOn, syntheticDayPath, syntheticSlotTimes } from './synthetic-intraday';
 
 const INTRADAY_STAMP = /^\d{4}-\d{2}-\d{2}[T\s]\d{1,2}:\d{2}/;

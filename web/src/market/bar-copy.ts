@@ -1,5 +1,5 @@
 import type { Bar } from './market-types';
-import type { PeriodBar } from './bar-period';
+import type { PeriodBar } from './period-bar';
 
 // Bars are copied field by field rather than by object spread: spreading is many times slower,
 // and minute periods over a long daily history copy hundreds of thousands of bars.

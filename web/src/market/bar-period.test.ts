@@ -8,8 +8,8 @@ import {
   mergeBarsByBucket,
   periodBucketKey,
   type BarPeriod,
-  type PeriodBar,
 } from './bar-period';
+import type { PeriodBar } from './period-bar';
 import { synthesizeIntradayBars, syntheticSlotTimes } from './synthetic-intraday';
 import { randomDailyBars, randomMinuteBars, seededRandom } from '../testing/bar-factory';
 import { candle } from '../testing/bar-factory';

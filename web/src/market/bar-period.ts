@@ -19,6 +19,7 @@
  * has handed out). Treat it as read-only; copy it to keep a snapshot.
  */
 import type { Bar } from './market-types';
+import type { PeriodBar, SourceRange } from './period-bar';
 import { copyWithRange, extraKeys } from './bar-copy';
 import { synthesizeDay, synthesizeIntradayBars, synthesizeMergedBars } from './synthetic-intraday';
 
@@ -46,16 +47,6 @@ export const barPeriods: readonly BarPeriod[] = [
   'quarter',
   'year',
 ];
-
-export interface SourceRange {
-  /** Index in the input list of the first input bar merged into this one. */
-  sourceStartIndex: number;
-  /** Index in the input list of the last input bar merged into this one (inclusive). */
-  sourceEndIndex: number;
-}
-
-/** A bar of a display period; keeps every field of the bars it was made from. */
-export type PeriodBar<T extends Bar = Bar> = T & SourceRange;
 
 /** Lengths in minutes of the minute periods. */
 const minuteLengths: Partial<Record<BarPeriod, number>> = {

@@ -8,8 +8,8 @@ import {
   createResampler,
   mergeBarsByBucket,
   type BarPeriod,
-  type PeriodBar,
 } from './bar-period';
+import type { PeriodBar } from './period-bar';
 import { interpolateAnchors, synthesizeIntradayBars, syntheticSlotTimes, type AnchorPoint } from './synthetic-intraday';
 import { createIndicatorSeries, movingAverage, volumeMovingAverage, type IndicatorBar } from './indicators';
 import { randomDailyBars, seededRandom } from '../testing/bar-factory';

@@ -2,7 +2,7 @@
 // 48 slots a day through the open, the day's two extremes and the close. It depends only on the
 // day and its position, so revealing more days never changes what was drawn.
 import type { Bar } from './market-types';
-import type { PeriodBar } from './bar-period';
+import type { PeriodBar } from './period-bar';
 import { copyExtras, extraKeys } from './bar-copy';
 
 export const SLOTS_PER_DAY = 48;

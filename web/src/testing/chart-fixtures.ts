@@ -1,6 +1,6 @@
 import type { ChartGeometry } from '../chart/kline/model/chart-geometry';
 import { computeLayout, indicatorPanes, type LayoutInput } from '../chart/kline/model/chart-layout';
-import type { PeriodBar } from '../market/bar-period';
+import type { PeriodBar } from '../market/period-bar';
 import { buildSourceIndexMap } from '../chart/kline/model/source-index-map';
 import { barColumnsOf } from '../market/bar-columns';
 import { createColumnKdj, createColumnMacd, createColumnMovingAverage } from '../market/indicators';

@@ -7,7 +7,7 @@ import {
   xOfDisplayIndex,
   yOfPrice,
 } from './chart-geometry';
-import type { PeriodBar } from '../../../market/bar-period';
+import type { PeriodBar } from '../../../market/period-bar';
 import { buildSourceIndexMap, displayIndexOfSource, extendSourceIndexMap } from './source-index-map';
 import { dayBars, geometryOf, groupedBars } from '../../../testing/chart-fixtures';
 import { barColumnsOf } from '../../../market/bar-columns';
