@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "lib/run-app.h"
 #include "shell/automation.h"
+#include "startup/run-app.h"
 
 int main() {
     // Everything the program and the web view's processes create (the profile, with the session

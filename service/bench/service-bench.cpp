@@ -240,9 +240,9 @@ void BM_HealthBeside400SlowConnections(benchmark::State& state) {
             const auto sent = std::chrono::steady_clock::now();
             const auto reply = client.Get("/api/health");
             if (!reply || reply->status != 200) ++failedHere;
-            latencies.push_back(std::chrono::duration<double, std::milli>(
-                                    std::chrono::steady_clock::now() - sent)
-                                    .count());
+            latencies.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
+                    .count());
         }
         failures += failedHere;
     }
@@ -274,8 +274,8 @@ void BM_MemoryAfter300SlowReaders(benchmark::State& state) {
     const std::string path = "/api/market/bars?code=" + service().longHistory().code +
                              "&period=minute1&start=2026-01-05&end=" + formatDay(kDataEnd) +
                              "&adjust=forward";
-    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                std::to_string(service().port) +
+    const std::string request = "GET " + path +
+                                " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(service().port) +
                                 "\r\nAuthorization: Bearer " + service().token + "\r\n\r\n";
     // Once first, so that what the market keeps of the series counts as already there.
     httplib::Client warmUp("127.0.0.1", service().port);

@@ -103,15 +103,13 @@ AssetResponse AssetResponder::respond(std::string_view uri) const {
         const std::string text = "asset not found: " + path;
         response.status = 500;
         response.contentType = "text/plain";
-        response.headers = {{"Content-Type", response.contentType},
-                            {"Access-Control-Allow-Origin", std::string(kLocalOrigin)}};
+        response.headers = {{"Access-Control-Allow-Origin", std::string(kLocalOrigin)}};
         response.body.assign(text.begin(), text.end());
         return response;
     }
 
     response.servedKey = *found;
     response.contentType = std::string(contentTypeFor(path, *file));
-    response.headers.emplace_back("Content-Type", response.contentType);
     if (found->ends_with(".html")) {
         std::string html = repairUtf8({reinterpret_cast<const char*>(file->data()), file->size()});
         const std::vector<CspHash> hashes = table_->hashesForPage(*found);

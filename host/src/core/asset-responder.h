@@ -16,8 +16,8 @@ namespace kobrel {
 
 struct AssetResponse {
     int status = 200;
-    std::string contentType;  // bare MIME type, also in `headers` as "Content-Type"
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::string contentType;  // bare MIME type; the web view takes it apart from `headers`
+    std::vector<std::pair<std::string, std::string>> headers;  // never a "Content-Type"
     std::vector<std::uint8_t> body;
     /// The table key that answered ("/index.html" for a fallback), empty for the error answer;
     /// lets the shell note fallbacks in its debug log.

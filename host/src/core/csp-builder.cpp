@@ -4,9 +4,11 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 #include "secure-random.h"
+#include "uri-parts.h"
 
 #ifndef KOBREL_API_BASE_VALUE
 #error "KOBREL_API_BASE_VALUE must name the service base address (set by CMake)"
@@ -22,9 +24,17 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
-bool isHostCharacter(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-' || c == ':' ||
-           c == '[' || c == ']';
+// A registered name of letters, digits, dots and hyphens, or an IP literal in brackets.
+bool isPlainHost(std::string_view host) {
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+        return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) != 0 || c == ':' || c == '.';
+        });
+    }
+    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-';
+    });
 }
 
 std::string freshNonce() {
@@ -74,39 +84,27 @@ void addSources(std::vector<CspDirective>& directives, std::string_view name,
 std::string_view configuredServiceBase() { return KOBREL_API_BASE_VALUE; }
 
 std::string originOf(std::string_view address) {
-    const std::size_t schemeEnd = address.find("://");
-    if (schemeEnd == std::string_view::npos) {
+    const std::optional<UriParts> parts = splitUri(address);
+    if (!parts) throw std::invalid_argument("not a well-formed address: " + std::string(address));
+    if (!parts->hasAuthority) {
         throw std::invalid_argument("not an absolute address: " + std::string(address));
     }
-    const std::string scheme = lowered(address.substr(0, schemeEnd));
+    const std::string scheme = lowered(parts->scheme);
     if (scheme != "http" && scheme != "https") {
         throw std::invalid_argument("not an http(s) address: " + std::string(address));
     }
-    std::string_view rest = address.substr(schemeEnd + 3);
-    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-    // The origin goes into the policy text verbatim, so only host characters may pass.
-    if (authority.empty() || !std::all_of(authority.begin(), authority.end(), isHostCharacter)) {
+    // The origin goes into the policy text verbatim, so only a plain host name or IP literal may
+    // pass.
+    if (parts->hasUserinfo || !isPlainHost(parts->host)) {
         throw std::invalid_argument("not a plain host address: " + std::string(address));
     }
-    std::string host = lowered(authority);
-    std::string port;
-    const std::size_t bracket = host.find(']');
-    const std::size_t colon = host.rfind(':');
-    if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket)) {
-        port = host.substr(colon + 1);
-        host.resize(colon);
-    }
-    if (host.empty() || (host.front() == '[') != (bracket != std::string::npos) ||
-        (bracket == std::string::npos && host.find(':') != std::string::npos) ||
-        !std::all_of(port.begin(), port.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
-        throw std::invalid_argument("not a plain host address: " + std::string(address));
-    }
+    std::string origin = scheme + "://" + lowered(parts->host);
     // An origin leaves out its scheme's default port.
+    const std::string_view port = parts->port;
     const bool defaultPort =
         (scheme == "http" && port == "80") || (scheme == "https" && port == "443");
-    if (!port.empty() && !defaultPort) host += ":" + port;
-    return scheme + "://" + host;
+    if (!port.empty() && !defaultPort) origin += ":" + std::string(port);
+    return origin;
 }
 
 std::string configuredPolicy(std::string_view serviceOrigin) {

@@ -1,6 +1,6 @@
-#include <mutex>
+#include "reply.h"
 
-#include "facility.h"
+#include <mutex>
 
 namespace kobrel {
 

@@ -1,7 +1,8 @@
 // The parts of an absolute URI, split the one way that every reader of an address in the host
-// shares: the local scheme's responder takes the path from it, and the command bridge and the
-// navigation policy decide from it whether a page is on the local origin. Reading an address twice,
-// two ways, is how a check and a use come to disagree about the same text.
+// shares: the local scheme's responder takes the path from it, the command bridge and the
+// navigation policy decide from it whether a page is on the local origin, and the content security
+// policy takes the service's origin from it. Reading an address twice, two ways, is how a check and
+// a use come to disagree about the same text.
 #pragma once
 
 #include <optional>

@@ -129,9 +129,9 @@ void CommandTransport::handle(const Attachment& attachment, JSCValue* message,
     const char* uri = webkit_web_view_get_uri(attachment.view);
     std::string pageUri = uri != nullptr ? uri : "";
     const bool local = isLocalPageUri(pageUri);
-    PageCommand call{
-        .key = std::move(envelope.command),
-        .args = std::move(envelope.args),
+    const CommandRequest request{
+        .command = envelope.command,
+        .args = envelope.args,
         .windowLabel = attachment.windowLabel,
         .webviewLabel = attachment.windowLabel,
         .origin = local ? PageOrigin::localPage(std::move(pageUri))
@@ -139,7 +139,7 @@ void CommandTransport::handle(const Attachment& attachment, JSCValue* message,
     };
     // A command that throws fails that call only; the window and later calls go on as before.
     try {
-        dispatcher_(call, answer);
+        dispatcher_(request, answer);
     } catch (const std::exception& error) {
         answer.fail(error.what());
     }

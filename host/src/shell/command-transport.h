@@ -7,26 +7,18 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "core/capability-set.h"
-#include "core/facility.h"
+#include "core/command-bridge.h"
+#include "core/reply.h"
 #include "event-loop.h"
 
 namespace kobrel::shell {
 
-struct PageCommand {
-    std::string key;  ///< the command key as the page sent it, e.g. "plugin:app|version"
-    nlohmann::json args;
-    std::string windowLabel;
-    std::string webviewLabel;
-    PageOrigin origin;
-};
-
-/// Checks and serves one command; answers through the reply, now or later, from any thread.
-using CommandDispatcher = std::function<void(const PageCommand& command, Reply reply)>;
+/// Checks and serves one command; answers through the reply, now or later, from any thread. The
+/// request's views last only for the call.
+using CommandDispatcher = std::function<void(const CommandRequest& request, Reply reply)>;
 
 class CommandTransport {
   public:

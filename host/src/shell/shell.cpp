@@ -216,10 +216,8 @@ std::unique_ptr<Shell> ShellBuilder::build(AppContext context) {
             [&built](std::string_view uri) { return built.responder.respond(uri); }, built.loop);
         built.transport.emplace(
             newInvocationKey(),
-            [&built](const PageCommand& command, Reply reply) {
-                built.bridge.dispatch(CommandRequest{command.key, command.args, command.windowLabel,
-                                                     command.webviewLabel, command.origin},
-                                      std::move(reply));
+            [&built](const CommandRequest& request, Reply reply) {
+                built.bridge.dispatch(request, std::move(reply));
             },
             built.loop);
         allowAutomation(built.webContext.get(), built.context.product,

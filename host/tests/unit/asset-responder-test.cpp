@@ -48,11 +48,10 @@ TEST_P(ResponderTable, AnswersTheRightFileLabelledAndHeadered) {
     EXPECT_EQ(response.servedKey, c.servedPath);
     EXPECT_EQ(response.body, *frontEnd().table().lookupAsset(c.servedPath));
     EXPECT_EQ(response.contentType, c.contentType);
-    EXPECT_EQ(response.header("Content-Type"), c.contentType);
     EXPECT_EQ(response.header("Access-Control-Allow-Origin"), "kobrel://localhost");
     // The policy goes with HTML pages (by the key that was found) and nothing else.
     EXPECT_EQ(!response.header("Content-Security-Policy").empty(), c.servedPath.ends_with(".html"));
-    EXPECT_EQ(response.headers.size(), c.servedPath.ends_with(".html") ? 3u : 2u);
+    EXPECT_EQ(response.headers.size(), c.servedPath.ends_with(".html") ? 2u : 1u);
 }
 
 const std::string kEntry = "/index.html";

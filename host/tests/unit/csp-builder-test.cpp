@@ -55,8 +55,12 @@ TEST(ContentSecurityPolicy, OriginOfAnAddress) {
     EXPECT_EQ(originOf("HTTPS://Train.Example.com:443/base?x#y"), "https://train.example.com");
     EXPECT_EQ(originOf("http://localhost:80"), "http://localhost");
     EXPECT_EQ(originOf("http://[::1]:8650/"), "http://[::1]:8650");
-    for (std::string_view bad : {"ftp://host", "127.0.0.1:8650", "http://", "http://a b",
-                                 "http://host;script-src*", "http://host:'x'", "http://:8650"}) {
+    EXPECT_EQ(originOf("HTTP://[::1]:80"), "http://[::1]");
+    EXPECT_EQ(originOf("http://host:"), "http://host");
+    for (std::string_view bad :
+         {"ftp://host", "127.0.0.1:8650", "http://", "http://a b", "http://host;script-src*",
+          "http://host:'x'", "http://:8650", "http:host", "http://user@host", "http://a]b",
+          "http://[::1", "http://[]", "http://[::1]x", "http:///path"}) {
         EXPECT_THROW((void)originOf(bad), std::invalid_argument) << bad;
     }
 }

@@ -1,7 +1,7 @@
 // Test host whose context builder fails: the start must end with 101 before any window exists.
 #include <stdexcept>
 
-#include "lib/run-app.h"
+#include "startup/run-app.h"
 
 int main() {
     kobrel::StartOptions options;

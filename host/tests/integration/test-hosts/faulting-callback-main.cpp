@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "lib/run-app.h"
 #include "shell/main-thread.h"
+#include "startup/run-app.h"
 
 int main() {
     kobrel::StartOptions options;

@@ -1,5 +1,5 @@
 // Test host that looks for the web view's process where none is installed.
-#include "lib/run-app.h"
+#include "startup/run-app.h"
 
 int main() {
     kobrel::StartOptions options;
