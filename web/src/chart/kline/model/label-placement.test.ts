@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { PeriodBar } from '../../../market/bar-period';
+import type { PeriodBar } from '../../../market/period-bar';
 import { boxesOverlap, textBox, type Box } from '../../label-space';
 import { dayBars, geometryOf } from '../../../testing/chart-fixtures';
 import { yOfPrice } from './chart-geometry';
