@@ -1,7 +1,7 @@
 // Where the document is kept: in the browser database when it opens, else (as in earlier versions)
 // whole in local storage. The choice is made once, at the first load.
 
-import type { AppState } from './app-state';
+import type { AppState } from '../document/app-state';
 import type { ListName } from './document-records';
 import { createIndexedStateStore, type NoticeChannel, type RecordsListener, type RecordsStore } from './indexed-state-store';
 import {
@@ -11,7 +11,7 @@ import {
   type LoadedState,
   type StateStore,
 } from './local-state-store';
-import type { StoredSession } from './session-heads';
+import type { StoredSession } from '../document/session-heads';
 import { deleteStateDatabase, openStateDatabase } from './state-database';
 
 /** The refusal when only local storage is left and it is full. */

@@ -4,11 +4,11 @@
 // before anything may overwrite it, so a damaged document never silently costs the trainee their
 // records.
 
-import { stateBackupStorageKey, stateStorageKey } from '../settings';
-import type { AppState } from './app-state';
-import { createEmptyAppState } from './app-state';
-import { sanitizeAppState } from './sanitize-app-state';
-import { isRecord } from './value-readers';
+import { stateBackupStorageKey, stateStorageKey } from '../../settings';
+import type { AppState } from '../document/app-state';
+import { createEmptyAppState } from '../document/app-state';
+import { sanitizeAppState } from '../document/sanitize-app-state';
+import { isRecord } from '../document/value-readers';
 
 export interface LoadedState {
   state: AppState;
