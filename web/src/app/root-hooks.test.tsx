@@ -6,7 +6,7 @@ import type { Account } from '../api/service-types';
 import { getToken, loadCachedUser, saveSession } from '../api/session-store';
 import type { Instrument } from '../market/market-types';
 import { createEmptyAppState, type AppState } from '../state/document/app-state';
-import { StateNotSavedError } from '../state/storage/local-state-store';
+import { StateNotSavedError } from '../state/storage/state-store';
 import { upsertSession } from '../state/document/document-operations';
 import { dailyFixture } from '../testing/daily-fixtures';
 import { fixedEnv } from '../testing/fixed-env';

@@ -10,7 +10,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { AppState } from '../state/document/app-state';
 import { createEmptyAppState } from '../state/document/app-state';
 import type { ListName } from '../state/storage/document-records';
-import { StateNotSavedError, stateNotSavedMessage } from '../state/storage/local-state-store';
+import { StateNotSavedError, stateNotSavedMessage } from '../state/storage/state-store';
 import { isHead, type StoredSession } from '../state/document/session-heads';
 import {
   keepStateBeforeLeaving,

@@ -4,15 +4,10 @@
 import type { AppState } from '../document/app-state';
 import type { ListName } from './document-records';
 import { createIndexedStateStore, type NoticeChannel, type RecordsListener, type RecordsStore } from './indexed-state-store';
-import {
-  createLocalStateStore,
-  StateNotSavedError,
-  type DocumentSource,
-  type LoadedState,
-  type StateStore,
-} from './local-state-store';
+import { createLocalStateStore } from './local-state-store';
 import type { StoredSession } from '../document/session-heads';
 import { deleteStateDatabase, openStateDatabase } from './state-database';
+import { loadWarning, StateNotSavedError, type DocumentSource, type LoadedState, type StateStore } from './state-store';
 
 /** The refusal when only local storage is left and it is full. */
 export const localOnlyNotSavedMessage =
@@ -82,7 +77,7 @@ export function createAppStateStore(environment: StateStoreEnvironment): AppStat
       } catch (cause) {
         // The database opened but could not be read: keep working from local storage rather than
         // leave the trainee on the loading screen; a later start joins both copies again.
-        warn('读取本地状态失败', cause);
+        warn(loadWarning, cause);
         const fallback = createLocalStateStore(localOptions, localOnlyNotSavedMessage);
         records?.close();
         records = undefined;
