@@ -133,11 +133,6 @@ export async function loadState(): Promise<AppState> {
   return (await store().load()).state;
 }
 
-/** Like `loadState`, and tells whether an unreadable stored document had to be set aside. */
-export function loadStateWithReport(): Promise<LoadedState> {
-  return store().load();
-}
-
 /**
  * Writes what changed since the last save; rejects (with the text to show) when it could not. Given
  * a function, it takes the latest document from it when the write starts.
