@@ -18,7 +18,7 @@ import type { DialogPreferences, TrainingPreferences, WholeAppState } from './ap
 import { createEmptyAppState, currentChartSettingsVersion, currentThemeSettingsVersion } from './app-state';
 import { sanitizeIntradaySessions } from './sanitize-intraday-session';
 import { headMark, type DailySessionHead } from './session-heads';
-import { overlayConfig, sanitizeRecordList } from './sanitize-records';
+import { overlayConfig, sanitizeRecordList } from './sanitize-helpers';
 import { cleanCode, finiteOr, isRecord, nowIso, toDateText, toNumber, toText } from './value-readers';
 
 const DEFAULT_CASH = defaultTrainingConfig.initialCash;

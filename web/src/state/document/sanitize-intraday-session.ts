@@ -4,7 +4,7 @@
 
 import { defaultIntradayConfig } from '../../engine/intraday-config';
 import type { IntradaySession, IntradayTrainingConfig } from '../../engine/intraday-types';
-import { overlayConfig, repairNumbers, sanitizeRecordList } from './sanitize-records';
+import { overlayConfig, repairNumbers, sanitizeRecordList } from './sanitize-helpers';
 import { headOf, type IntradaySessionHead } from './session-heads';
 import { finiteOr, isRecord, toText } from './value-readers';
 
