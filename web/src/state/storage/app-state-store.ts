@@ -7,11 +7,11 @@ import { createIndexedStateStore, type NoticeChannel, type RecordsListener, type
 import { createLocalStateStore } from './local-state-store';
 import type { StoredSession } from '../document/session-heads';
 import { deleteStateDatabase, openStateDatabase } from './state-database';
-import { loadWarning, StateNotSavedError, type DocumentSource, type LoadedState, type StateStore } from './state-store';
+import { loadWarning, StateNotSavedError, stateNotSavedMessage, type DocumentSource, type LoadedState, type StateStore } from './state-store';
 
 /** The refusal when only local storage is left and it is full. */
 export const localOnlyNotSavedMessage =
-  '训练记录保存失败：本地存储空间不足（本机数据库不可用，记录只能保存在本地存储中）';
+  `${stateNotSavedMessage}（本机数据库不可用，记录只能保存在本地存储中）`;
 const clearedMessage = '本地记录已清理，不再保存';
 
 export interface StateStoreEnvironment {
