@@ -15,8 +15,8 @@ import type { IntradaySession } from '../../src/engine/intraday-types';
 import { defaultLimitUpConfig } from '../../src/engine/limit-up-config';
 import type { Bar } from '../../src/market/market-types';
 import { seededRandom } from '../../src/testing/bar-factory';
-import { createEmptyAppState } from '../../src/state/app-state';
-import { loadState, openStoredSession, saveState } from '../../src/state/state-store';
+import { createEmptyAppState } from '../../src/state/document/app-state';
+import { loadState, openStoredSession, saveState } from '../../src/state/storage/app-state-store';
 
 const params = new URLSearchParams(location.search);
 

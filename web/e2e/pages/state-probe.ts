@@ -1,8 +1,8 @@
 // Test-only page: drives the local-storage store (earlier versions' layout and the fallback when
 // the browser database cannot be used) against the browser's real local storage and its quota.
 
-import { createEmptyAppState } from '../../src/state/app-state';
-import { createLocalStateStore } from '../../src/state/local-state-store';
+import { createEmptyAppState } from '../../src/state/document/app-state';
+import { createLocalStateStore } from '../../src/state/storage/local-state-store';
 import { stateBackupStorageKey, stateStorageKey } from '../../src/settings';
 
 async function probe(): Promise<unknown> {

@@ -3,13 +3,13 @@
 // local storage, and reads back what the browser database holds, as the query string says.
 
 import { capacityDocument, capacityIntradaySession, capacityDailySession } from '../../src/testing/capacity-document';
-import { createEmptyAppState, type AppState } from '../../src/state/app-state';
+import { createEmptyAppState, type AppState } from '../../src/state/document/app-state';
 import { stateStorageKey } from '../../src/settings';
-import { intradayStore, metaKey, metaStore, sessionStore, stateDatabaseName } from '../../src/state/state-database';
+import { intradayStore, metaKey, metaStore, sessionStore, stateDatabaseName } from '../../src/state/storage/state-database';
 import { createSaveQueue, type Deferral } from '../../src/app/save-queue';
-import type { ListName } from '../../src/state/document-records';
-import type { StoredSession } from '../../src/state/session-heads';
-import { loadState, openStoredSession, saveState } from '../../src/state/state-store';
+import type { ListName } from '../../src/state/storage/document-records';
+import type { StoredSession } from '../../src/state/document/session-heads';
+import { loadState, openStoredSession, saveState } from '../../src/state/storage/app-state-store';
 
 const params = new URLSearchParams(location.search);
 

@@ -5,7 +5,7 @@ import { Suspense, useCallback, useEffect, useMemo } from 'react';
 import { SignInScreen } from '../auth/sign-in-screen';
 import { Dashboard } from '../dashboard/dashboard-screen';
 import { systemEnv } from '../engine/engine-env';
-import { wholeDaily, wholeIntraday } from '../state/session-heads';
+import { wholeDaily, wholeIntraday } from '../state/document/session-heads';
 import { UpdateCard } from '../update/update-card';
 import { LoadingScreen } from './loading-screen';
 import { markPlatform } from './platform-mark';

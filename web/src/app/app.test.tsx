@@ -4,7 +4,7 @@ import { IDBFactory } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { dailyFixture } from '../testing/daily-fixtures';
 import { MemoryStorage } from '../testing/memory-storage';
-import { createEmptyAppState } from '../state/app-state';
+import { createEmptyAppState } from '../state/document/app-state';
 import { ErrorBoundary } from './error-boundary';
 import { screenRoute, type RouteInput } from './screen-route';
 
@@ -154,7 +154,7 @@ describe('the error boundary', () => {
 
   it('"清理旧缓存" empties local storage and the records database', async () => {
     vi.resetModules();
-    const { saveState, loadState } = await import('../state/state-store');
+    const { saveState, loadState } = await import('../state/storage/app-state-store');
     await loadState();
     await saveState({ ...createEmptyAppState(), lastSessionId: 'kept' });
     storage.setItem('kobrel-token', 'tok');
@@ -162,7 +162,7 @@ describe('the error boundary', () => {
     await clearLocalData();
     expect(storage.length).toBe(0);
     vi.resetModules();
-    const fresh = await import('../state/state-store');
+    const fresh = await import('../state/storage/app-state-store');
     expect(await fresh.loadState()).toEqual(createEmptyAppState());
   });
 });

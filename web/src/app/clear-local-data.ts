@@ -3,7 +3,7 @@
 // database with the training records and, best effort, the remembered password.
 
 import { deleteRememberedPassword } from '../host/credential-store';
-import { clearStoredState } from '../state/state-store';
+import { clearStoredState } from '../state/storage/app-state-store';
 
 export async function clearLocalData(): Promise<void> {
   try {

@@ -7,8 +7,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { intradaySession } from '../dashboard/records/record-fixtures';
 import { defaultLimitUpConfig } from '../engine/limit-up-config';
 import { MemoryStorage } from '../testing/memory-storage';
-import { bucketKey } from '../state/head-buckets';
-import { intradayStore, metaStore, openStateDatabase, sessionStore } from '../state/state-database';
+import { bucketKey } from '../state/storage/head-buckets';
+import { intradayStore, metaStore, openStateDatabase, sessionStore } from '../state/storage/state-database';
 import { ErrorBoundary } from './error-boundary';
 
 const release = { version: '0.1.0', minimumVersion: '0.1.0', forceUpdate: false, releaseNotes: '' };

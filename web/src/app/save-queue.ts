@@ -24,8 +24,6 @@ export interface SaveQueue {
   request(urgency: SaveUrgency): void;
   /** Writes at once what is pending (leaving a screen, the page going away). */
   flush(): void;
-  /** Stops the timer; a write in flight still finishes. */
-  dispose(): void;
 }
 
 /**
@@ -55,7 +53,6 @@ export function createSaveQueue(options: SaveQueueOptions): SaveQueue {
   let inFlight = false;
   let dirty = false;
   let urgent = false;
-  let disposed = false;
   let deferred = false;
   let lastStart = Number.NEGATIVE_INFINITY;
   let timer: ReturnType<typeof setTimeout> | undefined;
@@ -80,7 +77,7 @@ export function createSaveQueue(options: SaveQueueOptions): SaveQueue {
     }
     write.then(options.onSaved, options.onFailed).finally(() => {
       inFlight = false;
-      if (dirty && !disposed) schedule();
+      if (dirty) schedule();
     });
   };
 
@@ -90,7 +87,7 @@ export function createSaveQueue(options: SaveQueueOptions): SaveQueue {
     deferred = true;
     defer(() => {
       deferred = false;
-      if (!disposed) run();
+      run();
     });
   };
 
@@ -109,19 +106,14 @@ export function createSaveQueue(options: SaveQueueOptions): SaveQueue {
 
   return {
     request(urgency) {
-      if (disposed) return;
       dirty = true;
       if (urgency === 'now') urgent = true;
       schedule();
     },
     flush() {
-      if (disposed || !dirty) return;
+      if (!dirty) return;
       urgent = true;
       run();
-    },
-    dispose() {
-      disposed = true;
-      cancelTimer();
     },
   };
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { createEmptyAppState, type AppState } from '../state/app-state';
-import { deleteIntradaySession, deleteSession, mergeTrainingPreferences } from '../state/document-operations';
+import { createEmptyAppState, type AppState } from '../state/document/app-state';
+import { deleteIntradaySession, deleteSession, mergeTrainingPreferences } from '../state/document/document-operations';
 import { dailyFixture } from '../testing/daily-fixtures';
 import { fixedEnv } from '../testing/fixed-env';
 import { intradayFixture } from '../testing/intraday-fixtures';

@@ -15,9 +15,9 @@ import { continueToNextDay, endTradingDay } from '../engine/intraday-days';
 import { executeIntradayOrder } from '../engine/intraday-orders';
 import { advanceDailyBar, nextMinuteBar } from '../engine/intraday-stepping';
 import type { IntradaySession } from '../engine/intraday-types';
-import type { AppState } from '../state/app-state';
-import { replaceSummary, upsertIntradaySession, upsertSession } from '../state/document-operations';
-import { wholeDaily, wholeIntraday } from '../state/session-heads';
+import type { AppState } from '../state/document/app-state';
+import { replaceSummary, upsertIntradaySession, upsertSession } from '../state/document/document-operations';
+import { wholeDaily, wholeIntraday } from '../state/document/session-heads';
 
 export interface CommandResult {
   /** Absent when the document stays as it is. */

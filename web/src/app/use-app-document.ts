@@ -7,11 +7,11 @@
 // whole from its record when it is opened, since the start reads only the heads.
 
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { AppState } from '../state/app-state';
-import { createEmptyAppState } from '../state/app-state';
-import type { ListName } from '../state/document-records';
-import { StateNotSavedError, stateNotSavedMessage } from '../state/local-state-store';
-import { isHead, type StoredSession } from '../state/session-heads';
+import type { AppState } from '../state/document/app-state';
+import { createEmptyAppState } from '../state/document/app-state';
+import type { ListName } from '../state/storage/document-records';
+import { StateNotSavedError, stateNotSavedMessage } from '../state/storage/state-store';
+import { isHead, type StoredSession } from '../state/document/session-heads';
 import {
   keepStateBeforeLeaving,
   loadState,
@@ -19,7 +19,7 @@ import {
   refreshState,
   saveState,
   subscribeToState,
-} from '../state/state-store';
+} from '../state/storage/app-state-store';
 import { createSaveQueue, type SaveQueue, type SaveUrgency } from './save-queue';
 
 export type DocumentChange = (document: AppState) => AppState | undefined;

@@ -7,7 +7,7 @@ import { defaultChartSettings, normalizeChartSettings } from '../chart/chart-set
 import type { Bar, Instrument } from '../market/market-types';
 import type { ThemeSettings } from '../theme/theme-settings';
 import { defaultThemeSettings, normalizeThemeSettings } from '../theme/theme-settings';
-import type { AppState } from '../state/app-state';
+import type { AppState } from '../state/document/app-state';
 import { allBarsOf, availableRangeOf, mergeInstruments, type AvailableRange } from './root-data';
 
 export interface RootData {

@@ -8,15 +8,15 @@ import type { OrderTicket } from '../engine/daily-types';
 import type { EngineEnv } from '../engine/engine-env';
 import type { ChartSettings } from '../chart/chart-settings';
 import type { ThemeSettings } from '../theme/theme-settings';
-import type { TrainingPreferences } from '../state/app-state';
+import type { TrainingPreferences } from '../state/document/app-state';
 import {
   deleteIntradaySession,
   deleteSession,
   mergeTrainingPreferences,
   setChartSettings,
   setThemeSettings,
-} from '../state/document-operations';
-import { wholeDaily } from '../state/session-heads';
+} from '../state/document/document-operations';
+import { wholeDaily } from '../state/document/session-heads';
 import type { SaveUrgency } from './save-queue';
 import {
   advanceIntradayDaily,

@@ -5,10 +5,10 @@ import { bench, describe } from 'vitest';
 import type { Bar } from '../market/market-types';
 import { defaultIntradayConfig } from '../engine/intraday-config';
 import type { IntradaySession } from '../engine/intraday-types';
-import type { AppState } from './app-state';
-import { createEmptyAppState } from './app-state';
+import type { AppState } from './document/app-state';
+import { createEmptyAppState } from './document/app-state';
 import { MemoryStorage } from '../testing/memory-storage';
-import { createLocalStateStore } from './local-state-store';
+import { createLocalStateStore } from './storage/local-state-store';
 
 const MINUTE_TIMES = (() => {
   const times: string[] = ['09:30'];

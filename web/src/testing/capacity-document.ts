@@ -14,8 +14,8 @@ import { createIntradaySession } from '../engine/intraday-session';
 import { nextMinuteBar } from '../engine/intraday-stepping';
 import type { IntradaySession } from '../engine/intraday-types';
 import type { Bar, Instrument } from '../market/market-types';
-import type { AppState } from '../state/app-state';
-import { createEmptyAppState } from '../state/app-state';
+import type { AppState } from '../state/document/app-state';
+import { createEmptyAppState } from '../state/document/app-state';
 import { fixedEnv } from './fixed-env';
 
 /** The 241 minutes of a trading day: 09:30, 09:31–11:30 and 13:01–15:00. */

@@ -16,9 +16,9 @@ import type { OrderTicket, TrainingSession, TrainingSummary } from '../engine/da
 import type { EngineEnv } from '../engine/engine-env';
 import type { Bar, Instrument } from '../market/market-types';
 import { DailyTrainingScreen, type DailyTrainingScreenProps } from '../screens/daily/daily-training-screen';
-import { createEmptyAppState, type AppState } from '../state/app-state';
+import { createEmptyAppState, type AppState } from '../state/document/app-state';
 import { defaultThemeSettings } from '../theme/theme-settings';
-import { wholeDaily } from '../state/session-heads';
+import { wholeDaily } from '../state/document/session-heads';
 
 export interface DailyScreenHarnessProps {
   instrument: Instrument;

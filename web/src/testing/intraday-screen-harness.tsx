@@ -15,10 +15,10 @@ import { defaultChartSettings, type ChartSettings } from '../chart/chart-setting
 import type { IntradaySession } from '../engine/intraday-types';
 import type { Instrument } from '../market/market-types';
 import { IntradayTrainingScreen } from '../screens/intraday/intraday-training-screen';
-import { createEmptyAppState, type AppState } from '../state/app-state';
+import { createEmptyAppState, type AppState } from '../state/document/app-state';
 import { defaultThemeSettings, type ThemeSettings } from '../theme/theme-settings';
 import { fixedEnv } from './fixed-env';
-import { wholeIntraday } from '../state/session-heads';
+import { wholeIntraday } from '../state/document/session-heads';
 
 export function testInstrument(fields: Partial<Instrument> = {}): Instrument {
   return { code: '600000', name: '浦发银行', market: 'SH', industry: '银行', listedDate: '1999-11-10', status: 'listed', ...fields };

@@ -8,7 +8,7 @@ import type { TrainingSession, TrainingSummary } from '../../../src/engine/daily
 import { continueToNextDay, endTradingDay } from '../../../src/engine/intraday-days';
 import type { IntradaySession } from '../../../src/engine/intraday-types';
 import type { LimitUpPattern } from '../../../src/engine/limit-up-types';
-import { saveState } from '../../../src/state/state-store';
+import { saveState } from '../../../src/state/storage/app-state-store';
 import { capacityDailyBars, capacityDailySession, capacityDocument, capacityIntradaySession } from '../../../src/testing/capacity-document';
 import { fixedEnv } from '../../../src/testing/fixed-env';
 

@@ -4,7 +4,7 @@
 import { defaultIntradayConfig } from '../../engine/intraday-config';
 import type { IntradayTrainingConfig } from '../../engine/intraday-types';
 import { defaultLimitUpConfig } from '../../engine/limit-up-config';
-import type { DialogPreferences, TrainingPreferences } from '../../state/app-state';
+import type { DialogPreferences, TrainingPreferences } from '../../state/document/app-state';
 import { clampBasePosition, clampDialogTrainingDays, clampLimitUpCash } from './form-clamps';
 
 export type DialogKind = 'intraday' | 'limit-up';

@@ -1,6 +1,6 @@
 import { Activity, Clock3, Zap } from 'lucide-react';
 import type { ReactNode } from 'react';
-import type { StoredIntradaySession as IntradaySession } from '../../state/session-heads';
+import type { StoredIntradaySession as IntradaySession } from '../../state/document/session-heads';
 
 export interface EntryCardsProps {
   latestIntraday: IntradaySession | undefined;

@@ -6,7 +6,7 @@ import { defaultTrainingConfig } from '../../engine/daily-config';
 import { defaultIntradayConfig } from '../../engine/intraday-config';
 import type { IntradayTrainingConfig } from '../../engine/intraday-types';
 import { defaultLimitUpConfig } from '../../engine/limit-up-config';
-import type { TrainingPreferences } from '../../state/app-state';
+import type { TrainingPreferences } from '../../state/document/app-state';
 import { Dashboard, type DashboardProps } from '../dashboard-screen';
 import { dashboardProps } from '../dashboard-test-props';
 import { blindSession } from '../records/record-fixtures';

@@ -5,7 +5,7 @@ import { CalendarRange, Play, RotateCcw, Search, Shuffle } from 'lucide-react';
 import { useState } from 'react';
 import { defaultTrainingConfig } from '../../engine/daily-config';
 import type { TrainingConfig } from '../../engine/daily-types';
-import type { StoredDailySession as TrainingSession } from '../../state/session-heads';
+import type { StoredDailySession as TrainingSession } from '../../state/document/session-heads';
 import type { Instrument } from '../../market/market-types';
 import { CalendarDateField } from '../calendar/calendar-date-field';
 import { CheckLine, InstrumentSearchField, NumberRow, RadioLine } from './form-controls';

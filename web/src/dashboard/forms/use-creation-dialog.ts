@@ -4,7 +4,7 @@
 import { useCallback, useRef, useState } from 'react';
 import type { IntradayTrainingConfig } from '../../engine/intraday-types';
 import type { Instrument } from '../../market/market-types';
-import type { TrainingPreferences } from '../../state/app-state';
+import type { TrainingPreferences } from '../../state/document/app-state';
 import {
   checkedDialogConfig,
   dialogPreferencesOf,

@@ -4,7 +4,7 @@
 // sent (a StrictMode re-run, a re-render) is not sent again.
 
 import { useEffect, useRef } from 'react';
-import type { DialogPreferences, TrainingPreferences } from '../../state/app-state';
+import type { DialogPreferences, TrainingPreferences } from '../../state/document/app-state';
 
 export function usePreferencePatch(
   key: 'intraday' | 'limitUp',

@@ -2,7 +2,7 @@
 // the analytics card and the points of its return curve. Computed from the props on every render.
 
 import type { TrainingSummary } from '../../engine/daily-types';
-import type { StoredDailySession, StoredIntradaySession } from '../../state/session-heads';
+import type { StoredDailySession, StoredIntradaySession } from '../../state/document/session-heads';
 import type { RecordCategory } from '../record-category';
 import { recordEquity } from './record-equity';
 import { sessionsOfKind } from './record-kinds';

@@ -1,7 +1,7 @@
 // What an intraday or limit-up record is worth: cash plus the shares at the close of the current
 // minute (the base position's price without one), from the session or from its head alike.
 
-import { valuationPrice, type StoredIntradaySession } from '../../state/session-heads';
+import { valuationPrice, type StoredIntradaySession } from '../../state/document/session-heads';
 
 export function recordEquity(entry: StoredIntradaySession): number {
   return entry.cash + entry.longQuantity * valuationPrice(entry);

@@ -5,7 +5,7 @@ import { defaultTrainingConfig } from '../../engine/daily-config';
 import type { TrainingSummary } from '../../engine/daily-types';
 import { limitUpPatternLabel } from '../../engine/limit-up-labels';
 import type { Instrument } from '../../market/market-types';
-import type { StoredDailySession, StoredIntradaySession } from '../../state/session-heads';
+import type { StoredDailySession, StoredIntradaySession } from '../../state/document/session-heads';
 import type { RecordCategory } from '../record-category';
 import { formatMoney, formatSignedPercent, returnClass } from './record-format';
 import { recordEquity, recordReturn } from './record-equity';

@@ -1,10 +1,10 @@
 // The one persisted document of the front end. It belongs to the machine, not to the account.
 
-import type { Bar, Instrument } from '../market/market-types';
-import type { ChartSettings } from '../chart/chart-settings';
-import type { ThemeSettings } from '../theme/theme-settings';
-import type { TrainingSession, TrainingSummary } from '../engine/daily-types';
-import type { IntradaySession } from '../engine/intraday-types';
+import type { Bar, Instrument } from '../../market/market-types';
+import type { ChartSettings } from '../../chart/chart-settings';
+import type { ThemeSettings } from '../../theme/theme-settings';
+import type { TrainingSession, TrainingSummary } from '../../engine/daily-types';
+import type { IntradaySession } from '../../engine/intraday-types';
 import type { StoredDailySession, StoredIntradaySession } from './session-heads';
 
 /** The last settings of an intraday or limit-up creation dialog. */

@@ -20,7 +20,7 @@
 // there is removed only after the move has committed), and records written by a build that kept no
 // heads are read whole once and given their heads.
 
-import type { AppState } from './app-state';
+import type { AppState } from '../document/app-state';
 import {
   LIST_NAMES,
   assembleDocument,
@@ -39,8 +39,16 @@ import {
 } from './document-records';
 import { baseAfter, rebaseDocument, type ExternalRecords } from './document-sync';
 import { mergeDocuments } from './merge-documents';
-import type { DocumentSource, LoadedState, LocalStateStore, StateStore } from './local-state-store';
-import { documentOf, StateNotSavedError, stateNotSavedMessage } from './local-state-store';
+import type { LocalStateStore } from './local-state-store';
+import {
+  documentOf,
+  loadWarning,
+  StateNotSavedError,
+  stateNotSavedMessage,
+  type DocumentSource,
+  type LoadedState,
+  type StateStore,
+} from './state-store';
 import { advanceClock, changesSince, readClock, type RecordClock, type SeenClock } from './record-clock';
 import {
   compactHead,
@@ -54,14 +62,13 @@ import {
   unreadableRecord,
   type DecodedMeta,
 } from './record-codec';
-import { headOf, isHead, type StoredSession } from './session-heads';
+import { headOf, isHead, type StoredSession } from '../document/session-heads';
 import { allBucketKeys, bucketKey, bucketList, encodeBucket, readBucket, type HeadBucket } from './head-buckets';
 import { tailKey, tailOf, tailWillDo, TAIL_WRITES_BEFORE_WHOLE, withTail } from './session-tails';
 import { clockKey, metaKey, metaStore, requestResult, transactionDone } from './state-database';
 import { applyUnsavedChanges, isEmptyChanges, readUnsavedChanges, unsavedChangesOf, unsavedKeyPrefix } from './unsaved-changes';
-import { stateBackupStorageKey } from '../settings';
+import { stateBackupStorageKey } from '../../settings';
 
-const loadWarning = '读取本地状态失败';
 /** Where an unreadable document record is kept, beside the unreadable local-storage document's key. */
 const metaBackupStorageKey = `${stateBackupStorageKey}-document`;
 export const databaseGoneMessage = '训练记录保存失败：本机数据库已被关闭，且无法重新打开';

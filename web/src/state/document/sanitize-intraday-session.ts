@@ -2,9 +2,9 @@
 // read their lists and numbers without further checks, so an entry that lacks them is dropped here
 // rather than failing a render later, and a number that would be NaN falls back to a sound value.
 
-import { defaultIntradayConfig } from '../engine/intraday-config';
-import type { IntradaySession, IntradayTrainingConfig } from '../engine/intraday-types';
-import { overlayConfig, repairNumbers, sanitizeRecordList } from './stored-records';
+import { defaultIntradayConfig } from '../../engine/intraday-config';
+import type { IntradaySession, IntradayTrainingConfig } from '../../engine/intraday-types';
+import { overlayConfig, repairNumbers, sanitizeRecordList } from './sanitize-helpers';
 import { headOf, type IntradaySessionHead } from './session-heads';
 import { finiteOr, isRecord, toText } from './value-readers';
 

@@ -4,9 +4,9 @@
 // head is never written as a session record: the mark below (JSON leaves it out, spreads keep it)
 // tells a head from a session.
 
-import type { Trade, TrainingSession } from '../engine/daily-types';
-import { currentMinutePrice } from '../engine/intraday-queries';
-import type { IntradaySession } from '../engine/intraday-types';
+import type { Trade, TrainingSession } from '../../engine/daily-types';
+import { currentMinutePrice } from '../../engine/intraday-queries';
+import type { IntradaySession } from '../../engine/intraday-types';
 
 export const headMark: unique symbol = Symbol('session head');
 

@@ -5,7 +5,7 @@
 // every head. The epoch changes when the database is created anew (deleted under a running page).
 // Pure: no database here.
 
-import { isRecord } from './value-readers';
+import { isRecord } from '../document/value-readers';
 
 export interface RecordClock {
   epoch: string;

@@ -4,7 +4,7 @@
 // database could not be opened). Sessions and summaries are joined by id, the more recently
 // updated copy of a session wins, and the later copy's other fields win.
 
-import type { AppState } from './app-state';
+import type { AppState } from '../document/app-state';
 
 interface Identified {
   id: string;

@@ -10,8 +10,8 @@
 //     summaries are joined session by session.
 // Pure: no database here.
 
-import type { TrainingSummary } from '../engine/daily-types';
-import type { AppState } from './app-state';
+import type { TrainingSummary } from '../../engine/daily-types';
+import type { AppState } from '../document/app-state';
 import {
   LIST_NAMES,
   orderOf,
@@ -22,7 +22,7 @@ import {
   type SavedRecords,
   type StoredMeta,
 } from './document-records';
-import { isHead, type StoredSession } from './session-heads';
+import { isHead, type StoredSession } from '../document/session-heads';
 
 export interface ExternalRecords {
   /** The document record as it stands now, when another window wrote it. */

@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { defaultThemeSettings } from '../theme/theme-settings';
-import { defaultTrainingConfig } from '../engine/daily-config';
-import type { TrainingSession } from '../engine/daily-types';
-import type { IntradaySession } from '../engine/intraday-types';
+import { defaultThemeSettings } from '../../theme/theme-settings';
+import { defaultTrainingConfig } from '../../engine/daily-config';
+import type { TrainingSession } from '../../engine/daily-types';
+import type { IntradaySession } from '../../engine/intraday-types';
 import { emptyAppState } from './app-state';
 import { sanitizeAppState, sanitizeBar } from './sanitize-app-state';
-import { bar } from '../testing/bar-factory';
+import { bar } from '../../testing/bar-factory';
 
 
 const storedSession = (fields: Record<string, unknown> = {}) => ({

@@ -1,18 +1,18 @@
 import { IDBFactory, IDBKeyRange, IDBObjectStore } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { TrainingSession, TrainingSummary } from '../engine/daily-types';
-import { capacityDailySession, capacityIntradaySession } from '../testing/capacity-document';
-import { MemoryStorage } from '../testing/memory-storage';
-import type { AppState, WholeAppState } from './app-state';
-import { createEmptyAppState } from './app-state';
-import { deleteSession, replaceSummary, setChartSettings, upsertSession } from './document-operations';
+import type { TrainingSession, TrainingSummary } from '../../engine/daily-types';
+import { capacityDailySession, capacityIntradaySession } from '../../testing/capacity-document';
+import { MemoryStorage } from '../../testing/memory-storage';
+import type { AppState, WholeAppState } from '../document/app-state';
+import { createEmptyAppState } from '../document/app-state';
+import { deleteSession, replaceSummary, setChartSettings, upsertSession } from '../document/document-operations';
 import type { ListName } from './document-records';
 import type { NoticeChannel } from './indexed-state-store';
-import { sanitizeAppState } from './sanitize-app-state';
-import { headOf, isHead, type StoredSession } from './session-heads';
+import { sanitizeAppState } from '../document/sanitize-app-state';
+import { headOf, isHead, type StoredSession } from '../document/session-heads';
 import { intradayStore, metaStore, openStateDatabase, sessionStore } from './state-database';
-import { createAppStateStore, localOnlyNotSavedMessage } from './state-store';
-import { defaultChartSettings } from '../chart/chart-settings';
+import { createAppStateStore, localOnlyNotSavedMessage } from './app-state-store';
+import { defaultChartSettings } from '../../chart/chart-settings';
 
 const KEY = 'marvane-state-v1';
 const BACKUP = 'marvane-state-v1-unreadable';

@@ -3,13 +3,13 @@
 // browser reads one long text back far faster than it rebuilds tens of thousands of small objects
 // (bars, equity points) from their structured clones.
 
-import { defaultTrainingConfig } from '../engine/daily-config';
-import { defaultIntradayConfig } from '../engine/intraday-config';
+import { defaultTrainingConfig } from '../../engine/daily-config';
+import { defaultIntradayConfig } from '../../engine/intraday-config';
 import { restOf, type ListName, type StoredMeta } from './document-records';
-import { sanitizeAppState, sanitizeDailyHead, sanitizeDailySession } from './sanitize-app-state';
-import { sanitizeIntradayHead, sanitizeIntradaySession } from './sanitize-intraday-session';
-import type { StoredSession } from './session-heads';
-import { isRecord } from './value-readers';
+import { sanitizeAppState, sanitizeDailyHead, sanitizeDailySession } from '../document/sanitize-app-state';
+import { sanitizeIntradayHead, sanitizeIntradaySession } from '../document/sanitize-intraday-session';
+import type { StoredSession } from '../document/session-heads';
+import { isRecord } from '../document/value-readers';
 
 /** Stands for a record whose text is not JSON. */
 export const unreadableRecord: unknown = Object.freeze({ unreadable: true });

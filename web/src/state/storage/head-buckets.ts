@@ -4,7 +4,7 @@
 // Pure: no database here.
 
 import type { ListName } from './document-records';
-import { isRecord } from './value-readers';
+import { isRecord } from '../document/value-readers';
 
 export const HEAD_BUCKETS = 16;
 const bucketPrefix = 'heads:';

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
-import { createEmptyAppState } from './app-state';
-import type { AppState } from './app-state';
-import { MemoryStorage } from '../testing/memory-storage';
+import { createEmptyAppState } from '../document/app-state';
+import type { AppState } from '../document/app-state';
+import { MemoryStorage } from '../../testing/memory-storage';
 import { createLocalStateStore } from './local-state-store';
 
 const KEY = 'marvane-state-v1';

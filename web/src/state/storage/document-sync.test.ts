@@ -1,12 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import type { TrainingSession, TrainingSummary } from '../engine/daily-types';
-import { capacityDailySession } from '../testing/capacity-document';
-import type { AppState } from './app-state';
-import { createEmptyAppState } from './app-state';
+import type { TrainingSession, TrainingSummary } from '../../engine/daily-types';
+import { capacityDailySession } from '../../testing/capacity-document';
+import type { AppState } from '../document/app-state';
+import { createEmptyAppState } from '../document/app-state';
 import { planSave, recordName, type SavedRecords } from './document-records';
 import { rebaseDocument, type ExternalRecords } from './document-sync';
 import { advanceClock, changesSince } from './record-clock';
-import type { StoredSession } from './session-heads';
+import type { StoredSession } from '../document/session-heads';
 
 const stored = capacityDailySession(1, 30);
 const blindSession = (id: string): TrainingSession => ({ ...stored, id, currentIndex: 250, updatedAt: '2026-03-04T06:00:00.000Z' });

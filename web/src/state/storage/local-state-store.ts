@@ -4,41 +4,23 @@
 // before anything may overwrite it, so a damaged document never silently costs the trainee their
 // records.
 
-import { stateBackupStorageKey, stateStorageKey } from '../settings';
-import type { AppState } from './app-state';
-import { createEmptyAppState } from './app-state';
-import { sanitizeAppState } from './sanitize-app-state';
-import { isRecord } from './value-readers';
+import { stateBackupStorageKey, stateStorageKey } from '../../settings';
+import { createEmptyAppState } from '../document/app-state';
+import { sanitizeAppState } from '../document/sanitize-app-state';
+import { isRecord } from '../document/value-readers';
+import {
+  documentOf,
+  loadWarning,
+  StateNotSavedError,
+  stateNotSavedMessage,
+  type StateStore,
+} from './state-store';
 
-export interface LoadedState {
-  state: AppState;
-  /** The key under which an unreadable stored document was kept, when that happened. */
-  keptAsideAs?: string;
-}
-
-export interface StateStoreOptions {
+export interface LocalStateStoreOptions {
   /** Where the document lives; absent or throwing counts as storage that cannot be used. */
   storage: () => Storage | undefined;
   warn?: (message: string, cause: unknown) => void;
   now?: () => number;
-}
-
-/** The document to write, or how to get the latest one at the moment the write starts. */
-export type DocumentSource = AppState | (() => AppState);
-
-export function documentOf(source: DocumentSource): AppState {
-  return typeof source === 'function' ? source() : source;
-}
-
-export interface StateStore {
-  load(): Promise<LoadedState>;
-  /** Rejects when the document could not be written; the previously stored text then stays as it was. */
-  save(document: DocumentSource): Promise<void>;
-  /**
-   * Called as the page goes away: keeps, synchronously, whatever a save still in the queue would
-   * have written, in case the page is gone before it commits.
-   */
-  keepBeforeLeaving?(document: AppState): void;
 }
 
 export interface LocalStateStore extends StateStore {
@@ -52,18 +34,9 @@ export interface LocalStateStore extends StateStore {
   discard(): void;
 }
 
-export class StateNotSavedError extends Error {
-  constructor(message: string, options?: { cause?: unknown }) {
-    super(message, options);
-    this.name = 'StateNotSavedError';
-  }
-}
-
-const LOAD_WARNING = '读取本地状态失败';
-export const stateNotSavedMessage = '训练记录保存失败：本地存储空间不足';
 export const unreadableNotKeptMessage = '无法备份损坏的本地记录，暂停保存以免覆盖';
 
-export function createLocalStateStore(options: StateStoreOptions, refusal = stateNotSavedMessage): LocalStateStore {
+export function createLocalStateStore(options: LocalStateStoreOptions, refusal = stateNotSavedMessage): LocalStateStore {
   const warn = options.warn ?? ((message, cause) => console.warn(message, cause));
   const now = options.now ?? Date.now;
   /** An unreadable text that could not be set aside yet; no save may overwrite it before it is. */
@@ -122,7 +95,7 @@ export function createLocalStateStore(options: StateStoreOptions, refusal = stat
         text = storage().getItem(stateStorageKey);
         loadedText = text;
       } catch (cause) {
-        warn(LOAD_WARNING, cause);
+        warn(loadWarning, cause);
         storedTextUnread = true;
         return { state: createEmptyAppState() };
       }
@@ -133,11 +106,11 @@ export function createLocalStateStore(options: StateStoreOptions, refusal = stat
         if (!isRecord(parsed)) throw new Error('the stored state is not an object');
         return { state: sanitizeAppState(parsed) };
       } catch (cause) {
-        warn(LOAD_WARNING, cause);
+        warn(loadWarning, cause);
         try {
           return { state: createEmptyAppState(), keptAsideAs: keepAside(text) };
         } catch (keepCause) {
-          warn(LOAD_WARNING, keepCause);
+          warn(loadWarning, keepCause);
           unreadablePending = text;
           return { state: createEmptyAppState() };
         }

@@ -4,8 +4,8 @@
 // sessions) is one more record. Sessions are immutable values, so a session that changed is a new
 // object: comparing references tells which records a save has to write. Pure: no database here.
 
-import type { AppState } from './app-state';
-import { headOf, isHead, type StoredSession } from './session-heads';
+import type { AppState } from '../document/app-state';
+import { headOf, isHead, type StoredSession } from '../document/session-heads';
 
 export type ListName = 'sessions' | 'intradaySessions';
 export const LIST_NAMES: readonly ListName[] = ['sessions', 'intradaySessions'];

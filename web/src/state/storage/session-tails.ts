@@ -6,7 +6,7 @@
 // it never trails far behind. Reading a session whole lays a tail over its record when the tail
 // is the later of the two. Pure: no database here.
 
-import { isRecord } from './value-readers';
+import { isRecord } from '../document/value-readers';
 
 const tailPrefix = 'tail:';
 /** Tail writes after which the record is written whole again. */

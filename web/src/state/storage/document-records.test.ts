@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { capacityDailySession, capacityIntradaySession } from '../testing/capacity-document';
-import type { AppState } from './app-state';
-import { createEmptyAppState } from './app-state';
+import { capacityDailySession, capacityIntradaySession } from '../../testing/capacity-document';
+import type { AppState } from '../document/app-state';
+import { createEmptyAppState } from '../document/app-state';
 import { assembleDocument, planIsEmpty, planSave, recordKeys, recordsAfterLoad } from './document-records';
 
 function documentOf(daily: number, intraday: number): AppState {

@@ -2,11 +2,11 @@
 // document out, nothing edited in place. Unchanged parts are shared, so a save can tell by
 // reference what changed.
 
-import type { ChartSettings } from '../chart/chart-settings';
-import type { TrainingSession, TrainingSummary } from '../engine/daily-types';
-import type { IntradaySession } from '../engine/intraday-types';
-import type { ThemeSettings } from '../theme/theme-settings';
-import { normalizeThemeSettings } from '../theme/theme-settings';
+import type { ChartSettings } from '../../chart/chart-settings';
+import type { TrainingSession, TrainingSummary } from '../../engine/daily-types';
+import type { IntradaySession } from '../../engine/intraday-types';
+import type { ThemeSettings } from '../../theme/theme-settings';
+import { normalizeThemeSettings } from '../../theme/theme-settings';
 import type { AppState, TrainingPreferences } from './app-state';
 import { currentChartSettingsVersion, currentThemeSettingsVersion } from './app-state';
 

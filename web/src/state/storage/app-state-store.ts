@@ -1,22 +1,17 @@
 // Where the document is kept: in the browser database when it opens, else (as in earlier versions)
 // whole in local storage. The choice is made once, at the first load.
 
-import type { AppState } from './app-state';
+import type { AppState } from '../document/app-state';
 import type { ListName } from './document-records';
 import { createIndexedStateStore, type NoticeChannel, type RecordsListener, type RecordsStore } from './indexed-state-store';
-import {
-  createLocalStateStore,
-  StateNotSavedError,
-  type DocumentSource,
-  type LoadedState,
-  type StateStore,
-} from './local-state-store';
-import type { StoredSession } from './session-heads';
+import { createLocalStateStore } from './local-state-store';
+import type { StoredSession } from '../document/session-heads';
 import { deleteStateDatabase, openStateDatabase } from './state-database';
+import { loadWarning, StateNotSavedError, stateNotSavedMessage, type DocumentSource, type LoadedState, type StateStore } from './state-store';
 
 /** The refusal when only local storage is left and it is full. */
 export const localOnlyNotSavedMessage =
-  '训练记录保存失败：本地存储空间不足（本机数据库不可用，记录只能保存在本地存储中）';
+  `${stateNotSavedMessage}（本机数据库不可用，记录只能保存在本地存储中）`;
 const clearedMessage = '本地记录已清理，不再保存';
 
 export interface StateStoreEnvironment {
@@ -82,7 +77,7 @@ export function createAppStateStore(environment: StateStoreEnvironment): AppStat
       } catch (cause) {
         // The database opened but could not be read: keep working from local storage rather than
         // leave the trainee on the loading screen; a later start joins both copies again.
-        warn('读取本地状态失败', cause);
+        warn(loadWarning, cause);
         const fallback = createLocalStateStore(localOptions, localOnlyNotSavedMessage);
         records?.close();
         records = undefined;
@@ -136,11 +131,6 @@ function store(): AppStateStore {
 /** The stored document, sanitised; a machine with nothing stored gets the empty document. Never fails. */
 export async function loadState(): Promise<AppState> {
   return (await store().load()).state;
-}
-
-/** Like `loadState`, and tells whether an unreadable stored document had to be set aside. */
-export function loadStateWithReport(): Promise<LoadedState> {
-  return store().load();
 }
 
 /**

@@ -2,9 +2,9 @@
 // layouts migrated. Apart from the chart and colour normalisers, nothing else validates stored data,
 // so whatever passes must be safe for every screen to read.
 
-import type { Bar, Instrument, Market } from '../market/market-types';
-import { defaultThemeSettings, normalizeThemeSettings } from '../theme/theme-settings';
-import { defaultTrainingConfig } from '../engine/daily-config';
+import type { Bar, Instrument, Market } from '../../market/market-types';
+import { defaultThemeSettings, normalizeThemeSettings } from '../../theme/theme-settings';
+import { defaultTrainingConfig } from '../../engine/daily-config';
 import type {
   EquityPoint,
   Position,
@@ -13,12 +13,12 @@ import type {
   TrainingConfig,
   TrainingSession,
   TrainingSummary,
-} from '../engine/daily-types';
+} from '../../engine/daily-types';
 import type { DialogPreferences, TrainingPreferences, WholeAppState } from './app-state';
 import { createEmptyAppState, currentChartSettingsVersion, currentThemeSettingsVersion } from './app-state';
 import { sanitizeIntradaySessions } from './sanitize-intraday-session';
 import { headMark, type DailySessionHead } from './session-heads';
-import { overlayConfig, sanitizeRecordList } from './stored-records';
+import { overlayConfig, sanitizeRecordList } from './sanitize-helpers';
 import { cleanCode, finiteOr, isRecord, nowIso, toDateText, toNumber, toText } from './value-readers';
 
 const DEFAULT_CASH = defaultTrainingConfig.initialCash;

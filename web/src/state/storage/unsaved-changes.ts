@@ -5,14 +5,14 @@
 // is further along than the stored one and not deleted since, a field of the rest only where
 // nobody changed it since the copy was taken. Pure: no storage here.
 
-import type { TrainingSummary } from '../engine/daily-types';
-import { stateStorageKey } from '../settings';
-import type { AppState } from './app-state';
+import type { TrainingSummary } from '../../engine/daily-types';
+import { stateStorageKey } from '../../settings';
+import type { AppState } from '../document/app-state';
 import { recordKeys, recordName, type ListName, type SavePlan, type SavedRecords } from './document-records';
 import { isFurtherAlong } from './document-sync';
 import { decodeSession, sanitizeRest } from './record-codec';
-import type { StoredSession } from './session-heads';
-import { isRecord } from './value-readers';
+import type { StoredSession } from '../document/session-heads';
+import { isRecord } from '../document/value-readers';
 
 /** Local storage keys of the copies, one per window: this prefix and the window's id. */
 export const unsavedKeyPrefix = `${stateStorageKey}-unsaved-`;
