@@ -31,7 +31,7 @@ const refusedProbes: Record<string, Array<[file: string, specifier: string]>> = 
     ['engine/probe.ts', '../chart/chart-settings'],
   ],
   chart: [
-    ['chart/kline/probe.ts', '../../state/app-state'],
+    ['chart/kline/probe.ts', '../../state/document/app-state'],
     // The chart's rule still holds inside the chart model, which has a zone of its own.
     ['chart/kline/model/probe.ts', '../../../screens/daily/order-labels'],
   ],
@@ -46,13 +46,17 @@ const refusedProbes: Record<string, Array<[file: string, specifier: string]>> = 
     ['state/probe.ts', '../ui/toast'],
     ['api/probe.ts', '../app/App'],
   ],
+  'state document': [
+    ['state/document/probe.ts', '../storage/state-store'],
+    ['state/document/probe.ts', 'react'],
+  ],
   auth: [['auth/probe.tsx', '../dashboard/dashboard-screen']],
   dashboard: [['dashboard/records/probe.tsx', '../../auth/sign-in-screen']],
   'daily screen': [['screens/daily/probe.tsx', '../intraday/intraday-training-screen']],
   'intraday screen': [['screens/intraday/probe.tsx', '../daily/daily-training-screen']],
   'training kit': [
     ['screens/training-kit/probe.tsx', '../daily/daily-training-screen'],
-    ['screens/training-kit/probe.tsx', '../../state/app-state'],
+    ['screens/training-kit/probe.tsx', '../../state/document/app-state'],
   ],
 };
 

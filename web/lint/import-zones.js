@@ -66,6 +66,13 @@ export const importZones = [
     refuse: ['app', 'ui', ...features],
     message: 'foundations never reach up into the root or the screens.',
   },
+  {
+    name: 'state document',
+    files: ['state/document'],
+    refuse: ['state/storage', 'api', 'host', 'update'],
+    packages: react,
+    message: 'the document and its rules are pure: the storage backends build on them, never the reverse.',
+  },
   { name: 'auth', files: ['auth'], refuse: ['dashboard', 'screens', 'app'], message: betweenScreens },
   { name: 'dashboard', files: ['dashboard'], refuse: ['auth', 'screens', 'app'], message: betweenScreens },
   {
