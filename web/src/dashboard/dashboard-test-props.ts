@@ -1,7 +1,7 @@
 // The props the root hands the dashboard, for rendering tests: empty records and spies.
 
 import { vi } from 'vitest';
-import type { DashboardProps } from './dashboard-screen';
+import type { DashboardScreenProps } from './dashboard-screen';
 import { instrument } from './records/record-fixtures';
 
 export const testInstruments = [
@@ -11,7 +11,7 @@ export const testInstruments = [
   instrument('300750', '宁德时代'),
 ];
 
-export function dashboardProps(overrides: Partial<DashboardProps> = {}): DashboardProps {
+export function dashboardProps(overrides: Partial<DashboardScreenProps> = {}): DashboardScreenProps {
   return {
     instruments: testInstruments,
     sessions: [],

@@ -7,7 +7,7 @@ import { defaultIntradayConfig } from '../../engine/intraday-config';
 import type { IntradayTrainingConfig } from '../../engine/intraday-types';
 import { defaultLimitUpConfig } from '../../engine/limit-up-config';
 import type { TrainingPreferences } from '../../state/app-state';
-import { Dashboard, type DashboardProps } from '../dashboard-screen';
+import { DashboardScreen, type DashboardScreenProps } from '../dashboard-screen';
 import { dashboardProps } from '../dashboard-test-props';
 import { blindSession } from '../records/record-fixtures';
 
@@ -18,9 +18,9 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-function renderDashboard(overrides: Partial<DashboardProps> = {}) {
+function renderDashboard(overrides: Partial<DashboardScreenProps> = {}) {
   const props = dashboardProps(overrides);
-  const view = render(<Dashboard {...props} />);
+  const view = render(<DashboardScreen {...props} />);
   return { ...view, props };
 }
 
@@ -137,7 +137,7 @@ describe('the double-blind setup pane', () => {
     expect(resume.textContent).toBe('继续上次训练 已推进 30 根');
     fireEvent.click(resume);
     expect(props.onResume).toHaveBeenCalledWith(last);
-    rerender(<Dashboard {...props} lastSession={{ ...last, status: 'completed' }} />);
+    rerender(<DashboardScreen {...props} lastSession={{ ...last, status: 'completed' }} />);
     expect(container.querySelector('.resume-button')).toBeNull();
   });
 });
@@ -322,7 +322,7 @@ describe('the remembered dialog settings', () => {
   function RootLike({ initial, onPatch }: { initial: TrainingPreferences | undefined; onPatch: (patch: Partial<TrainingPreferences>) => void }) {
     const [preferences, setPreferences] = useState(initial);
     return (
-      <Dashboard
+      <DashboardScreen
         {...dashboardProps()}
         trainingPreferences={preferences}
         onTrainingPreferencesChange={(patch) => {

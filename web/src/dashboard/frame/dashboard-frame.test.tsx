@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../api/api-error';
 import { submitFeedback } from '../../api/service-api';
-import { Dashboard } from '../dashboard-screen';
+import { DashboardScreen } from '../dashboard-screen';
 import { dashboardProps } from '../dashboard-test-props';
 
 vi.mock('../../api/service-api', () => ({ submitFeedback: vi.fn() }));
@@ -21,7 +21,7 @@ afterEach(() => {
 
 function renderDashboard(overrides: Parameters<typeof dashboardProps>[0] = {}) {
   const props = dashboardProps(overrides);
-  const view = render(<Dashboard {...props} />);
+  const view = render(<DashboardScreen {...props} />);
   const popover = () => view.container.querySelector('.profile-popover');
   const settings = () => screen.getByTitle('设置与个人中心');
   return { ...view, props, popover, settings };
