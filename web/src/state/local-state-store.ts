@@ -4,7 +4,7 @@
 // before anything may overwrite it, so a damaged document never silently costs the trainee their
 // records.
 
-import { stateBackupStorageKey, stateStorageKey } from '../settings';
+import { stateBackupStorageKey, stateStorageKey } from '../app-constants';
 import type { AppState } from './app-state';
 import { createEmptyAppState } from './app-state';
 import { sanitizeAppState } from './sanitize-app-state';

@@ -1,5 +1,6 @@
-// The front end's settings: every address, storage key and constant that more than one module
-// relies on lives here, so a change is made in one place.
+// The constants the front end shares: every address, storage key and fixed value that more than one
+// module relies on lives here, so a change is made in one place. What the trainee sets lives in the
+// stored document (chart-settings, theme-settings), never here.
 
 /**
  * The training service's base address as the build fixed it (`KOBREL_API_BASE`, else the stand-in
