@@ -25,7 +25,7 @@ export const productName = 'Kobrel';
 /** The program's own locale for numbers: the system's (a C locale groups no digits) is never asked. */
 export const displayLocale = 'zh-CN';
 /** The version the host reports in this build, and the answer when the host cannot be asked. */
-export const fallbackAppVersion = '0.1.0';
+export const fallbackAppVersion: string = __KOBREL_APP_VERSION__;
 /** The page command that answers the application version. */
 export const appVersionCommand = 'plugin:app|version';
 export const brandIconPath = '/brand/kobrel-icon.png';
