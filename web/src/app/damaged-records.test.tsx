@@ -4,7 +4,7 @@
 import { act, cleanup, fireEvent, render, waitFor } from '@testing-library/react';
 import { IDBFactory } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { intradaySession } from '../dashboard/records/record-fixtures';
+import { intradaySession } from '../dashboard/records/records.fixtures';
 import { defaultLimitUpConfig } from '../engine/limit-up-config';
 import { MemoryStorage } from '../testing/memory-storage';
 import { bucketKey } from '../state/head-buckets';

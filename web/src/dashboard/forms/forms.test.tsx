@@ -8,8 +8,8 @@ import type { IntradayTrainingConfig } from '../../engine/intraday-types';
 import { defaultLimitUpConfig } from '../../engine/limit-up-config';
 import type { TrainingPreferences } from '../../state/app-state';
 import { DashboardScreen, type DashboardScreenProps } from '../dashboard-screen';
-import { dashboardProps } from '../dashboard-test-props';
-import { blindSession } from '../records/record-fixtures';
+import { dashboardProps } from '../dashboard-screen.fixtures';
+import { blindSession } from '../records/records.fixtures';
 
 vi.mock('../../api/service-api', () => ({ submitFeedback: vi.fn() }));
 

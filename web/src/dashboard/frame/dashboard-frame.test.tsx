@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../api/api-error';
 import { submitFeedback } from '../../api/service-api';
 import { DashboardScreen } from '../dashboard-screen';
-import { dashboardProps } from '../dashboard-test-props';
+import { dashboardProps } from '../dashboard-screen.fixtures';
 
 vi.mock('../../api/service-api', () => ({ submitFeedback: vi.fn() }));
 vi.mock('../../host/app-version', () => ({ getAppVersion: vi.fn(async () => '0.1.0') }));

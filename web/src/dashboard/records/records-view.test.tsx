@@ -2,9 +2,9 @@
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { DashboardScreen } from '../dashboard-screen';
-import { dashboardProps } from '../dashboard-test-props';
+import { dashboardProps } from '../dashboard-screen.fixtures';
 import type { RecordCategory } from '../record-category';
-import { blindSession, intradaySession, summary } from './record-fixtures';
+import { blindSession, intradaySession, summary } from './records.fixtures';
 
 afterEach(cleanup);
 

@@ -1,8 +1,8 @@
-// The props the root hands the dashboard, for rendering tests: empty records and spies.
+// The props the root hands the dashboard screen, for rendering tests: empty records and spies.
 
 import { vi } from 'vitest';
 import type { DashboardScreenProps } from './dashboard-screen';
-import { instrument } from './records/record-fixtures';
+import { instrument } from './records/records.fixtures';
 
 export const testInstruments = [
   instrument('600000', '浦发银行'),
