@@ -7,7 +7,7 @@ import type { ChartFrame } from './model/chart-frame';
 import type { Surface } from './render/draw-kit';
 import type { InvalidationLevel } from './model/invalidation';
 import { KLineChart, type KLineChartProps } from './kline-chart';
-import { chartProps } from '../../testing/kline-chart-props';
+import { chartProps } from './kline-chart.fixtures';
 
 type Painted = ChartFrame & { pixelRatio: number; level: InvalidationLevel };
 const drawn = vi.hoisted(() => ({ base: [] as Painted[], overlay: [] as Painted[] }));

@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Bar } from '../../market/market-types';
 import { KLineChart, type KLineChartProps } from './kline-chart';
-import { chartProps } from '../../testing/kline-chart-props';
+import { chartProps } from './kline-chart.fixtures';
 
 function bars(count: number): Bar[] {
   return Array.from({ length: count }, (_, i) => ({
