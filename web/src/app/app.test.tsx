@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { IDBFactory } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { dailyFixture } from '../testing/daily-fixtures';
+import { dailyFixture } from '../testing/daily.fixtures';
 import { MemoryStorage } from '../testing/memory-storage';
 import { createEmptyAppState } from '../state/app-state';
 import { ErrorBoundary } from './error-boundary';

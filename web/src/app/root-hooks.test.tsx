@@ -8,7 +8,7 @@ import type { Instrument } from '../market/market-types';
 import { createEmptyAppState, type AppState } from '../state/app-state';
 import { StateNotSavedError } from '../state/local-state-store';
 import { upsertSession } from '../state/document-operations';
-import { dailyFixture } from '../testing/daily-fixtures';
+import { dailyFixture } from '../testing/daily.fixtures';
 import { fixedEnv } from '../testing/fixed-env';
 import { MemoryStorage } from '../testing/memory-storage';
 import { useAccount } from './use-account';

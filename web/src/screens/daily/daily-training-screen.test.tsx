@@ -7,7 +7,7 @@ import type { OrderTicket, TrainingConfig, TrainingSession } from '../../engine/
 import type { Bar, Instrument } from '../../market/market-types';
 import { defaultThemeSettings } from '../../theme/theme-settings';
 import { randomDailyBars } from '../../testing/bar-factory';
-import { dailyFixture } from '../../testing/daily-fixtures';
+import { dailyFixture } from '../../testing/daily.fixtures';
 import { DailyScreenHarness } from '../../testing/daily-screen-harness';
 import { fixedEnv, FIXED_NOW } from '../../testing/fixed-env';
 import { DailyTrainingScreen, type DailyTrainingScreenProps } from './daily-training-screen';
