@@ -3,7 +3,8 @@ import react from '@vitejs/plugin-react';
 import { resolveApiBase } from './build/api-base.js';
 import { packageAppVersion } from './build/app-version.js';
 
-// Tests run in node by default; a file that needs the DOM says so with `// @vitest-environment jsdom`.
+// Tests run in node by default; a file that needs the DOM says so with `// @vitest-environment jsdom`
+// and gets the shared jsdom set-up (src/testing/jsdom-setup.ts).
 export default defineConfig({
   plugins: [react()],
   define: {
@@ -16,5 +17,6 @@ export default defineConfig({
       include: ['src/**/*.bench.{ts,tsx}'],
     },
     environment: 'node',
+    setupFiles: ['src/testing/jsdom-setup.ts'],
   },
 });

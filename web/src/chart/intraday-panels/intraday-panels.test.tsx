@@ -1,14 +1,12 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { Bar } from '../../market/market-types';
 import { defaultThemeSettings, type ThemeSettings } from '../../theme/theme-settings';
 import { IntradayPricePanel, type IntradayPricePanelProps } from './intraday-price-panel';
 import { KdjPanel } from './kdj-panel';
 import { MacdPanel } from './macd-panel';
 import { VolumePanel } from './volume-panel';
-
-afterEach(cleanup);
 
 const theme: ThemeSettings = {
   ...defaultThemeSettings,

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { StrictMode, useState } from 'react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { defaultTrainingConfig } from '../../engine/daily-config';
 import { defaultIntradayConfig } from '../../engine/intraday-config';
 import type { IntradayTrainingConfig } from '../../engine/intraday-types';
@@ -12,11 +12,6 @@ import { dashboardProps } from '../dashboard-screen.fixtures';
 import { blindSession } from '../records/records.fixtures';
 
 vi.mock('../../api/service-api', () => ({ submitFeedback: vi.fn() }));
-
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-});
 
 function renderDashboard(overrides: Partial<DashboardScreenProps> = {}) {
   const props = dashboardProps(overrides);

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../api/api-error';
 import { submitFeedback } from '../../api/service-api';
 import { DashboardScreen } from '../dashboard-screen';
@@ -13,10 +13,6 @@ const submit = vi.mocked(submitFeedback);
 
 beforeEach(() => {
   submit.mockReset();
-});
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
 });
 
 function renderDashboard(overrides: Parameters<typeof dashboardProps>[0] = {}) {

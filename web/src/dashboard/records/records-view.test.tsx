@@ -1,12 +1,10 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { fireEvent, render, screen, within } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
 import { DashboardScreen } from '../dashboard-screen';
 import { dashboardProps } from '../dashboard-screen.fixtures';
 import type { RecordCategory } from '../record-category';
 import { blindSession, intradaySession, summary } from './records.fixtures';
-
-afterEach(cleanup);
 
 function renderRecords(overrides: Parameters<typeof dashboardProps>[0] = {}) {
   const props = dashboardProps(overrides);
