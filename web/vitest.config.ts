@@ -14,7 +14,7 @@ export default defineConfig({
   test: {
     include: ['src/**/*.test.{ts,tsx}', 'build/**/*.test.ts'],
     benchmark: {
-      include: ['src/**/*.bench.{ts,tsx}'],
+      include: ['bench/**/*.bench.ts'],
     },
     environment: 'node',
     setupFiles: ['src/testing/jsdom-setup.ts'],
