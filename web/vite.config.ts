@@ -5,6 +5,7 @@ import { defineConfig } from 'vite';
 import type { Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import { resolveApiBase } from './build/api-base.js';
+import { packageAppVersion } from './build/app-version.js';
 
 const apiBase = resolveApiBase(process.env.KOBREL_API_BASE);
 
@@ -32,6 +33,7 @@ export default defineConfig({
   plugins: [react(), brandAssets()],
   define: {
     __KOBREL_API_BASE__: JSON.stringify(apiBase),
+    __KOBREL_APP_VERSION__: JSON.stringify(packageAppVersion()),
   },
   build: {
     outDir: fileURLToPath(new URL('../dist', import.meta.url)),

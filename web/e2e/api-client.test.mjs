@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { packageAppVersion } from '../build/app-version.js';
 import { serviceUrl, startFrontEnd } from './harness.mjs';
 
 let frontEnd;
@@ -24,7 +25,7 @@ test('the API client signs up, reads the account and is refused a wrong password
 
   assert.equal(result.base, serviceUrl());
   // Outside the desktop host the version falls back, and the stand-in announces nothing newer.
-  assert.equal(result.appVersion, '0.1.0');
+  assert.equal(result.appVersion, packageAppVersion());
   assert.equal(result.update, null);
   assert.equal(typeof result.capabilities.email, 'boolean');
   assert.equal(result.signedUp.email, email);

@@ -4,14 +4,16 @@
 
 #include <string>
 
+#include "app-version.h"
 #include "facility.h"
 #include "product-info.h"
 #include "shell-config.h"
 
 namespace kobrel {
 
-/// The version of the host's own platform layer, answered by "toolkit_version".
-inline constexpr std::string_view kShellVersion = "0.1.0";
+/// The version of the host's own platform layer, answered by "toolkit_version": it is built and
+/// shipped with the application, so it carries the application's version.
+inline constexpr std::string_view kShellVersion = kAppVersionText;
 
 class AppFacility final : public Facility {
   public:

@@ -1,5 +1,7 @@
 #include "product-info.h"
 
+#include "app-version.h"
+
 namespace kobrel {
 
 std::string SemanticVersion::text() const {
@@ -9,7 +11,7 @@ std::string SemanticVersion::text() const {
 ProductInfo buildProductInfo() {
     return ProductInfo{
         .name = "Kobrel",
-        .version = SemanticVersion{0, 1, 0},
+        .version = SemanticVersion{kAppVersionMajor, kAppVersionMinor, kAppVersionPatch},
         .authors = "Kobrel",
         .description = "Kobrel客户端",
         .packageName = "marvane",

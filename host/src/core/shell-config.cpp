@@ -1,5 +1,6 @@
 #include "shell-config.h"
 
+#include "app-version.h"
 #include "csp-builder.h"
 
 namespace kobrel {
@@ -24,7 +25,7 @@ WindowSettings mainWindowSettings() {
 ShellConfig buildShellConfig() {
     ShellConfig config;
     config.productName = "Kobrel";
-    config.version = "0.1.0";
+    config.version = std::string(kAppVersionText);
     config.identifier = "com.kobrel.training.client";
     config.windows.push_back(mainWindowSettings());
     config.security.csp = configuredPolicy(originOf(configuredServiceBase()));

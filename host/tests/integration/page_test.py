@@ -6,17 +6,23 @@ Run one case: page_test.py CASE --host <kobrel-automation> --webdriver <WebKitWe
 
 import argparse
 import http.server
+import json
 import os
 import re
 import subprocess
 import threading
 import time
+from pathlib import Path
 
 from case_runner import cases_in
 from webdriver_client import WebDriver
 from x_session import XSession, run_in_private_session, wait_until
 
 PAGE = "kobrel://localhost/index.html"
+
+# The host answers the version written in web/package.json, the one place it is kept.
+PACKAGE_JSON = Path(__file__).resolve().parents[3] / "web" / "package.json"
+APP_VERSION = json.loads(PACKAGE_JSON.read_text(encoding="utf-8"))["version"]
 
 INVOKE = """
 const [command, args, done] = arguments;
@@ -70,7 +76,7 @@ setTimeout(() => done({ directive: null, ran: window.__inlineRan }), 3000);
 
 def case_version_command(driver, session, options):
     open_page(driver, options)
-    assert invoke(driver, "plugin:app|version") == {"ok": True, "value": "0.1.0"}
+    assert invoke(driver, "plugin:app|version") == {"ok": True, "value": APP_VERSION}
 
 
 def case_zoom_keys_do_nothing(driver, session, options):
@@ -113,7 +119,7 @@ setTimeout(() => done({ unanswered: true }), 1500);
     # that the bridge neither ran the command nor said anything about it.
     assert unkeyed in ({"unanswered": True}, {"rejected": True}, {"answered": "undefined"}), unkeyed
     # The bridge still serves the page afterwards.
-    assert invoke(driver, "plugin:app|version") == {"ok": True, "value": "0.1.0"}
+    assert invoke(driver, "plugin:app|version") == {"ok": True, "value": APP_VERSION}
 
 
 def case_invocation_key_out_of_reach(driver, session, options):
@@ -156,7 +162,7 @@ window.__KOBREL_HOST__.invoke('plugin:app|version', { probe: ['listed'] }).then(
     assert leaked == [], leaked
     # The hooks did run (the arguments went through them), and the command was still served.
     assert outcome["seen"], outcome
-    assert outcome["ok"] and outcome["value"] == "0.1.0", outcome
+    assert outcome["ok"] and outcome["value"] == APP_VERSION, outcome
 
 
 class CountingServer:
@@ -201,7 +207,7 @@ document.body.appendChild(link); link.click();""", server.base + "/terms")
         assert driver.url() == PAGE, driver.url()
         assert server.requests == [], server.requests
         assert len(session.top_level_windows("Kobrel")) == 1
-        assert invoke(driver, "plugin:app|version") == {"ok": True, "value": "0.1.0"}
+        assert invoke(driver, "plugin:app|version") == {"ok": True, "value": APP_VERSION}
     finally:
         server.close()
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app-version.h"
 #include "csp-builder.h"
 
 namespace kobrel {
@@ -11,7 +12,7 @@ TEST(AppContext, CarriesTheProductConfiguration) {
     const AppContext context = assembleAppContext(AssetTable{}, WindowIcon{});
     const ShellConfig& config = context.config;
     EXPECT_EQ(config.productName, "Kobrel");
-    EXPECT_EQ(config.version, "0.1.0");
+    EXPECT_EQ(config.version, kAppVersionText);
     EXPECT_EQ(config.identifier.size(), 26u);
     EXPECT_TRUE(config.facilitySettings.empty());
     EXPECT_EQ(config.frontendDist, "../dist");
@@ -40,7 +41,7 @@ TEST(AppContext, CarriesTheProductConfiguration) {
     EXPECT_FALSE(window.additionalBrowserArgs.has_value());
 
     EXPECT_EQ(context.product.name, "Kobrel");
-    EXPECT_EQ(context.product.version.text(), "0.1.0");
+    EXPECT_EQ(context.product.version.text(), kAppVersionText);
     EXPECT_EQ(context.product.description, "Kobrel客户端");
     EXPECT_EQ(context.product.packageName, "marvane");
     EXPECT_EQ(context.catalog.size(), 11u);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app-facility.h"
+#include "app-version.h"
 #include "credential-commands.h"
 #include "fs-facility.h"
 
@@ -64,7 +65,7 @@ class CommandBridgeTest : public ::testing::Test {
 TEST_F(CommandBridgeTest, VersionAnswersTheProductVersion) {
     const auto outcome = send("plugin:app|version");
     ASSERT_TRUE(outcome && outcome->ok);
-    EXPECT_EQ(outcome->value, "0.1.0");
+    EXPECT_EQ(outcome->value, kAppVersionText);
     EXPECT_EQ(send("plugin:app|name")->value, "Kobrel");
     EXPECT_EQ(send("plugin:app|identifier")->value, "com.kobrel.training.client");
 }

@@ -7,7 +7,7 @@ import { createRoot } from 'react-dom/client';
 import { flushSync } from 'react-dom';
 import { createIntradaySession } from '../../src/engine/intraday-session';
 import { defaultIntradayConfig } from '../../src/engine/intraday-config';
-import { barDay } from '../../src/engine/intraday-session';
+import { dayOfDate } from '../../src/market/date-text';
 import { randomDailyBars, randomMinuteBars } from '../../src/testing/bar-factory';
 import { IntradayScreenHarness } from '../../src/testing/intraday-screen-harness';
 import '../../src/styles/app.css';
@@ -20,12 +20,12 @@ const MINUTES = 241;
 
 function session() {
   const minutes = randomMinuteBars(DAYS * MINUTES, 11);
-  const first = barDay(minutes[0]);
+  const first = dayOfDate(minutes[0].date);
   const daily = randomDailyBars(400, 5).map((bar, i) => ({ ...bar, date: new Date(Date.parse(`${first}T00:00:00Z`) - (400 - i) * 86_400_000).toISOString().slice(0, 10) }));
   const base = createIntradaySession('600000', minutes, daily, { ...defaultIntradayConfig, trainingDays: DAYS, initialPositionValue: 200_000 });
   // Midway through the session, ten minutes into the day.
   const day = 15;
-  const firstMinute = base.minuteBars.findIndex((bar) => barDay(bar) === base.tradingDates[day]);
+  const firstMinute = base.minuteBars.findIndex((bar) => dayOfDate(bar.date) === base.tradingDates[day]);
   return { ...base, currentDayIndex: day, currentBarIndex: firstMinute + 10 };
 }
 

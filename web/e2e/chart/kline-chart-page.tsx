@@ -9,7 +9,7 @@ import { aggregateBars } from '../../src/market/bar-period';
 import { barColumnsOf } from '../../src/market/bar-columns';
 import { computeLayout } from '../../src/chart/kline/model/chart-layout';
 import { KLineChart, type KLineChartProps } from '../../src/chart/kline/kline-chart';
-import { fixtureBars } from './fixture-bars';
+import { fixtureBars } from './kline-chart-page.fixtures';
 
 type Report = { kind: string; [key: string]: unknown };
 

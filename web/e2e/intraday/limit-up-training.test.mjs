@@ -4,7 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { eventDay, fixtureName, fixtureToday, openedFrom, sealedFrom, startFixtureService } from './limit-up-fixture.mjs';
+import { eventDay, fixtureName, fixtureToday, openedFrom, sealedFrom, startFixtureService } from './limit-up-training.fixtures.mjs';
 import { metric, openStoredTraining, readDocument, seedTraining, signedInPage, startIntradayApp, waitForText } from './intraday-app.mjs';
 
 let service;

@@ -3,7 +3,7 @@
 
 import { createEmptyAppState } from '../../src/state/document/app-state';
 import { createLocalStateStore } from '../../src/state/storage/local-state-store';
-import { stateBackupStorageKey, stateStorageKey } from '../../src/settings';
+import { stateBackupStorageKey, stateStorageKey } from '../../src/app-constants';
 
 async function probe(): Promise<unknown> {
   localStorage.clear();

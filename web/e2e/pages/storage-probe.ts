@@ -4,7 +4,7 @@
 
 import { capacityDocument, capacityIntradaySession, capacityDailySession } from '../../src/testing/capacity-document';
 import { createEmptyAppState, type AppState } from '../../src/state/document/app-state';
-import { stateStorageKey } from '../../src/settings';
+import { stateStorageKey } from '../../src/app-constants';
 import { intradayStore, metaKey, metaStore, sessionStore, stateDatabaseName } from '../../src/state/storage/state-database';
 import { createSaveQueue, type Deferral } from '../../src/app/save-queue';
 import type { ListName } from '../../src/state/storage/document-records';

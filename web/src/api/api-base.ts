@@ -1,4 +1,4 @@
-import { configuredApiBase } from '../settings';
+import { configuredApiBase } from '../app-constants';
 
 /** The service's base address in use, without a trailing "/". */
 export function apiBase(configured: string = configuredApiBase): string {

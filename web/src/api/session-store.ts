@@ -1,7 +1,7 @@
 // The bearer token and the signed-in account, kept in local storage between runs. Storage that
 // cannot be used (blocked, or absent outside a browser) behaves as an empty store.
 
-import { tokenStorageKey, userStorageKey } from '../settings';
+import { tokenStorageKey, userStorageKey } from '../app-constants';
 import type { Account } from './service-types';
 
 function storage(): Storage | undefined {

@@ -3,7 +3,7 @@
 
 import { Suspense, useCallback, useEffect, useMemo } from 'react';
 import { SignInScreen } from '../auth/sign-in-screen';
-import { Dashboard } from '../dashboard/dashboard-screen';
+import { DashboardScreen } from '../dashboard/dashboard-screen';
 import { systemEnv } from '../engine/engine-env';
 import { wholeDaily, wholeIntraday } from '../state/document/session-heads';
 import { UpdateCard } from '../update/update-card';
@@ -113,7 +113,7 @@ export function App() {
     case 'dashboard':
       screen = account.account && (
         <>
-          <Dashboard
+          <DashboardScreen
             instruments={data.instruments}
             sessions={document.sessions}
             summaries={document.summaries}

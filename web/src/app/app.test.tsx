@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { IDBFactory } from 'fake-indexeddb';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { dailyFixture } from '../testing/daily-fixtures';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { dailyFixture } from '../testing/daily.fixtures';
 import { MemoryStorage } from '../testing/memory-storage';
 import { createEmptyAppState } from '../state/document/app-state';
 import { ErrorBoundary } from './error-boundary';
@@ -41,11 +41,6 @@ beforeEach(() => {
   storage = new MemoryStorage();
   vi.stubGlobal('localStorage', storage);
   vi.stubGlobal('indexedDB', new IDBFactory());
-});
-
-afterEach(() => {
-  cleanup();
-  vi.unstubAllGlobals();
 });
 
 const release = { version: '0.1.0', minimumVersion: '0.1.0', forceUpdate: false, releaseNotes: '' };

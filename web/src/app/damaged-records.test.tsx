@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
 // Damaged records as a trainee's machine may hold them (an old build, a cut-off write, a hand
 // edit): each stored document opens the dashboard and every records tab without the error screen.
-import { act, cleanup, fireEvent, render, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, waitFor } from '@testing-library/react';
 import { IDBFactory } from 'fake-indexeddb';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { intradaySession } from '../dashboard/records/record-fixtures';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { intradaySession } from '../dashboard/records/records.fixtures';
 import { defaultLimitUpConfig } from '../engine/limit-up-config';
 import { MemoryStorage } from '../testing/memory-storage';
 import { bucketKey } from '../state/storage/head-buckets';
@@ -104,11 +104,6 @@ beforeEach(() => {
       return new Response(JSON.stringify({ error: 'no', code: 'NOT_FOUND' }), { status: 404 });
     }),
   );
-});
-
-afterEach(() => {
-  cleanup();
-  vi.unstubAllGlobals();
 });
 
 /** Stores the case as records of the database (with a document record naming their order). */

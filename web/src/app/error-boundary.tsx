@@ -2,7 +2,7 @@
 // screen, which offers a reload and a reset of everything kept on the machine.
 
 import { Component, type ErrorInfo, type ReactNode } from 'react';
-import { lastErrorStorageKey } from '../settings';
+import { lastErrorStorageKey } from '../app-constants';
 import { clearLocalData } from './clear-local-data';
 
 export interface ErrorBoundaryProps {

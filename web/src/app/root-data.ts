@@ -2,7 +2,7 @@
 // instrument list, the bar series by code, the available date range and a session's instrument.
 
 import type { Bar, Instrument } from '../market/market-types';
-import { dayOfDate, earliestMarketDate, todayUtc } from './starters/calendar-dates';
+import { dayOfDate, earliestMarketDate, utcDayOf } from '../market/date-text';
 
 /** The service's list, then the imported instruments; a later entry of a code replaces the earlier in place. */
 export function mergeInstruments(server: readonly Instrument[], imported: readonly Instrument[]): Instrument[] {
@@ -42,7 +42,7 @@ export function availableRangeOf(allBars: ReadonlyMap<string, readonly Bar[]>, n
     if (bars.length === 0) continue;
     for (const day of [dayOfDate(bars[0].date), dayOfDate(bars[bars.length - 1].date)]) if (day > end) end = day;
   }
-  return { start: earliestMarketDate, end: end === '' ? todayUtc(now) : end };
+  return { start: earliestMarketDate, end: end === '' ? utcDayOf(now) : end };
 }
 
 /** The instrument of a session's code, or a placeholder when the list has none. */

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
-import { act, cleanup, renderHook, waitFor } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, renderHook, waitFor } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../api/api-error';
 import type { Account } from '../api/service-types';
 import { getToken, loadCachedUser, saveSession } from '../api/session-store';
@@ -8,7 +8,7 @@ import type { Instrument } from '../market/market-types';
 import { createEmptyAppState, type AppState } from '../state/document/app-state';
 import { StateNotSavedError } from '../state/storage/state-store';
 import { upsertSession } from '../state/document/document-operations';
-import { dailyFixture } from '../testing/daily-fixtures';
+import { dailyFixture } from '../testing/daily.fixtures';
 import { fixedEnv } from '../testing/fixed-env';
 import { MemoryStorage } from '../testing/memory-storage';
 import { useAccount } from './use-account';
@@ -35,12 +35,6 @@ function deferred<T>() {
 
 beforeEach(() => {
   vi.stubGlobal('localStorage', new MemoryStorage());
-});
-
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  vi.unstubAllGlobals();
 });
 
 describe('the start-up sign-in check', () => {

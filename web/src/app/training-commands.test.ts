@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { createEmptyAppState, type AppState } from '../state/document/app-state';
 import { deleteIntradaySession, deleteSession, mergeTrainingPreferences } from '../state/document/document-operations';
-import { dailyFixture } from '../testing/daily-fixtures';
+import { dailyFixture } from '../testing/daily.fixtures';
 import { fixedEnv } from '../testing/fixed-env';
-import { intradayFixture } from '../testing/intraday-fixtures';
+import { intradayFixture } from '../testing/intraday.fixtures';
 import {
   advanceIntradayDaily,
   finishDaily,

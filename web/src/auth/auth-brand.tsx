@@ -1,4 +1,4 @@
-import { brandIconPath, productName } from '../settings';
+import { brandIconPath, productName } from '../app-constants';
 
 export function AuthBrand() {
   return (

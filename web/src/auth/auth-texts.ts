@@ -1,6 +1,6 @@
 // The screen's own messages, in one place so the rules and the tests share them.
 
-import { exampleEmailAddress } from '../settings';
+import { exampleEmailAddress } from '../app-constants';
 
 export const authTexts = {
   consentMissing: '请先阅读并同意用户协议和隐私政策。',

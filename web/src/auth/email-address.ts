@@ -1,7 +1,7 @@
 // What the e-mail field accepts: a bare QQ-style number is completed with the default mail domain,
 // and anything else must at least look like name@host.tld before it is sent.
 
-import { defaultMailDomain } from '../settings';
+import { defaultMailDomain } from '../app-constants';
 
 const bareNumber = /^(\d{5,12})(?:\.com)?$/;
 const addressShape = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;

@@ -28,7 +28,6 @@ beforeEach(() => {
 afterEach(() => {
   host?.uninstall();
   host = undefined;
-  vi.restoreAllMocks();
 });
 
 /** Every value local storage holds, to show no password reached it. */

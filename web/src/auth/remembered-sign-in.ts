@@ -14,7 +14,7 @@ import {
   lastPhoneStorageKey,
   legacySavedPasswordStorageKey,
   rememberPasswordStorageKey,
-} from '../settings';
+} from '../app-constants';
 
 export interface CredentialStore {
   /** Whether there is a store to ask at all (a plain browser has none). */

@@ -46,12 +46,8 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  cleanup();
   host?.uninstall();
   host = undefined;
-  vi.useRealTimers();
-  vi.unstubAllGlobals();
-  vi.restoreAllMocks();
 });
 
 /** Lets pending promises (service replies, store answers) run and React apply what they set. */

@@ -27,7 +27,7 @@ import { recordEntries, recordsOfKind, type RecordEntry } from './records/record
 import { RecordsHeader } from './records/records-header';
 import { RecordsTable } from './records/records-table';
 
-export interface DashboardProps {
+export interface DashboardScreenProps {
   instruments: Instrument[];
   /** Heads until opened: the dashboard reads no bars, curves or trades of a daily session. */
   sessions: StoredDailySession[];
@@ -51,7 +51,7 @@ export interface DashboardProps {
   onDeleteIntradaySession: (id: string) => void;
 }
 
-export function Dashboard(props: DashboardProps) {
+export function DashboardScreen(props: DashboardScreenProps) {
   const [category, setCategory] = useState<RecordCategory>(props.initialRecordCategory);
   const [pendingDelete, setPendingDelete] = useState<string | null>(null);
   const feedback = useFeedback();

@@ -1,5 +1,5 @@
+import { dayOfDate } from '../market/date-text';
 import type { Bar } from '../market/market-types';
-import { dayOf } from './daily-session';
 import type { TrainingSession } from './daily-types';
 
 /**
@@ -8,5 +8,5 @@ import type { TrainingSession } from './daily-types';
  */
 export function seriesCoversSession(bars: readonly Bar[] | undefined, session: TrainingSession): boolean {
   if (bars === undefined || bars.length === 0 || bars.length <= session.endIndex) return false;
-  return session.historyStartDate === undefined || dayOf(bars[0].date) === session.historyStartDate;
+  return session.historyStartDate === undefined || dayOfDate(bars[0].date) === session.historyStartDate;
 }

@@ -3,7 +3,7 @@ import { executeOrder, maxOrderQuantity } from './daily-orders';
 import { advanceBar, finishSession } from './daily-stepping';
 import type { TradeAction } from '../market/market-types';
 import type { OrderResult, TrainingSession } from './daily-types';
-import { dailyFixture } from '../testing/daily-fixtures';
+import { dailyFixture } from '../testing/daily.fixtures';
 import { deepFreeze } from '../testing/deep-freeze';
 import { fixedEnv } from '../testing/fixed-env';
 

@@ -1,5 +1,6 @@
 // Creation of a double-blind daily session and its equity queries.
 
+import { dayOfDate } from '../market/date-text';
 import type { Bar } from '../market/market-types';
 import { defaultTrainingConfig } from './daily-config';
 import type { EquityPoint, Position, TrainingConfig, TrainingSession } from './daily-types';
@@ -34,10 +35,6 @@ export function equityPoint(session: TrainingSession, bar: Bar): EquityPoint {
   };
 }
 
-export function dayOf(date: string): string {
-  return date.slice(0, 10);
-}
-
 function count(value: number, fallback: number): number {
   return Number.isFinite(value) ? Math.max(0, Math.floor(value)) : fallback;
 }
@@ -56,13 +53,13 @@ function trainingRange(bars: readonly Bar[], config: TrainingConfig, env: Engine
 
   if (config.dateMode === 'specified' && config.startDate) {
     const startDate = config.startDate;
-    const first = bars.findIndex((bar) => dayOf(bar.date) >= startDate);
+    const first = bars.findIndex((bar) => dayOfDate(bar.date) >= startDate);
     const start = first >= 0 && first >= history ? first : history;
     let last = -1;
     const endDate = config.endDate;
     if (endDate) {
       for (let i = n - 1; i >= 0; i--) {
-        if (dayOf(bars[i].date) <= endDate) {
+        if (dayOfDate(bars[i].date) <= endDate) {
           last = i;
           break;
         }
@@ -94,7 +91,7 @@ export function createTrainingSession(
     id: newId(env),
     instrumentCode,
     config: { ...config },
-    historyStartDate: dayOf(bars[0].date),
+    historyStartDate: dayOfDate(bars[0].date),
     startIndex: start,
     currentIndex: start,
     endIndex: end,

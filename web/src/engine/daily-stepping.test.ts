@@ -5,7 +5,7 @@ import { advanceBar, finishSession } from './daily-stepping';
 import type { TradeAction } from '../market/market-types';
 import type { RiskOptions, TrainingConfig, TrainingSession } from './daily-types';
 import { bar, dailyBars } from '../testing/bar-factory';
-import { dailyFixture } from '../testing/daily-fixtures';
+import { dailyFixture } from '../testing/daily.fixtures';
 import { fixedEnv } from '../testing/fixed-env';
 
 const env = fixedEnv();

@@ -4,7 +4,7 @@ import type { EquityPoint, Trade } from './daily-types';
 import { executeOrder } from './daily-orders';
 import { advanceBar, finishSession } from './daily-stepping';
 import { maxDrawdownPercent, summarizeSession } from './daily-summary';
-import { dailyFixture } from '../testing/daily-fixtures';
+import { dailyFixture } from '../testing/daily.fixtures';
 import { deepFreeze } from '../testing/deep-freeze';
 import { fixedEnv } from '../testing/fixed-env';
 

@@ -1,11 +1,11 @@
 // Where the current trading day's minutes lie in a session's minute bars.
 
-import { barDay } from './intraday-session';
+import { dayOfDate } from '../market/date-text';
 import type { IntradaySession } from './intraday-types';
 
 function isOfCurrentDay(session: IntradaySession, index: number): boolean {
   const bar = session.minuteBars[index];
-  return bar !== undefined && barDay(bar) === session.tradingDates[session.currentDayIndex];
+  return bar !== undefined && dayOfDate(bar.date) === session.tradingDates[session.currentDayIndex];
 }
 
 /** Index of the current day's last minute at or after currentBarIndex. */
@@ -32,7 +32,7 @@ export function dayProgressPercent(session: IntradaySession): number {
     while (isOfCurrentDay(session, last + 1)) last++;
   } else {
     const day = session.tradingDates[session.currentDayIndex];
-    const found = session.minuteBars.findIndex((bar) => barDay(bar) === day);
+    const found = session.minuteBars.findIndex((bar) => dayOfDate(bar.date) === day);
     if (found >= 0) {
       first = found;
       last = found;

@@ -1,9 +1,9 @@
 // The end of a trading day with its summary, and the change to the next day.
 
+import { dayOfDate } from '../market/date-text';
 import type { OrderResult } from './daily-types';
 import { systemEnv, timestamp, type EngineEnv } from './engine-env';
 import { currentMinutePrice, holdBenchmarkEquity, intradayEquity } from './intraday-queries';
-import { barDay } from './intraday-session';
 import type { DaySummary, IntradaySession } from './intraday-types';
 
 export const DAY_NOT_ENDED = '当前交易日尚未结束';
@@ -14,7 +14,7 @@ function currentDay(session: IntradaySession): string {
   const day = session.tradingDates[session.currentDayIndex];
   if (day !== undefined) return day;
   const bar = session.minuteBars[session.currentBarIndex];
-  return bar === undefined ? '' : barDay(bar);
+  return bar === undefined ? '' : dayOfDate(bar.date);
 }
 
 /** Ends the current day at the current minute; a session that is not active is answered as is. */
@@ -32,7 +32,7 @@ export function endTradingDay(
     endEquity,
     dailyPnl: endEquity - session.dayStartEquity,
     relativeToHold: endEquity - holdBenchmarkEquity(session, price),
-    tradeCount: session.trades.filter((trade) => trade.date.slice(0, 10) === date).length,
+    tradeCount: session.trades.filter((trade) => dayOfDate(trade.date) === date).length,
   };
   const isLastDay = session.currentDayIndex >= session.tradingDates.length - 1;
   return {
@@ -51,7 +51,7 @@ export function continueToNextDay(
   if (session.status !== 'day-ended') return { ok: false, message: DAY_NOT_ENDED, session };
   const nextDay = session.tradingDates[session.currentDayIndex + 1];
   const firstMinute =
-    nextDay === undefined ? -1 : session.minuteBars.findIndex((bar) => barDay(bar) === nextDay);
+    nextDay === undefined ? -1 : session.minuteBars.findIndex((bar) => dayOfDate(bar.date) === nextDay);
   if (firstMinute < 0) return { ok: false, message: NEXT_DAY_UNAVAILABLE, session };
   return {
     ok: true,

@@ -6,7 +6,7 @@ import { sellableQuantity } from './intraday-queries';
 import type { IntradaySession } from './intraday-types';
 import { deepFreeze } from '../testing/deep-freeze';
 import { fixedEnv } from '../testing/fixed-env';
-import { intradayFixture } from '../testing/intraday-fixtures';
+import { intradayFixture } from '../testing/intraday.fixtures';
 
 const env = fixedEnv();
 

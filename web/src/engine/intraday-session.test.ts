@@ -12,7 +12,7 @@ import type { IntradaySession, IntradayTrainingConfig } from './intraday-types';
 import { bar, flatMinuteDay } from '../testing/bar-factory';
 import { deepFreeze } from '../testing/deep-freeze';
 import { FIXED_NOW, fixedEnv } from '../testing/fixed-env';
-import { intradayFixture } from '../testing/intraday-fixtures';
+import { intradayFixture } from '../testing/intraday.fixtures';
 
 const config = (overrides: Partial<IntradayTrainingConfig> = {}): IntradayTrainingConfig => ({
   ...defaultIntradayConfig,

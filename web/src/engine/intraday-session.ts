@@ -1,5 +1,6 @@
 // Creation of an intraday (or limit-up) session over real 1-minute bars.
 
+import { dayOfDate } from '../market/date-text';
 import type { Bar } from '../market/market-types';
 import { BOARD_LOT } from './affordability';
 import { systemEnv, timestamp, type EngineEnv } from './engine-env';
@@ -11,11 +12,6 @@ export const NO_MINUTE_DATA = '所选区间没有可用的历史分时行情';
 
 const ONE_MINUTE_MS = 60_000;
 
-/** The trading day of a bar: the first 10 characters of its date. */
-export function barDay(bar: Bar): string {
-  return bar.date.slice(0, 10);
-}
-
 function localTime(date: string): number {
   return Date.parse(date.replace(' ', 'T'));
 }
@@ -25,7 +21,7 @@ export function hasRealMinuteBars(bars: readonly Bar[]): boolean {
   for (let i = 1; i < bars.length; i++) {
     const earlier = bars[i - 1];
     const later = bars[i];
-    if (barDay(earlier) !== barDay(later)) continue;
+    if (dayOfDate(earlier.date) !== dayOfDate(later.date)) continue;
     const a = localTime(earlier.date);
     const b = localTime(later.date);
     if (Number.isFinite(a) && Number.isFinite(b) && b - a === ONE_MINUTE_MS) return true;
@@ -56,11 +52,11 @@ export function createIntradaySession(
   const tradingDates: string[] = [];
   for (const bar of sorted) {
     if (tradingDates.length >= wantedDays) break;
-    const day = barDay(bar);
+    const day = dayOfDate(bar.date);
     if (tradingDates[tradingDates.length - 1] !== day) tradingDates.push(day);
   }
   const days = new Set(tradingDates);
-  const kept = sorted.filter((bar) => days.has(barDay(bar)));
+  const kept = sorted.filter((bar) => days.has(dayOfDate(bar.date)));
   const first = kept[0];
   if (first === undefined || tradingDates.length === 0) throw new Error(NO_MINUTE_DATA);
 

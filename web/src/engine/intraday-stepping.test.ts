@@ -6,7 +6,7 @@ import { advanceDailyBar, nextMinuteBar } from './intraday-stepping';
 import type { IntradaySession } from './intraday-types';
 import { deepFreeze } from '../testing/deep-freeze';
 import { fixedEnv } from '../testing/fixed-env';
-import { intradayFixture } from '../testing/intraday-fixtures';
+import { intradayFixture } from '../testing/intraday.fixtures';
 
 const env = fixedEnv();
 const later = fixedEnv([0.5], Date.UTC(2026, 5, 1));

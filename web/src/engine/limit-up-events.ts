@@ -1,5 +1,6 @@
 // The scan of a daily series for limit-up board events.
 
+import { dayOfDate } from '../market/date-text';
 import type { Bar } from '../market/market-types';
 import type { LimitUpEvent, LimitUpPattern } from './limit-up-types';
 import { isUsablePrice } from './money';
@@ -23,7 +24,7 @@ export function findLimitUpEvents(
       previousSealed = false;
       continue;
     }
-    const date = bar.date.slice(0, 10);
+    const date = dayOfDate(bar.date);
     const limitPrice = limitUpPrice(previousClose, code, date);
     const sealed = isAtUpperLimit(bar.close, limitPrice);
     const touched = isAtUpperLimit(bar.high, limitPrice);

@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { fallbackAppVersion } from '../app-constants';
 
 afterEach(() => {
   vi.doUnmock('./host-bridge');
@@ -23,12 +24,12 @@ describe('getAppVersion', () => {
     ['the host refuses', async () => Promise.reject(new Error('not allowed'))],
     ['the host answers nothing usable', async () => ({ version: 1 })],
     ['the host answers a blank text', async () => ' '],
-  ])('falls back to 0.1.0 when %s', async (_name, answer) => {
-    expect(await versionWith(answer)).toBe('0.1.0');
+  ])("falls back to the build's own version when %s", async (_name, answer) => {
+    expect(await versionWith(answer)).toBe(fallbackAppVersion);
   });
 
   it('falls back outside the host', async () => {
     const { getAppVersion } = await import('./app-version');
-    await expect(getAppVersion()).resolves.toBe('0.1.0');
+    await expect(getAppVersion()).resolves.toBe(fallbackAppVersion);
   });
 });

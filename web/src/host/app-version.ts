@@ -1,4 +1,4 @@
-import { appVersionCommand, fallbackAppVersion } from '../settings';
+import { appVersionCommand, fallbackAppVersion } from '../app-constants';
 
 /**
  * The running application's version as the host reports it; the fallback version whenever the host

@@ -10,6 +10,7 @@
  * so a long computation can be spread over idle time.
  */
 import type { Bar } from './market-types';
+import { dayOfDate } from './date-text';
 import { hasIntradayTimestamps, minutePeriodLength, periodBucketKey, type BarPeriod } from './bar-period';
 import type { PeriodBar } from './period-bar';
 import { SLOTS_PER_DAY, slotBuckets, slotsMergeOn, syntheticDayPath, syntheticSlotTimes } from './synthetic-intraday';
@@ -40,7 +41,7 @@ export class BarColumns {
     if (this.dates !== null) return this.dates[d] ?? '';
     const day = this.source[this.sourceEnd[d]]?.date ?? '';
     const slot = this.slot[d];
-    return slot < 0 ? day : `${day.slice(0, 10)} ${syntheticSlotTimes[slot]}`;
+    return slot < 0 ? day : `${dayOfDate(day)} ${syntheticSlotTimes[slot]}`;
   }
 
   reserve(count: number): void {

@@ -20,6 +20,7 @@
  */
 import type { Bar } from './market-types';
 import type { PeriodBar, SourceRange } from './period-bar';
+import { dayOfDate, utcDayOf } from './date-text';
 import { copyWithRange, extraKeys } from './bar-copy';
 import { synthesizeDay, synthesizeIntradayBars, synthesizeMergedBars } from './synthetic-intraday';
 
@@ -89,7 +90,7 @@ export function periodBucketKey(date: string, period: BarPeriod): string {
     const end = Math.ceil(m / minutes) * minutes;
     return `${year}-${month}-${day} ${pad2(Math.floor(end / 60))}:${pad2(end % 60)}`;
   }
-  if (period === 'day') return date.slice(0, 10);
+  if (period === 'day') return dayOfDate(date);
   const match = CALENDAR_DATE.exec(date);
   if (match === null) return date;
   const year = Number(match[1]);
@@ -105,7 +106,7 @@ export function periodBucketKey(date: string, period: BarPeriod): string {
       const days = Math.floor(Date.UTC(year, month - 1, Number(match[3])) / DAY_MS);
       // 1970-01-01 was a Thursday: (days + 3) mod 7 counts days since Monday.
       const sinceMonday = (((days + 3) % 7) + 7) % 7;
-      return new Date((days - sinceMonday) * DAY_MS).toISOString().slice(0, 10);
+      return utcDayOf((days - sinceMonday) * DAY_MS);
     }
     default:
       return date;

@@ -2,6 +2,7 @@
 // 48 slots a day through the open, the day's two extremes and the close. It depends only on the
 // day and its position, so revealing more days never changes what was drawn.
 import type { Bar } from './market-types';
+import { dayOfDate } from './date-text';
 import type { PeriodBar } from './period-bar';
 import { copyExtras, extraKeys } from './bar-copy';
 
@@ -142,7 +143,7 @@ export function syntheticDayPath(day: Bar, n: number): SyntheticDayPath {
 
 /** True when slot dates of this day read as calendar minutes, so slots of one bucket merge. */
 export function slotsMergeOn(dayDate: string): boolean {
-  return CALENDAR_DAY.test(`${dayDate.slice(0, 10)} ${syntheticSlotTimes[0]}`);
+  return CALENDAR_DAY.test(`${dayOfDate(dayDate)} ${syntheticSlotTimes[0]}`);
 }
 
 /**
@@ -231,7 +232,7 @@ export function synthesizeDay<T extends Bar>(day: T, n: number, out: PeriodBar<T
   const hasAmount = A !== undefined && A !== null;
   const extras = extraKeys(day, true);
   const layout = extraLayout(extras);
-  const datePrefix = `${day.date.slice(0, 10)} `;
+  const datePrefix = `${dayOfDate(day.date)} `;
   for (let s = 0; s < SLOTS_PER_DAY; s++) {
     const volume = slotVolume[s];
     const amount = hasAmount ? (A * volume) / Math.max(1, V) : undefined;
@@ -286,7 +287,7 @@ export function synthesizeMergedBars<T extends Bar>(dailyBars: readonly T[], fro
     const hasAmount = A !== undefined && A !== null;
     const extras = extraKeys(day, true);
     const layout = extraLayout(extras);
-    const datePrefix = `${day.date.slice(0, 10)} `;
+    const datePrefix = `${dayOfDate(day.date)} `;
     const calendar = slotsMergeOn(day.date);
     let s = 0;
     while (s < SLOTS_PER_DAY) {

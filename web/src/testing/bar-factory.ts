@@ -1,5 +1,6 @@
 // Bars for tests and benchmarks: hand-made series with chosen closes, and deterministic random walks.
 import type { Bar } from '../market/market-types';
+import { addCalendarDays, utcDayOf } from '../market/date-text';
 
 export function bar(date: string, close = 10, fields: Partial<Bar> = {}): Bar {
   return { date, open: close, high: close, low: close, close, volume: 1000, ...fields };
@@ -10,15 +11,9 @@ export function candle(date: string, fields: Partial<Bar> = {}): Bar {
   return { date, open: 10, high: 11, low: 9, close: 10.5, volume: 100, ...fields };
 }
 
-function addDays(day: string, days: number): string {
-  const date = new Date(`${day}T00:00:00Z`);
-  date.setUTCDate(date.getUTCDate() + days);
-  return date.toISOString().slice(0, 10);
-}
-
 /** One daily bar per calendar day from `firstDay`, closing at the given prices. */
 export function dailyBars(closes: readonly number[], firstDay = '2024-01-01'): Bar[] {
-  return closes.map((close, i) => bar(addDays(firstDay, i), close));
+  return closes.map((close, i) => bar(addCalendarDays(firstDay, i), close));
 }
 
 /** `count` daily bars from `firstDay` that all close at `close`. */
@@ -60,7 +55,7 @@ function pad2(value: number): string {
 }
 
 function isoDate(ms: number): string {
-  return new Date(ms).toISOString().slice(0, 10);
+  return utcDayOf(ms);
 }
 
 /** `count` daily bars on weekdays from 2000-01-03, a random walk; some without `amount`. */

@@ -16,6 +16,7 @@ import type { IntradaySession } from '../engine/intraday-types';
 import type { Bar, Instrument } from '../market/market-types';
 import type { AppState } from '../state/document/app-state';
 import { createEmptyAppState } from '../state/document/app-state';
+import { utcDayOf } from '../market/date-text';
 import { fixedEnv } from './fixed-env';
 
 /** The 241 minutes of a trading day: 09:30, 09:31–11:30 and 13:01–15:00. */
@@ -32,7 +33,7 @@ export const tradingMinutes: readonly string[] = (() => {
 })();
 
 function dayText(index: number): string {
-  return new Date(Date.UTC(2024, 0, 1 + index)).toISOString().slice(0, 10);
+  return utcDayOf(Date.UTC(2024, 0, 1 + index));
 }
 
 function wave(date: string, seed: number): Bar {

@@ -1,10 +1,8 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, screen } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { ThemeEditor } from './theme-editor';
 import { defaultThemeSettings, themeColorKeys, type ThemeSettings } from './theme-settings';
-
-afterEach(cleanup);
 
 describe('ThemeEditor', () => {
   const settings: ThemeSettings = { ...defaultThemeSettings, kdjJColor: '#abcdef' };

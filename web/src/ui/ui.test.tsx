@@ -1,15 +1,10 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, renderHook } from '@testing-library/react';
+import { act, fireEvent, render, renderHook } from '@testing-library/react';
 import { useRef, useState } from 'react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { NumberField } from './number-field';
 import { useOutsidePress } from './use-outside-press';
 import { useToast } from './use-toast';
-
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-});
 
 describe('useToast', () => {
   it('gives a new message its whole time and never lets the older timer clear it', () => {

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, render } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import type { ReleaseInfo } from '../api/service-types';
 import { UpdateCard } from './update-card';
 
@@ -12,11 +12,6 @@ const release: ReleaseInfo = {
   windows: { url: '/downloads/kobrel-0.2.0.exe', name: 'Windows 版' },
   mac: { url: 'https://cdn.example.com/kobrel-0.2.0.dmg', name: 'macOS 版' },
 };
-
-afterEach(() => {
-  cleanup();
-  vi.unstubAllGlobals();
-});
 
 function renderOn(userAgent: string, mandatory: boolean, onClose?: () => void) {
   vi.stubGlobal('navigator', { ...navigator, userAgent });

@@ -1,5 +1,5 @@
 import type { DownloadAsset, ReleaseInfo } from '../api/service-types';
-import { brandIconPath, productName } from '../settings';
+import { brandIconPath, productName } from '../app-constants';
 import { resolveDownloadUrl } from './download-url';
 
 export interface UpdateCardProps {

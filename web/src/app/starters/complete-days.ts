@@ -1,5 +1,5 @@
 import type { Bar } from '../../market/market-types';
-import { dayOfDate } from './calendar-dates';
+import { dayOfDate } from '../../market/date-text';
 
 /** A trading day counts as complete with at least this many 1-minute bars. */
 export const completeDayMinutes = 235;

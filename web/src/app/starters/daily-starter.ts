@@ -2,7 +2,7 @@
 
 import { createTrainingSession } from '../../engine/daily-session';
 import type { TrainingConfig, TrainingSession } from '../../engine/daily-types';
-import { earliestMarketDate, todayUtc } from './calendar-dates';
+import { earliestMarketDate, utcDayOf } from '../../market/date-text';
 import { chooseInstrument } from './instrument-choice';
 import { failure, messageOf, type StartOutcome, type StarterContext } from './starter-context';
 
@@ -19,7 +19,7 @@ export async function startDaily(config: TrainingConfig, context: StarterContext
   try {
     // Up to today: a random start draws from all of the history, whatever range an earlier
     // choice left in the configuration; a chosen range ends where the trainee said.
-    const end = config.dateMode === 'specified' && config.endDate ? config.endDate : todayUtc(context.env.now());
+    const end = config.dateMode === 'specified' && config.endDate ? config.endDate : utcDayOf(context.env.now());
     const bars = await context.fetchBars(instrument.code, 'day', earliestMarketDate, end);
     if (bars.length <= config.historyDays + dailyHistoryMargin) return failure(notEnoughDailyBars);
     context.rememberBars(instrument.code, bars);

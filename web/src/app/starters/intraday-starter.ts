@@ -2,7 +2,7 @@
 
 import { createIntradaySession, hasRealMinuteBars } from '../../engine/intraday-session';
 import type { IntradaySession, IntradayTrainingConfig } from '../../engine/intraday-types';
-import { earliestMarketDate, dayOfDate, todayUtc } from './calendar-dates';
+import { earliestMarketDate, dayOfDate, utcDayOf } from '../../market/date-text';
 import { barsOnDays, completeDays, firstIndexOnOrAfter } from './complete-days';
 import { chooseInstrument } from './instrument-choice';
 import { failure, messageOf, type StartOutcome, type StarterContext } from './starter-context';
@@ -42,7 +42,7 @@ export async function startIntraday(
   if (instrument === undefined) return failure(context.dataStatus || noInstrumentForIntraday);
   const code = instrument.code;
   try {
-    const daily = await context.fetchBars(code, 'day', earliestMarketDate, todayUtc(context.env.now()));
+    const daily = await context.fetchBars(code, 'day', earliestMarketDate, utcDayOf(context.env.now()));
     if (daily.length < config.trainingDays + intradayHistoryMargin) return failure(notEnoughHistory);
 
     const lastDay = dayOfDate(daily[daily.length - 1].date);

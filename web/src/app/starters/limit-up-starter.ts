@@ -6,7 +6,7 @@ import type { IntradaySession, IntradayTrainingConfig } from '../../engine/intra
 import { findLimitUpEvents } from '../../engine/limit-up-events';
 import type { LimitUpEvent } from '../../engine/limit-up-types';
 import type { Bar, Instrument } from '../../market/market-types';
-import { addCalendarDays, dayOfDate, earliestMarketDate, todayUtc } from './calendar-dates';
+import { addCalendarDays, dayOfDate, earliestMarketDate, utcDayOf } from '../../market/date-text';
 import { barsOnDays, completeDays, firstIndexOnOrAfter } from './complete-days';
 import { mapWithConcurrency, shuffled } from './concurrency';
 import { limitUpCandidates } from './instrument-choice';
@@ -54,7 +54,7 @@ export async function startLimitUp(
   }
   try {
     const days = limitUpTrainingDays(config.trainingDays);
-    const end = todayUtc(context.env.now());
+    const end = utcDayOf(context.env.now());
     const windowStart = addCalendarDays(end, -limitUpLookbackDays(days));
     const pool = chosen ? [chosen] : shuffled(candidates, context.env.random).slice(0, limitUpScanSize);
 

@@ -6,7 +6,7 @@ import { timestamp } from '../../engine/engine-env';
 import { hasRealMinuteBars } from '../../engine/intraday-session';
 import type { IntradaySession } from '../../engine/intraday-types';
 import type { Bar } from '../../market/market-types';
-import { dayOfDate, earliestMarketDate, todayUtc } from './calendar-dates';
+import { dayOfDate, earliestMarketDate, utcDayOf } from '../../market/date-text';
 import { failure, messageOf, type StartOutcome, type StarterContext } from './starter-context';
 
 export const dailyResumeFailed = '联网行情读取失败';
@@ -39,7 +39,7 @@ export async function resumeDaily(session: TrainingSession, context: StarterCont
   try {
     const start = session.historyStartDate ? earliestMarketDate : (session.config.startDate ?? '2010-01-01');
     const end =
-      session.config.dateMode === 'specified' && session.config.endDate ? session.config.endDate : todayUtc(context.env.now());
+      session.config.dateMode === 'specified' && session.config.endDate ? session.config.endDate : utcDayOf(context.env.now());
     const bars = await context.fetchBars(code, 'day', start, end);
     context.rememberBars(code, bars);
     if (!seriesCoversSession(bars, session)) return failure(dailyResumeFailed);

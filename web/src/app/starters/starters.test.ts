@@ -9,7 +9,7 @@ import { defaultLimitUpConfig } from '../../engine/limit-up-config';
 import type { Bar, Instrument } from '../../market/market-types';
 import { bar, dailyBars, flatDailyBars, flatMinuteDay } from '../../testing/bar-factory';
 import { fixedEnv } from '../../testing/fixed-env';
-import { addCalendarDays } from './calendar-dates';
+import { addCalendarDays } from '../../market/date-text';
 import { mapWithConcurrency, shuffled } from './concurrency';
 import { startDaily } from './daily-starter';
 import { startIntraday } from './intraday-starter';

@@ -1,14 +1,12 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { Bar } from '../../market/market-types';
 import { defaultThemeSettings, type ThemeSettings } from '../../theme/theme-settings';
 import { IntradayPricePanel, type IntradayPricePanelProps } from './intraday-price-panel';
 import { KdjPanel } from './kdj-panel';
 import { MacdPanel } from './macd-panel';
 import { VolumePanel } from './volume-panel';
-
-afterEach(cleanup);
 
 const theme: ThemeSettings = {
   ...defaultThemeSettings,
@@ -279,7 +277,6 @@ describe('under a caption that reaches into the drawing', () => {
       return this.className === 'securities-panel-title' ? 30 : 0;
     });
   }
-  afterEach(() => vi.restoreAllMocks());
 
   /** Text boxes as the placement measures them without a canvas: 0.6 em a character, 7.5 above and 2 below the baseline. */
   function textBoxes(container: Element, selector: string) {

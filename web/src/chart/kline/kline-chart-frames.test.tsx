@@ -1,13 +1,13 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Bar } from '../../market/market-types';
 import type { ChartAnnotation } from './model/chart-types';
 import type { ChartFrame } from './model/chart-frame';
 import type { Surface } from './render/draw-kit';
 import type { InvalidationLevel } from './model/invalidation';
 import { KLineChart, type KLineChartProps } from './kline-chart';
-import { chartProps } from '../../testing/kline-chart-props';
+import { chartProps } from './kline-chart.fixtures';
 
 type Painted = ChartFrame & { pixelRatio: number; level: InvalidationLevel };
 const drawn = vi.hoisted(() => ({ base: [] as Painted[], overlay: [] as Painted[] }));
@@ -60,11 +60,6 @@ beforeEach(() => {
     frames[id - 1] = null;
   });
   vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue({} as CanvasRenderingContext2D);
-});
-afterEach(() => {
-  cleanup();
-  vi.unstubAllGlobals();
-  vi.restoreAllMocks();
 });
 
 describe('KLineChart frames', () => {

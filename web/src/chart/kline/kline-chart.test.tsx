@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import type { Bar } from '../../market/market-types';
 import { KLineChart, type KLineChartProps } from './kline-chart';
-import { chartProps } from '../../testing/kline-chart-props';
+import { chartProps } from './kline-chart.fixtures';
 
 function bars(count: number): Bar[] {
   return Array.from({ length: count }, (_, i) => ({
@@ -19,15 +19,6 @@ function bars(count: number): Bar[] {
 function props(overrides: Partial<KLineChartProps> = {}): KLineChartProps {
   return chartProps(bars(300), { hideDate: true, blindStartIndex: 200, ...overrides });
 }
-
-beforeEach(() => {
-  // jsdom has no 2D context; the drawing itself is checked in the browser.
-  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
-});
-afterEach(() => {
-  cleanup();
-  vi.restoreAllMocks();
-});
 
 const shell = (container: HTMLElement) => container.querySelector('.chart-shell') as HTMLElement;
 

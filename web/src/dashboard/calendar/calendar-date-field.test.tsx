@@ -1,13 +1,8 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { CalendarDateField } from './calendar-date-field';
-
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-});
 
 function field(props: Partial<Parameters<typeof CalendarDateField>[0]> = {}) {
   const onChange = vi.fn();

@@ -4,7 +4,8 @@
 import { CalendarRange } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useOutsidePress } from '../../ui/use-outside-press';
-import { clampDate, formatChineseDate, shownDate, todayUtc } from './calendar-dates';
+import { utcDayOf } from '../../market/date-text';
+import { clampDate, formatChineseDate, shownDate } from './calendar-dates';
 import {
   canShowNextMonth,
   canShowPreviousMonth,
@@ -28,14 +29,14 @@ const WEEKDAYS = ['一', '二', '三', '四', '五', '六', '日'];
 const MONTHS = Array.from({ length: 12 }, (_, index) => index + 1);
 
 export function CalendarDateField({ label, value, min, max, onChange }: CalendarDateFieldProps) {
-  const shown = shownDate(value, min, max, todayUtc());
+  const shown = shownDate(value, min, max, utcDayOf(Date.now()));
   const [open, setOpen] = useState(false);
   const [view, setView] = useState<MonthView>(() => viewOfDate(shown, min, max));
   const field = useRef<HTMLDivElement>(null);
 
   // A new value or new bounds bring the view back to the month of the date shown.
   useEffect(() => {
-    setView(viewOfDate(shownDate(value, min, max, todayUtc()), min, max));
+    setView(viewOfDate(shownDate(value, min, max, utcDayOf(Date.now())), min, max));
   }, [value, min, max]);
 
   useOutsidePress([field], open, () => setOpen(false));
@@ -132,7 +133,7 @@ export function CalendarDateField({ label, value, min, max, onChange }: Calendar
             )}
           </div>
           <div className="calendar-popover-foot">
-            <button type="button" onClick={() => choose(todayUtc())}>
+            <button type="button" onClick={() => choose(utcDayOf(Date.now()))}>
               今天
             </button>
             <button type="button" onClick={() => setOpen(false)}>

@@ -8,7 +8,6 @@ import {
   pad2,
   parseDateParts,
   shownDate,
-  todayUtc,
 } from './calendar-dates';
 
 describe('calendar date helpers', () => {
@@ -54,10 +53,6 @@ describe('calendar date helpers', () => {
 
   it('formats a Chinese date with two-digit month and day', () => {
     expect(formatChineseDate('2024-03-05')).toBe('2024年03月05日');
-  });
-
-  it('takes today from the UTC clock, not the local one', () => {
-    expect(todayUtc(Date.UTC(2024, 2, 5, 23, 59))).toBe('2024-03-05');
   });
 
   it.each([

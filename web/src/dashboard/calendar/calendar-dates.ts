@@ -46,11 +46,6 @@ export function formatChineseDate(date: string): string {
   return `${year}年${pad2(month)}月${pad2(day)}日`;
 }
 
-/** The date part of the current UTC time. */
-export function todayUtc(now: number = Date.now()): string {
-  return new Date(now).toISOString().slice(0, 10);
-}
-
 /** What the field shows: the value, else the lower bound, else today, always within the bounds. */
 export function shownDate(value: string, min: string, max: string, today: string): string {
   return clampDate(value || min || today, min, max);

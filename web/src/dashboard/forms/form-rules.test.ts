@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { defaultIntradayConfig } from '../../engine/intraday-config';
 import { defaultLimitUpConfig } from '../../engine/limit-up-config';
-import { instrument } from '../records/record-fixtures';
+import { instrument } from '../records/records.fixtures';
 import { checkedDialogConfig, dialogPreferencesOf, handOverConfig, initialDialogConfig } from './dialog-config';
 import { clampBasePosition, clampBlindTrainingDays, clampDialogTrainingDays, clampLimitUpCash } from './form-clamps';
 import { isSpecialTreatmentName, matchInstrument, suggestedInstruments } from './instrument-search';

@@ -1,26 +1,21 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { StrictMode, useState } from 'react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { defaultTrainingConfig } from '../../engine/daily-config';
 import { defaultIntradayConfig } from '../../engine/intraday-config';
 import type { IntradayTrainingConfig } from '../../engine/intraday-types';
 import { defaultLimitUpConfig } from '../../engine/limit-up-config';
 import type { TrainingPreferences } from '../../state/document/app-state';
-import { Dashboard, type DashboardProps } from '../dashboard-screen';
-import { dashboardProps } from '../dashboard-test-props';
-import { blindSession } from '../records/record-fixtures';
+import { DashboardScreen, type DashboardScreenProps } from '../dashboard-screen';
+import { dashboardProps } from '../dashboard-screen.fixtures';
+import { blindSession } from '../records/records.fixtures';
 
 vi.mock('../../api/service-api', () => ({ submitFeedback: vi.fn() }));
 
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-});
-
-function renderDashboard(overrides: Partial<DashboardProps> = {}) {
+function renderDashboard(overrides: Partial<DashboardScreenProps> = {}) {
   const props = dashboardProps(overrides);
-  const view = render(<Dashboard {...props} />);
+  const view = render(<DashboardScreen {...props} />);
   return { ...view, props };
 }
 
@@ -137,7 +132,7 @@ describe('the double-blind setup pane', () => {
     expect(resume.textContent).toBe('继续上次训练 已推进 30 根');
     fireEvent.click(resume);
     expect(props.onResume).toHaveBeenCalledWith(last);
-    rerender(<Dashboard {...props} lastSession={{ ...last, status: 'completed' }} />);
+    rerender(<DashboardScreen {...props} lastSession={{ ...last, status: 'completed' }} />);
     expect(container.querySelector('.resume-button')).toBeNull();
   });
 });
@@ -322,7 +317,7 @@ describe('the remembered dialog settings', () => {
   function RootLike({ initial, onPatch }: { initial: TrainingPreferences | undefined; onPatch: (patch: Partial<TrainingPreferences>) => void }) {
     const [preferences, setPreferences] = useState(initial);
     return (
-      <Dashboard
+      <DashboardScreen
         {...dashboardProps()}
         trainingPreferences={preferences}
         onTrainingPreferencesChange={(patch) => {

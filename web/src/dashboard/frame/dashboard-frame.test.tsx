@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../api/api-error';
 import { submitFeedback } from '../../api/service-api';
-import { Dashboard } from '../dashboard-screen';
-import { dashboardProps } from '../dashboard-test-props';
+import { DashboardScreen } from '../dashboard-screen';
+import { dashboardProps } from '../dashboard-screen.fixtures';
 
 vi.mock('../../api/service-api', () => ({ submitFeedback: vi.fn() }));
 vi.mock('../../host/app-version', () => ({ getAppVersion: vi.fn(async () => '0.1.0') }));
@@ -14,14 +14,10 @@ const submit = vi.mocked(submitFeedback);
 beforeEach(() => {
   submit.mockReset();
 });
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-});
 
 function renderDashboard(overrides: Parameters<typeof dashboardProps>[0] = {}) {
   const props = dashboardProps(overrides);
-  const view = render(<Dashboard {...props} />);
+  const view = render(<DashboardScreen {...props} />);
   const popover = () => view.container.querySelector('.profile-popover');
   const settings = () => screen.getByTitle('设置与个人中心');
   return { ...view, props, popover, settings };

@@ -1,5 +1,5 @@
 import type { Account } from '../../api/service-types';
-import { brandIconPath } from '../../settings';
+import { brandIconPath } from '../../app-constants';
 import { ProfileMenu } from './profile-menu';
 
 export interface DashboardHeaderProps {

@@ -9,7 +9,7 @@ import {
   returnCurvePoints,
   type AnalyticsRow,
 } from './analytics';
-import { blindSession, day, intradaySession, sale, summary } from './record-fixtures';
+import { blindSession, day, intradaySession, sale, summary } from './records.fixtures';
 
 describe('annualizedReturn', () => {
   it.each([

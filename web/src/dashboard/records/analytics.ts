@@ -2,6 +2,7 @@
 // the analytics card and the points of its return curve. Computed from the props on every render.
 
 import type { TrainingSummary } from '../../engine/daily-types';
+import { dayOfDate } from '../../market/date-text';
 import type { StoredDailySession, StoredIntradaySession } from '../../state/document/session-heads';
 import type { RecordCategory } from '../record-category';
 import { recordEquity } from './record-equity';
@@ -55,7 +56,7 @@ export function mean(values: readonly number[]): number {
 
 /** The date part of a timestamp; empty when the record has none. */
 function dayOf(timestamp: unknown): string {
-  return typeof timestamp === 'string' ? timestamp.slice(0, 10) : '';
+  return typeof timestamp === 'string' ? dayOfDate(timestamp) : '';
 }
 
 export function intradaySessionStats(session: StoredIntradaySession): SessionStats {

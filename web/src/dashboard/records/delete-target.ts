@@ -1,5 +1,6 @@
 // What the delete confirmation names and which stored list it deletes from.
 
+import { dayOfDate } from '../../market/date-text';
 import type { RecordSources } from './record-rows';
 
 export interface DeleteTarget {
@@ -22,6 +23,6 @@ export function deleteTarget(id: string, sources: RecordSources): DeleteTarget {
     id,
     list: intraday === undefined ? 'daily' : 'intraday',
     subject: name || code || '这条记录',
-    date: typeof createdAt === 'string' && createdAt !== '' ? createdAt.slice(0, 10) : undefined,
+    date: typeof createdAt === 'string' && createdAt !== '' ? dayOfDate(createdAt) : undefined,
   };
 }

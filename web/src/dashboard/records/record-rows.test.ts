@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { deleteTarget } from './delete-target';
-import { blindSession, instrument, intradaySession, summary } from './record-fixtures';
+import { blindSession, instrument, intradaySession, summary } from './records.fixtures';
 import { recordEntries, recordsOfKind, type RecordSources } from './record-rows';
 
 const instruments = [instrument('600000', '浦发银行'), instrument('000001', '平安银行'), instrument('000001', '重复代码')];

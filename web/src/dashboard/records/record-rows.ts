@@ -4,6 +4,7 @@
 import { defaultTrainingConfig } from '../../engine/daily-config';
 import type { TrainingSummary } from '../../engine/daily-types';
 import { limitUpPatternLabel } from '../../engine/limit-up-labels';
+import { dayOfDate } from '../../market/date-text';
 import type { Instrument } from '../../market/market-types';
 import type { StoredDailySession, StoredIntradaySession } from '../../state/document/session-heads';
 import type { RecordCategory } from '../record-category';
@@ -82,7 +83,7 @@ function findSummary(summaries: readonly TrainingSummary[], sessionId: string): 
 }
 
 export function recordDate(createdAt: string | undefined): string {
-  return typeof createdAt === 'string' && createdAt !== '' ? createdAt.slice(0, 10) : '--';
+  return typeof createdAt === 'string' && createdAt !== '' ? dayOfDate(createdAt) : '--';
 }
 
 function blindCells(

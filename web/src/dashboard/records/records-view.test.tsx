@@ -1,16 +1,14 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
-import { Dashboard } from '../dashboard-screen';
-import { dashboardProps } from '../dashboard-test-props';
+import { fireEvent, render, screen, within } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+import { DashboardScreen } from '../dashboard-screen';
+import { dashboardProps } from '../dashboard-screen.fixtures';
 import type { RecordCategory } from '../record-category';
-import { blindSession, intradaySession, summary } from './record-fixtures';
-
-afterEach(cleanup);
+import { blindSession, intradaySession, summary } from './records.fixtures';
 
 function renderRecords(overrides: Parameters<typeof dashboardProps>[0] = {}) {
   const props = dashboardProps(overrides);
-  const view = render(<Dashboard {...props} />);
+  const view = render(<DashboardScreen {...props} />);
   const rows = () => Array.from(view.container.querySelectorAll<HTMLElement>('.record-item'));
   const cells = (row: HTMLElement) => Array.from(row.children).map((cell) => cell.textContent);
   const tab = (label: string) => within(view.container.querySelector('.record-category-tabs') as HTMLElement).getByRole('button', { name: label });

@@ -1,13 +1,13 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 import { defaultChartSettings, type ChartSettings } from '../../chart/chart-settings';
 import type { Annotation } from '../../engine/annotation';
 import type { OrderTicket, TrainingConfig, TrainingSession } from '../../engine/daily-types';
 import type { Bar, Instrument } from '../../market/market-types';
 import { defaultThemeSettings } from '../../theme/theme-settings';
 import { randomDailyBars } from '../../testing/bar-factory';
-import { dailyFixture } from '../../testing/daily-fixtures';
+import { dailyFixture } from '../../testing/daily.fixtures';
 import { DailyScreenHarness } from '../../testing/daily-screen-harness';
 import { fixedEnv, FIXED_NOW } from '../../testing/fixed-env';
 import { DailyTrainingScreen, type DailyTrainingScreenProps } from './daily-training-screen';
@@ -54,13 +54,6 @@ const [nextButton, playButton, speedButton] = [0, 1, 2].map((n) => () => playbac
 
 beforeEach(() => {
   vi.useFakeTimers();
-  // jsdom has no 2D context; the chart's drawing is checked in the browser.
-  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
-});
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  vi.restoreAllMocks();
 });
 
 describe('autoplay', () => {

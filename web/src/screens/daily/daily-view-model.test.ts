@@ -4,7 +4,7 @@ import { advanceBar, finishSession } from '../../engine/daily-stepping';
 import type { TrainingSession } from '../../engine/daily-types';
 import type { Instrument } from '../../market/market-types';
 import { bar } from '../../testing/bar-factory';
-import { dailyFixture } from '../../testing/daily-fixtures';
+import { dailyFixture } from '../../testing/daily.fixtures';
 import { fixedEnv } from '../../testing/fixed-env';
 import {
   assetCells,

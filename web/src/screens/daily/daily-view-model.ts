@@ -6,7 +6,7 @@ import { accountEquity } from '../../engine/daily-session';
 import type { TrainingSession, TrainingSummary } from '../../engine/daily-types';
 import { roundToCent } from '../../engine/money';
 import type { Bar, Instrument } from '../../market/market-types';
-import { displayLocale } from '../../settings';
+import { displayLocale } from '../../app-constants';
 import { actionLabels } from '../training-kit/order-labels';
 
 const volumeFormat = new Intl.NumberFormat(displayLocale);

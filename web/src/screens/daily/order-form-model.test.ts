@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { executeOrder } from '../../engine/daily-orders';
 import { advanceBar } from '../../engine/daily-stepping';
-import { dailyFixture } from '../../testing/daily-fixtures';
+import { dailyFixture } from '../../testing/daily.fixtures';
 import { fixedEnv } from '../../testing/fixed-env';
 import { offeredActions, quickQuantityFor } from './order-form-model';
 

@@ -2,7 +2,7 @@
 // is chosen, so a loss smaller than a cent reads "+0.00", never "-0.00", and takes the rising colour.
 
 import { roundToCent } from '../../engine/money';
-import { displayLocale } from '../../settings';
+import { displayLocale } from '../../app-constants';
 
 const amountFormat = new Intl.NumberFormat(displayLocale, { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 

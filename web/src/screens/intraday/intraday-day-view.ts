@@ -3,10 +3,10 @@
 // the average-price line and the day's trades. Each piece is its own function so the screen can
 // keep every result's identity until its own inputs change.
 
-import { barDay } from '../../engine/intraday-session';
 import type { Trade } from '../../engine/daily-types';
 import type { IntradaySession } from '../../engine/intraday-types';
 import { limitDownPrice, limitUpPrice } from '../../engine/price-limits';
+import { dayOfDate } from '../../market/date-text';
 import type { Bar, Instrument } from '../../market/market-types';
 
 export interface DayBars {
@@ -25,7 +25,7 @@ export function dayBarsOf(minuteBars: readonly Bar[], day: string): DayBars {
   const bars: Bar[] = [];
   let firstIndex = -1;
   minuteBars.forEach((bar, index) => {
-    if (barDay(bar) !== day) return;
+    if (dayOfDate(bar.date) !== day) return;
     if (firstIndex < 0) firstIndex = index;
     bars.push(bar);
   });
@@ -39,7 +39,7 @@ export function revealedCountOf(day: DayBars, currentBarIndex: number): number {
 
 /** The daily bars strictly before the day: the day's own bar would tell how it ends. */
 export function referenceBarsOf(dailyReferenceBars: readonly Bar[], day: string): Bar[] {
-  return dailyReferenceBars.filter((bar) => bar.date.slice(0, 10) < day);
+  return dailyReferenceBars.filter((bar) => dayOfDate(bar.date) < day);
 }
 
 /** The last reference close; without one the day's first open; without that 0. */

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, type RenderResult } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render, type RenderResult } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type * as geometry from '../../chart/intraday-panels/panel-geometry';
 import { defaultIntradayConfig } from '../../engine/intraday-config';
 import { createIntradaySession } from '../../engine/intraday-session';
@@ -78,13 +78,6 @@ const advance = (ms: number) => act(() => vi.advanceTimersByTime(ms));
 
 beforeEach(() => {
   vi.useFakeTimers();
-  // jsdom has no 2D context; the daily chart's drawing is checked in the browser.
-  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
-});
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  vi.restoreAllMocks();
 });
 
 describe('the screen at the first minute', () => {

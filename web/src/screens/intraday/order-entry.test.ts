@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { intradayFixture } from '../../testing/intraday-fixtures';
+import { intradayFixture } from '../../testing/intraday.fixtures';
 import { quickBase } from './order-entry';
 
 describe('quick quantities', () => {

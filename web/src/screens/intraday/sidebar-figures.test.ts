@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { IntradaySession } from '../../engine/intraday-types';
-import { intradayFixture } from '../../testing/intraday-fixtures';
+import { intradayFixture } from '../../testing/intraday.fixtures';
 import { testInstrument } from '../../testing/intraday-screen-harness';
 import { formatAmount, signedAmount } from './figure-format';
 import type { LimitState } from './limit-state';

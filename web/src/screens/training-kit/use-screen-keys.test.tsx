@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
-import { cleanup, render } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { render } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import type { ScreenKeyCommand } from './screen-keys';
 import { useScreenKeys } from './use-screen-keys';
 
@@ -14,8 +14,6 @@ function dispatch(type: 'keydown' | 'keyup', target: EventTarget, init: Keyboard
   target.dispatchEvent(event);
   return event;
 }
-
-afterEach(cleanup);
 
 describe('the screen keys on the window', () => {
   it('steps on every press of Space, a held key’s repeats included', () => {

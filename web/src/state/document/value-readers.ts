@@ -1,6 +1,8 @@
 // Readers for JSON values of any kind, shared by everything that reads stored data. They never
 // throw, and a number they answer is always finite.
 
+import { dayOfDate } from '../../market/date-text';
+
 const DECIMAL_NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 const DATE_SHAPE = /^\d{4}-\d{2}-\d{2}$/;
 
@@ -40,7 +42,7 @@ export function toText(value: unknown, fallback = ''): string {
 
 /** The first ten characters of the value's text when they have the shape YYYY-MM-DD, else the fallback. */
 export function toDateText(value: unknown, fallback = '2010-01-01'): string {
-  const head = toText(value, fallback).slice(0, 10);
+  const head = dayOfDate(toText(value, fallback));
   return DATE_SHAPE.test(head) ? head : fallback;
 }
 

@@ -67,7 +67,7 @@ import { allBucketKeys, bucketKey, bucketList, encodeBucket, readBucket, type He
 import { tailKey, tailOf, tailWillDo, TAIL_WRITES_BEFORE_WHOLE, withTail } from './session-tails';
 import { clockKey, metaKey, metaStore, requestResult, transactionDone } from './state-database';
 import { applyUnsavedChanges, isEmptyChanges, readUnsavedChanges, unsavedChangesOf, unsavedKeyPrefix } from './unsaved-changes';
-import { stateBackupStorageKey } from '../../settings';
+import { stateBackupStorageKey } from '../../app-constants';
 
 /** Where an unreadable document record is kept, beside the unreadable local-storage document's key. */
 const metaBackupStorageKey = `${stateBackupStorageKey}-document`;

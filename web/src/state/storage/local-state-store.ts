@@ -4,7 +4,7 @@
 // before anything may overwrite it, so a damaged document never silently costs the trainee their
 // records.
 
-import { stateBackupStorageKey, stateStorageKey } from '../../settings';
+import { stateBackupStorageKey, stateStorageKey } from '../../app-constants';
 import { createEmptyAppState } from '../document/app-state';
 import { sanitizeAppState } from '../document/sanitize-app-state';
 import { isRecord } from '../document/value-readers';

@@ -6,7 +6,7 @@
 // nobody changed it since the copy was taken. Pure: no storage here.
 
 import type { TrainingSummary } from '../../engine/daily-types';
-import { stateStorageKey } from '../../settings';
+import { stateStorageKey } from '../../app-constants';
 import type { AppState } from '../document/app-state';
 import { recordKeys, recordName, type ListName, type SavePlan, type SavedRecords } from './document-records';
 import { isFurtherAlong } from './document-sync';

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { ChartAnnotation, ChartAnnotationType } from './chart-types';
 import { distanceToSegment, findDragTarget, rayEnd } from './annotation-geometry';
 import { priceAtY, xOfDisplayIndex } from './chart-geometry';
-import { dayBars, geometryOf } from '../../../testing/chart-fixtures';
+import { dayBars, geometryOf } from '../chart-model.fixtures';
 
 // 100 bars over a 900 px plot (9 px each), price pane 410 px high.
 const geometry = geometryOf(dayBars(100));

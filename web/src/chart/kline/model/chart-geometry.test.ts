@@ -9,7 +9,7 @@ import {
 } from './chart-geometry';
 import type { PeriodBar } from '../../../market/period-bar';
 import { buildSourceIndexMap, displayIndexOfSource, extendSourceIndexMap } from './source-index-map';
-import { dayBars, geometryOf, groupedBars } from '../../../testing/chart-fixtures';
+import { dayBars, geometryOf, groupedBars } from '../chart-model.fixtures';
 import { barColumnsOf } from '../../../market/bar-columns';
 
 function slotBars(days: number): PeriodBar[] {

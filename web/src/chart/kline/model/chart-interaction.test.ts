@@ -12,7 +12,7 @@ import {
   type InteractionState,
 } from './chart-interaction';
 import type { ChartAnnotation, ChartTool, ScreenPoint } from './chart-types';
-import { dayBars, geometryOf, groupedBars } from '../../../testing/chart-fixtures';
+import { dayBars, geometryOf, groupedBars } from '../chart-model.fixtures';
 
 const geometry = geometryOf(dayBars(100));
 const { layout } = geometry;

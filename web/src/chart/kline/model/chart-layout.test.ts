@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { computeLayout, indicatorPanes, paneAt, type LayoutInput } from './chart-layout';
 import type { LowerPaneName } from './chart-types';
-import { dayBars } from '../../../testing/chart-fixtures';
+import { dayBars } from '../chart-model.fixtures';
 import { barColumnsOf } from '../../../market/bar-columns';
 
 function layoutInput(overrides: Partial<LayoutInput> = {}): LayoutInput {

@@ -10,7 +10,7 @@ import {
   zoomByWheel,
   type ChartView,
 } from './chart-view';
-import { dayBars, geometryOf } from '../../../testing/chart-fixtures';
+import { dayBars, geometryOf } from '../chart-model.fixtures';
 import { barColumnsOf } from '../../../market/bar-columns';
 
 function layoutFor(n: number, view: ChartView) {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { PeriodBar } from '../../../market/period-bar';
 import { boxesOverlap, textBox, type Box } from '../../label-space';
-import { dayBars, geometryOf } from '../../../testing/chart-fixtures';
+import { dayBars, geometryOf } from '../chart-model.fixtures';
 import { yOfPrice } from './chart-geometry';
 import { priceGrid, pricePaneLabels, type PlacedLabel, type PricePaneObstacles } from './label-placement';
 import { markerBoxes } from './marker-geometry';

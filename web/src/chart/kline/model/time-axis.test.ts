@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { formatPrice } from './format-price';
 import { blindAxisLabels, dateBoxTarget, placeDateBox } from './time-axis';
-import { dayBars, geometryOf, groupedBars } from '../../../testing/chart-fixtures';
+import { dayBars, geometryOf, groupedBars } from '../chart-model.fixtures';
 
 describe('blind time axis', () => {
   it('names bars before the training start "历史" and counts from 第1根 at the start', () => {

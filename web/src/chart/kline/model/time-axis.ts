@@ -1,6 +1,7 @@
 import { displayIndexAtX, xOfDisplayIndex } from './chart-geometry';
 import type { ChartLayout } from './chart-layout';
 import type { BarColumns } from '../../../market/bar-columns';
+import { dayOfDate } from '../../../market/date-text';
 import { blindLabelInsetX, blindLabelInsetY, blindLabelSpacing, dateBoxBaseline, dateBoxEdge, dateBoxExtraHeight, dateBoxPadding, dateBoxRise } from './chart-metrics';
 import type { ScreenPoint } from './chart-types';
 
@@ -59,7 +60,7 @@ export function dateBoxTarget(
   if (hideDate || crosshair === null || bars.length === 0) return null;
   if (crosshair.x < 0 || crosshair.x > layout.plotWidth) return null;
   const d = displayIndexAtX(crosshair.x, layout, bars.length);
-  return { text: bars.date(d).slice(0, 10), centreX: xOfDisplayIndex(d, layout) };
+  return { text: dayOfDate(bars.date(d)), centreX: xOfDisplayIndex(d, layout) };
 }
 
 export function placeDateBox(

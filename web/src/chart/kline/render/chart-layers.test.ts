@@ -4,7 +4,7 @@ import { drawBaseLayer, drawOverlayLayer } from './chart-layers';
 import { createPainterScratch, type Surface } from './draw-kit';
 import { dateBoxOf, positionLine } from './marker-renderer';
 import type { ChartFrame } from '../model/chart-frame';
-import { dayBars, frameOf } from '../../../testing/chart-fixtures';
+import { dayBars, frameOf } from '../chart-model.fixtures';
 import { recordingContext } from '../../../testing/recording-context';
 
 function frame(count: number, overrides: Parameters<typeof frameOf>[1] = {}): ChartFrame {

@@ -4,7 +4,7 @@ import { ChartPainter } from './chart-painter';
 import type { Surface } from './draw-kit';
 import type { InvalidationLevel } from '../model/invalidation';
 import type { ScreenPoint } from '../model/chart-types';
-import { dayBars, frameOf } from '../../../testing/chart-fixtures';
+import { dayBars, frameOf } from '../chart-model.fixtures';
 import { recordingContext } from '../../../testing/recording-context';
 
 const store = { width: 1934, height: 1400 };

@@ -1,8 +1,8 @@
-// The props the root hands the dashboard, for rendering tests: empty records and spies.
+// The props the root hands the dashboard screen, for rendering tests: empty records and spies.
 
 import { vi } from 'vitest';
-import type { DashboardProps } from './dashboard-screen';
-import { instrument } from './records/record-fixtures';
+import type { DashboardScreenProps } from './dashboard-screen';
+import { instrument } from './records/records.fixtures';
 
 export const testInstruments = [
   instrument('600000', '浦发银行'),
@@ -11,7 +11,7 @@ export const testInstruments = [
   instrument('300750', '宁德时代'),
 ];
 
-export function dashboardProps(overrides: Partial<DashboardProps> = {}): DashboardProps {
+export function dashboardProps(overrides: Partial<DashboardScreenProps> = {}): DashboardScreenProps {
   return {
     instruments: testInstruments,
     sessions: [],

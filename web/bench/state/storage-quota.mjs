@@ -3,13 +3,13 @@
 // (241 a day) and about 260 daily reference bars, and the whole document is written at every save,
 // exactly as the app's autosave does. Prints the figures; never fails on them.
 //
-//   node e2e/bench/storage-quota.mjs
+//   node bench/state/storage-quota.mjs
 
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { chromiumArgs } from '../harness.mjs';
+import { chromiumArgs } from '../../e2e/harness.mjs';
 
 const ORIGIN = 'http://kobrel-bench.localhost';
 const STATE_KEY = 'marvane-state-v1';

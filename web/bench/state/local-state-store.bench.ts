@@ -2,13 +2,13 @@
 // browser database cannot be used): it stringifies and writes the whole document every time.
 
 import { bench, describe } from 'vitest';
-import type { Bar } from '../market/market-types';
-import { defaultIntradayConfig } from '../engine/intraday-config';
-import type { IntradaySession } from '../engine/intraday-types';
-import type { AppState } from './document/app-state';
-import { createEmptyAppState } from './document/app-state';
-import { MemoryStorage } from '../testing/memory-storage';
-import { createLocalStateStore } from './storage/local-state-store';
+import type { Bar } from '../../src/market/market-types';
+import { defaultIntradayConfig } from '../../src/engine/intraday-config';
+import type { IntradaySession } from '../../src/engine/intraday-types';
+import type { AppState } from '../../src/state/document/app-state';
+import { createEmptyAppState } from '../../src/state/document/app-state';
+import { MemoryStorage } from '../../src/testing/memory-storage';
+import { createLocalStateStore } from '../../src/state/storage/local-state-store';
 
 const MINUTE_TIMES = (() => {
   const times: string[] = ['09:30'];

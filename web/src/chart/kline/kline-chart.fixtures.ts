@@ -1,8 +1,8 @@
 import { vi } from 'vitest';
-import type { Bar } from '../market/market-types';
-import { defaultChartSettings } from '../chart/chart-settings';
-import { defaultThemeSettings } from '../theme/theme-settings';
-import type { KLineChartProps } from '../chart/kline/kline-chart';
+import type { Bar } from '../../market/market-types';
+import { defaultChartSettings } from '../chart-settings';
+import { defaultThemeSettings } from '../../theme/theme-settings';
+import type { KLineChartProps } from './kline-chart';
 
 /** Props of a chart showing `bars` up to the last one, with no trades, drawings or position. */
 export function chartProps(bars: readonly Bar[], overrides: Partial<KLineChartProps> = {}): KLineChartProps {

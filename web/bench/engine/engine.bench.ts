@@ -1,15 +1,15 @@
 import { bench, describe } from 'vitest';
-import type { Bar } from '../market/market-types';
-import { defaultTrainingConfig } from './daily-config';
-import { executeOrder } from './daily-orders';
-import { createTrainingSession } from './daily-session';
-import { advanceBar } from './daily-stepping';
-import type { TrainingSession } from './daily-types';
-import { defaultIntradayConfig } from './intraday-config';
-import { createIntradaySession } from './intraday-session';
-import { nextMinuteBar } from './intraday-stepping';
-import { findLimitUpEvents } from './limit-up-events';
-import { bar, dailyBars, minuteDay } from '../testing/bar-factory';
+import type { Bar } from '../../src/market/market-types';
+import { defaultTrainingConfig } from '../../src/engine/daily-config';
+import { executeOrder } from '../../src/engine/daily-orders';
+import { createTrainingSession } from '../../src/engine/daily-session';
+import { advanceBar } from '../../src/engine/daily-stepping';
+import type { TrainingSession } from '../../src/engine/daily-types';
+import { defaultIntradayConfig } from '../../src/engine/intraday-config';
+import { createIntradaySession } from '../../src/engine/intraday-session';
+import { nextMinuteBar } from '../../src/engine/intraday-stepping';
+import { findLimitUpEvents } from '../../src/engine/limit-up-events';
+import { bar, dailyBars, minuteDay } from '../../src/testing/bar-factory';
 
 /** A deterministic wandering price path. */
 function closes(count: number, seed = 7): number[] {

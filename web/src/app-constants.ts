@@ -1,5 +1,6 @@
-// The front end's settings: every address, storage key and constant that more than one module
-// relies on lives here, so a change is made in one place.
+// The constants the front end shares: every address, storage key and fixed value that more than one
+// module relies on lives here, so a change is made in one place. What the trainee sets lives in the
+// stored document (chart-settings, theme-settings), never here.
 
 /**
  * The training service's base address as the build fixed it (`KOBREL_API_BASE`, else the stand-in
@@ -24,7 +25,7 @@ export const productName = 'Kobrel';
 /** The program's own locale for numbers: the system's (a C locale groups no digits) is never asked. */
 export const displayLocale = 'zh-CN';
 /** The version the host reports in this build, and the answer when the host cannot be asked. */
-export const fallbackAppVersion = '0.1.0';
+export const fallbackAppVersion: string = __KOBREL_APP_VERSION__;
 /** The page command that answers the application version. */
 export const appVersionCommand = 'plugin:app|version';
 export const brandIconPath = '/brand/kobrel-icon.png';

@@ -1,10 +1,10 @@
 // What one autoplay step costs the chart: resampling plus every indicator series, over a daily
 // session's longest history, computed in full and extended by one appended bar.
 import { bench, describe } from 'vitest';
-import type { Bar } from './market-types';
-import { aggregateBars, createResampler, type BarPeriod } from './bar-period';
-import { createIndicatorSeries, type IndicatorSeriesSettings } from './indicators';
-import { randomDailyBars } from '../testing/bar-factory';
+import type { Bar } from '../../src/market/market-types';
+import { aggregateBars, createResampler, type BarPeriod } from '../../src/market/bar-period';
+import { createIndicatorSeries, type IndicatorSeriesSettings } from '../../src/market/indicators';
+import { randomDailyBars } from '../../src/testing/bar-factory';
 
 const HISTORY = 8_300;
 const SPARE = 1_100;

@@ -1,13 +1,13 @@
-import type { ChartGeometry } from '../chart/kline/model/chart-geometry';
-import { computeLayout, indicatorPanes, type LayoutInput } from '../chart/kline/model/chart-layout';
-import type { PeriodBar } from '../market/period-bar';
-import { buildSourceIndexMap } from '../chart/kline/model/source-index-map';
-import { barColumnsOf } from '../market/bar-columns';
-import { createColumnKdj, createColumnMacd, createColumnMovingAverage } from '../market/indicators';
-import { defaultChartSettings } from '../chart/chart-settings';
-import { defaultThemeSettings } from '../theme/theme-settings';
-import { createFrameBuilder, type ChartFrame, type FrameInput } from '../chart/kline/model/chart-frame';
-import type { ChartData, ChartSeriesValues } from '../chart/kline/model/period-store';
+import type { ChartGeometry } from './model/chart-geometry';
+import { computeLayout, indicatorPanes, type LayoutInput } from './model/chart-layout';
+import type { PeriodBar } from '../../market/period-bar';
+import { buildSourceIndexMap } from './model/source-index-map';
+import { barColumnsOf } from '../../market/bar-columns';
+import { createColumnKdj, createColumnMacd, createColumnMovingAverage } from '../../market/indicators';
+import { defaultChartSettings } from '../chart-settings';
+import { defaultThemeSettings } from '../../theme/theme-settings';
+import { createFrameBuilder, type ChartFrame, type FrameInput } from './model/chart-frame';
+import type { ChartData, ChartSeriesValues } from './model/period-store';
 
 /** One display bar per source bar, each closing `i` cents above 10 (rising by default). */
 export function dayBars(count: number, options: { falling?: boolean } = {}): PeriodBar[] {
