@@ -10,11 +10,10 @@ import os
 import re
 import subprocess
 import threading
-import time
 
 from case_runner import cases_in
 from webdriver_client import WebDriver
-from x_session import XSession, run_in_private_session, wait_until
+from x_session import XSession, quiet_period, run_in_private_session, wait_until
 
 PAGE = "kobrel://localhost/index.html"
 
@@ -197,7 +196,7 @@ const link = document.createElement('a');
 link.href = arguments[0]; link.target = '_blank'; link.rel = 'noreferrer';
 document.body.appendChild(link); link.click();""", server.base + "/terms")
         driver.execute("window.open('file:///etc/passwd')")
-        time.sleep(1.5)  # a navigation that was not refused would have loaded by now
+        quiet_period(1.5)  # a navigation that was not refused would have loaded by now
         assert driver.url() == PAGE, driver.url()
         assert server.requests == [], server.requests
         assert len(session.top_level_windows("Kobrel")) == 1
