@@ -3,7 +3,7 @@
 // a drawing and settings that outlive a reload, period switches, and autoplay to the end.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startFrontEnd } from '../harness.mjs';
+import { deadline, startFrontEnd } from '../harness.mjs';
 import { barLabel, finishedRecord, nextFrame, resumeFirstTraining, signedInPage, startDefaultTraining } from './daily-journey.mjs';
 
 let frontEnd;
@@ -21,7 +21,7 @@ const tradeRows = (page) => page.locator('.trade-list > div:not(.trade-list-head
 
 /** Waits until the header counts bar `n` of the training. */
 async function atBar(page, n) {
-  await page.locator('.blind-symbol span', { hasText: new RegExp(`^第 ${n} 根$`) }).waitFor({ timeout: 10_000 });
+  await page.locator('.blind-symbol span', { hasText: new RegExp(`^第 ${n} 根$`) }).waitFor({ timeout: deadline(10_000) });
 }
 
 async function currentBar(page) {
@@ -142,7 +142,7 @@ test('period switches keep the chart and the previous period on screen while a m
   await page.evaluate(() => window.longTasks.splice(0));
   const switchTo = async (label, period) => {
     await page.getByRole('button', { name: label, exact: true }).click();
-    await page.locator(`.chart-shell[data-period="${period}"]:not([data-pending-period])`).waitFor({ timeout: 60_000 });
+    await page.locator(`.chart-shell[data-period="${period}"]:not([data-pending-period])`).waitFor({ timeout: deadline(60_000) });
     await page.locator('.period-tabs button.busy').waitFor({ state: 'detached' });
     return page.evaluate(() => window.longTasks.splice(0));
   };
@@ -189,7 +189,7 @@ test('autoplay runs to the end: the completion dialog, review, and the record fi
   assert.equal(await page.locator('.blind-symbol span').textContent(), 'K线图左下角显示日期');
   assert.notEqual(await page.locator('.quote-symbol b').textContent(), '——');
   await page.locator('.back-button').click();
-  await finishedRecord(page).waitFor({ timeout: 10_000 });
+  await finishedRecord(page).waitFor({ timeout: deadline(10_000) });
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -260,7 +260,7 @@ test('an order during autoplay starts the interval over', async () => {
   await toast(page).filter({ hasText: '委托已成交' }).waitFor();
   await page.clock.runFor(699);
   // The page's clock stands still, its animation frames too: a real wait lets a step land.
-  await page.waitForTimeout(150);
+  await page.waitForTimeout(deadline(150));
   assert.equal(await barLabel(page), '第 1 根');
   await page.clock.runFor(1);
   await atBar(page, 2);
