@@ -3,7 +3,7 @@
 // a drawing and settings that outlive a reload, period switches, and autoplay to the end.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { deadline, startFrontEnd } from '../harness.mjs';
+import { deadline, serviceUrl, startFrontEnd } from '../harness.mjs';
 import { barLabel, finishedRecord, nextFrame, resumeFirstTraining, signedInPage, startDefaultTraining } from './daily-journey.mjs';
 
 let frontEnd;
@@ -43,6 +43,38 @@ async function pixel(page, x, y) {
 
 const bluish = ([r, g, b]) => b > 180 && r < 120 && g < 160;
 
+/** The training's stored record, once its start has been saved. */
+async function storedTraining(page) {
+  const until = Date.now() + deadline(10_000);
+  for (;;) {
+    const training = await page.evaluate(async () => {
+      const request = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
+      const db = await request(indexedDB.open('kobrel-state'));
+      try {
+        const [value] = await request(db.transaction('sessions').objectStore('sessions').getAll());
+        return typeof value === 'string' ? JSON.parse(value) : (value ?? null);
+      } finally {
+        db.close();
+      }
+    });
+    if (training) return training;
+    assert.ok(Date.now() < until, 'the training is stored');
+    await page.waitForTimeout(200);
+  }
+}
+
+/** The daily bars the training was made from, as the service gave them to the page. */
+async function trainingBars(page, training) {
+  const token = await page.evaluate(() => localStorage.getItem('kobrel-token'));
+  const query = new URLSearchParams([['code', training.instrumentCode], ['period', 'day'], ['start', '1990-12-19'],
+    ['end', new Date().toISOString().slice(0, 10)], ['adjust', 'forward']]);
+  const reply = await fetch(`${serviceUrl()}/api/market/bars?${query}`, { headers: { Authorization: `Bearer ${token}` } });
+  assert.equal(reply.status, 200);
+  const { bars } = await reply.json();
+  assert.equal(bars[0].date.slice(0, 10), training.historyStartDate, 'the bars the page was given');
+  return bars;
+}
+
 test('a double-blind training: steps by key and button, T+1, take-profit, a drawing, settings kept after a reload', async () => {
   const { page, errors } = await signedInPage(frontEnd);
   await startDefaultTraining(page);
@@ -74,16 +106,26 @@ test('a double-blind training: steps by key and button, T+1, take-profit, a draw
   await toast(page).filter({ hasText: '委托已成交' }).waitFor();
   assert.deepEqual(await tradeRows(page).locator('span:nth-child(2)').allTextContents(), ['卖出', '买入']);
 
-  // A take-profit a hair above the fill: the first higher close sells by itself.
+  // A take-profit a hair above the fill: the next higher close sells by itself. Bought where the
+  // history (which the trainee does not see) has a higher close next, so that there is one to come.
+  const training = await storedTraining(page);
+  const bars = await trainingBars(page, training);
+  const index = (bar) => training.startIndex + bar - 1;
+  let at = await currentBar(page);
+  while (!(bars[index(at) + 1].close > bars[index(at)].close * 1.001)) {
+    assert.ok(index(at) + 1 < training.endIndex, 'the training has a higher close to come');
+    await page.keyboard.press('Space');
+    at += 1;
+    await atBar(page, at);
+  }
   await page.keyboard.press('b');
   await page.locator('.stop-row label', { hasText: '止盈%' }).locator('input').fill('0.01');
   await page.getByRole('button', { name: '买入 100 股' }).click();
   await toast(page).filter({ hasText: '委托已成交' }).waitFor();
-  for (let i = 0; i < 60 && (await tradeRows(page).count()) < 4; i += 1) {
-    const at = await currentBar(page);
-    await page.keyboard.press('Space');
-    await atBar(page, at + 1);
-  }
+  assert.equal(await tradeRows(page).count(), 3);
+  await page.keyboard.press('Space');
+  await atBar(page, at + 1);
+  await tradeRows(page).nth(3).waitFor();
   assert.deepEqual(await tradeRows(page).locator('span:nth-child(2)').first().textContent(), '卖出');
   assert.equal(await page.locator('.position-grid span', { hasText: '现持有数' }).locator('b').textContent(), '0');
 
