@@ -49,14 +49,18 @@ async function damageBarsReplies() {
   );
 }
 
-/** The message of the one alert `action` brings up. */
+/**
+ * The message of the one alert `action` brings up. Dismissed the moment it shows: an alert that
+ * comes before the click has finished holds the click until someone closes it.
+ */
 async function alertOf(action) {
-  const dialog = page.waitForEvent('dialog', { timeout: deadline(30_000) });
+  const dialog = page.waitForEvent('dialog', { timeout: deadline(30_000) }).then(async (shown) => {
+    const message = shown.message();
+    await shown.dismiss();
+    return message;
+  });
   await action();
-  const shown = await dialog;
-  const message = shown.message();
-  await shown.dismiss();
-  return message;
+  return dialog;
 }
 
 const damagedMessage = '服务返回的行情数据有误，请稍后重试（第 1 根K线日期无效）';
