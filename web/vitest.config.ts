@@ -3,6 +3,9 @@ import react from '@vitejs/plugin-react';
 import { resolveApiBase } from './build/api-base.js';
 import { packageAppVersion } from './build/app-version.js';
 
+// A test's time limit grows with the machine's slowness that the test command works out for the run.
+const slowness = Math.max(1, Number(process.env.KOBREL_TEST_SLOWNESS) || 1);
+
 // Tests run in node by default; a file that needs the DOM says so with `// @vitest-environment jsdom`
 // and gets the shared jsdom set-up (src/testing/jsdom-setup.ts).
 export default defineConfig({
@@ -18,5 +21,7 @@ export default defineConfig({
     },
     environment: 'node',
     setupFiles: ['src/testing/jsdom-setup.ts'],
+    testTimeout: Math.ceil(5_000 * slowness),
+    hookTimeout: Math.ceil(10_000 * slowness),
   },
 });

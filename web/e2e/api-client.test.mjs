@@ -3,7 +3,7 @@ import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { packageAppVersion } from '../build/app-version.js';
-import { serviceUrl, startFrontEnd } from './harness.mjs';
+import { deadline, serviceUrl, startFrontEnd } from './harness.mjs';
 
 let frontEnd;
 
@@ -19,7 +19,7 @@ test('the API client signs up, reads the account and is refused a wrong password
   const page = await frontEnd.context.newPage();
   const email = `probe-${process.pid}-${Date.now()}@example.com`;
   await page.goto(frontEnd.url(`/e2e/pages/api-probe.html?email=${encodeURIComponent(email)}`));
-  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: 15_000 });
+  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: deadline(15_000) });
   const { ok, result, error } = JSON.parse(text ?? '');
   assert.equal(ok, true, error);
 
@@ -62,7 +62,7 @@ test('the built entry page loads one script, one style sheet and serves the bran
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(frontEnd.url('/'));
-  await page.locator('#root .auth-gate').waitFor({ timeout: 10_000 });
+  await page.locator('#root .auth-gate').waitFor({ timeout: deadline(10_000) });
   assert.deepEqual(errors, []);
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'zh-CN');
 

@@ -2,6 +2,7 @@
 // command started (KOBREL_SERVICE_URL), serves the build from the preview server on the loopback
 // origin the service admits, and drives Debian's Chromium through playwright-core.
 
+import { execFileSync } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -10,6 +11,35 @@ import { chromium } from 'playwright-core';
 import { build, preview } from 'vite';
 
 export const webRoot = fileURLToPath(new URL('..', import.meta.url));
+
+/**
+ * How much slower than a quiet eight-core machine this one runs the suite. scripts/e2e hands the
+ * run's factor on; a journey started by hand asks the one place that works it out.
+ */
+function machineSlowness() {
+  const given = process.env.KOBREL_TEST_SLOWNESS;
+  if (given) return Math.max(1, Number(given) || 1);
+  const pace = fileURLToPath(new URL('../../host/tests/integration/machine_pace.py', import.meta.url));
+  try {
+    return Math.max(1, Number(execFileSync('python3', [pace], { encoding: 'utf8' })) || 1);
+  } catch {
+    return 1;
+  }
+}
+
+export const slowness = machineSlowness();
+
+/** A time limit of `ms` on the quiet machine, on this one; every deadline of the journeys is one. */
+export function deadline(ms) {
+  return Math.ceil(ms * slowness);
+}
+
+/** The browser's own time limits for actions and navigations (30 s each by default), scaled. */
+export function paceContext(context) {
+  context.setDefaultTimeout(deadline(30_000));
+  context.setDefaultNavigationTimeout(deadline(30_000));
+  return context;
+}
 /** The preview server's port: scripts/e2e picks a free one (and tells the service to admit it). */
 export const previewPort = Number(process.env.KOBREL_PREVIEW_PORT ?? 4173);
 export const previewOrigin = `http://127.0.0.1:${previewPort}`;
@@ -76,6 +106,7 @@ export async function launchBrowser() {
     headless: true,
     args: chromiumArgs,
   });
+  paceContext(context);
   return {
     context,
     close: async () => {

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startFrontEnd } from './harness.mjs';
+import { deadline, startFrontEnd } from './harness.mjs';
 
 let frontEnd;
 
@@ -15,7 +15,7 @@ after(async () => {
 test('in the browser a save over the quota is refused and an unreadable document is kept aside', async () => {
   const page = await frontEnd.context.newPage();
   await page.goto(frontEnd.url('/e2e/pages/state-probe.html'));
-  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: 20_000 });
+  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: deadline(20_000) });
   const { ok, result, error } = JSON.parse(text ?? '');
   assert.equal(ok, true, error);
 

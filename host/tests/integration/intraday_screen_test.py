@@ -12,11 +12,10 @@ import math
 import os
 import subprocess
 import tempfile
-import time
 
 from case_runner import cases_in, run_window_case
 from program_session import run_in_private_network
-from x_session import run_in_private_session
+from x_session import quiet_period, run_in_private_session
 
 PAGE = "kobrel://localhost/index.html"
 WIDTH, HEIGHT = 1024, 650
@@ -214,16 +213,16 @@ def case_space_and_the_day_button(driver, session, options):
     window = session.wait_for_windows("Kobrel")[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", window["id"], "key", "space"],
                    env=session.env, check=True)
-    time.sleep(0.5)
+    quiet_period(0.5)
     assert day_state(driver) == ["下一交易日", "2026-03-02 · 第 1 / 3 天"], day_state(driver)
 
     press_day_button(driver, session)
     driver.wait_for_script("return document.querySelector('.intraday-finish-day')?.textContent === '结束今日'",
                            what="the next day")
     # Past the double-click time of the click that opened the day.
-    time.sleep(1)
+    quiet_period(1)
     press_day_button(driver, session, clicks=2)
-    time.sleep(0.5)
+    quiet_period(0.5)
     assert day_state(driver) == ["下一交易日", "2026-03-03 · 第 2 / 3 天"], day_state(driver)
 
 

@@ -16,7 +16,7 @@ from case_runner import cases_in
 from page_test import close_like_a_user, open_page
 from program_session import StandInService, run_in_private_network
 from webdriver_client import WebDriver
-from x_session import XSession, run_in_private_session, wait_until
+from x_session import XSession, quiet_period, run_in_private_session, wait_until
 
 PASSWORD = "Journey Passw0rd!"
 
@@ -77,7 +77,7 @@ class Program:
         self.start()
 
     def wait(self, script, *args, timeout=30, what="the page"):
-        return wait_until(lambda: self.driver.execute(script, *args), timeout=timeout, interval=0.1, what=what)
+        return self.driver.wait_for_script(script, *args, timeout=timeout, what=what)
 
     def wait_for(self, css, timeout=30):
         return self.wait("return !!document.querySelector(arguments[0])", css, timeout=timeout, what=css)
@@ -86,11 +86,10 @@ class Program:
         return self.wait("return !document.querySelector(arguments[0])", css, timeout=timeout, what=f"no {css}")
 
     def click(self, css, timeout=20):
-        wait_until(lambda: self.driver.execute(CLICK, css), timeout=timeout, interval=0.1, what=f"to click {css}")
+        self.wait(CLICK, css, timeout=timeout, what=f"to click {css}")
 
     def button(self, text, scope=None, timeout=20):
-        wait_until(lambda: self.driver.execute(CLICK_BUTTON, text, scope), timeout=timeout, interval=0.1,
-                   what=f"the button {text}")
+        self.wait(CLICK_BUTTON, text, scope, timeout=timeout, what=f"the button {text}")
 
     def has_button(self, text, scope=None):
         return self.driver.execute(
@@ -275,7 +274,7 @@ def step_minutes(program, times):
 
 def settled(program):
     first = program.stored("intradaySessions")
-    time.sleep(1.2)
+    quiet_period(1.2)
     second = program.stored("intradaySessions")
     return second[0] if first == second and second else None
 
@@ -400,7 +399,7 @@ def case_service_stops(program, service):
 
 def idle(program):
     """Waits out the program's coalescing of saves (at most one a second)."""
-    time.sleep(1.5)
+    quiet_period(1.5)
 
 
 CORRUPT_DOCUMENT = REQUEST + """

@@ -11,12 +11,12 @@ import os
 import re
 import subprocess
 import threading
-import time
 from pathlib import Path
 
 from case_runner import cases_in
+from machine_pace import scaled
 from webdriver_client import WebDriver
-from x_session import XSession, run_in_private_session, wait_until
+from x_session import XSession, quiet_period, run_in_private_session, wait_until
 
 PAGE = "kobrel://localhost/index.html"
 
@@ -30,6 +30,11 @@ window.__KOBREL_HOST__.invoke(command, args).then(
   (value) => done({ ok: true, value: value === undefined ? null : value }),
   (error) => done({ ok: false, error: error instanceof Error ? error.message : String(error) }));
 """
+
+
+def quiet_milliseconds(seconds):
+    """For a page's own wait for something that must not happen."""
+    return round(scaled(seconds) * 1000)
 
 
 def open_page(driver, options):
@@ -65,8 +70,8 @@ document.addEventListener('securitypolicyviolation',
 const script = document.createElement('script');
 script.textContent = 'window.__inlineRan = true;';
 document.head.appendChild(script);
-setTimeout(() => done({ directive: null, ran: window.__inlineRan }), 3000);
-""")
+setTimeout(() => done({ directive: null, ran: window.__inlineRan }), arguments[0]);
+""", quiet_milliseconds(3))
     assert outcome == {"directive": "script-src-elem", "ran": False} or \
         outcome == {"directive": "script-src", "ran": False}, outcome
     evaluated = driver.execute(
@@ -109,12 +114,12 @@ def case_refused_command(driver, session, options):
         assert invoke(driver, command, args) == {"ok": False, "error": text}, command
     # A message without this launch's invocation key is never served.
     unkeyed = driver.execute_async("""
-const done = arguments[arguments.length - 1];
+const [wait, done] = arguments;
 const message = JSON.stringify({ key: '0'.repeat(64), command: 'plugin:app|version', args: {} });
 window.webkit.messageHandlers.kobrel.postMessage(message).then(
   (answer) => done({ answered: String(answer) }), () => done({ rejected: true }));
-setTimeout(() => done({ unanswered: true }), 1500);
-""")
+setTimeout(() => done({ unanswered: true }), wait);
+""", quiet_milliseconds(1.5))
     # WebKit itself settles a message the handler left unanswered with `undefined`; what matters is
     # that the bridge neither ran the command nor said anything about it.
     assert unkeyed in ({"unanswered": True}, {"rejected": True}, {"answered": "undefined"}), unkeyed
@@ -203,7 +208,7 @@ const link = document.createElement('a');
 link.href = arguments[0]; link.target = '_blank'; link.rel = 'noreferrer';
 document.body.appendChild(link); link.click();""", server.base + "/terms")
         driver.execute("window.open('file:///etc/passwd')")
-        time.sleep(1.5)  # a navigation that was not refused would have loaded by now
+        quiet_period(1.5)  # a navigation that was not refused would have loaded by now
         assert driver.url() == PAGE, driver.url()
         assert server.requests == [], server.requests
         assert len(session.top_level_windows("Kobrel")) == 1
@@ -218,7 +223,7 @@ def case_remote_frame_refused(driver, session, options):
     server = CountingServer()
     try:
         outcome = driver.execute_async("""
-const [address, done] = arguments;
+const [address, wait, done] = arguments;
 const frame = document.createElement('iframe');
 frame.src = address;
 document.body.appendChild(frame);
@@ -226,7 +231,7 @@ setTimeout(() => {
   let reachable = false;
   try { reachable = !!frame.contentWindow.__KOBREL_HOST__; } catch (error) { reachable = false; }
   done({ reachable });
-}, 1500);""", server.base + "/frame")
+}, wait);""", server.base + "/frame", quiet_milliseconds(1.5))
         assert outcome == {"reachable": False}, outcome
         assert server.requests == [], server.requests
     finally:

@@ -14,6 +14,7 @@ import sys
 import urllib.parse
 import urllib.request
 
+from machine_pace import scaled
 from x_session import wait_until
 
 PRIVATE_NETWORK = "KOBREL_IT_PRIVATE_NETWORK"
@@ -75,7 +76,7 @@ class StandInService:
         if token:
             headers["Authorization"] = f"Bearer {token}"
         request = urllib.request.Request(self.base + path, data=data, headers=headers)
-        with urllib.request.urlopen(request, timeout=10) as response:
+        with urllib.request.urlopen(request, timeout=scaled(10)) as response:
             return json.loads(response.read())
 
     def stop(self):
@@ -83,7 +84,7 @@ class StandInService:
             return
         self.process.terminate()
         try:
-            self.process.wait(timeout=10)
+            self.process.wait(timeout=scaled(10))
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()

@@ -9,7 +9,7 @@ Run one case: records_test.py CASE --host <kobrel-automation> --webdriver <WebKi
 
 from case_runner import cases_in, run_window_case
 from page_test import close_like_a_user, open_page
-from x_session import run_in_private_session
+from x_session import quiet_period, run_in_private_session
 
 # Builds sessions of the sizes a trainee's records reach (five-day intraday sessions with all their
 # minute and reference bars; 300-step daily sessions with trades, drawings and the equity curve)
@@ -154,7 +154,7 @@ def case_capacity_survives_restarts(driver, session, options):
 
     open_program(driver, options)
     # The program writes the loaded document back at once; that write must not be refused.
-    driver.execute_async("setTimeout(arguments[0], 1500)")
+    quiet_period(1.5)
     first = report(driver)
     assert not first["notice"], first
     close_like_a_user(driver, session)

@@ -15,6 +15,7 @@ import tempfile
 import threading
 
 from case_runner import cases_in
+from machine_pace import scaled
 from program_session import StandInService, run_in_private_network
 from x_session import XSession, run_in_private_session, wait_until
 
@@ -65,7 +66,7 @@ class Run:
 
     def finish(self, timeout=60):
         try:
-            self.process.wait(timeout=timeout)
+            self.process.wait(timeout=scaled(timeout))
         except subprocess.TimeoutExpired:
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()

@@ -4,10 +4,10 @@ import base64
 import json
 import socket
 import subprocess
-import time
 import urllib.error
 import urllib.request
 
+from machine_pace import scaled
 from x_session import wait_until
 
 
@@ -18,7 +18,15 @@ def free_port():
 
 
 class WebDriverError(Exception):
-    pass
+    def __init__(self, code, message):
+        super().__init__(f"{code}: {message}")
+        self.code = code
+        self.message = message or ""
+
+    def navigating(self):
+        """The page went away under the command: a reload or a navigation is under way, and the
+        page that comes next may well be the one waited for."""
+        return self.code == "no such frame" or "unload" in self.message
 
 
 class WebDriver:
@@ -39,6 +47,7 @@ class WebDriver:
                 output.close()
         wait_until(self._ready, timeout=15, what="WebKitWebDriver to listen")
         self.session_id = None
+        self.script_seconds = 30.0  # the driver's own until a test sets it
 
     def _ready(self):
         try:
@@ -47,20 +56,24 @@ class WebDriver:
             return False
 
     def _request(self, method, path, body=None, timeout=60):
+        """`timeout` as on a quiet machine; an asynchronous script gets its own time on top."""
         data = json.dumps(body).encode() if body is not None else None
         request = urllib.request.Request(self.base + path, data=data, method=method,
                                          headers={"Content-Type": "application/json"})
+        limit = scaled(timeout) + (self.script_seconds if path.endswith("/execute/async") else 0)
         try:
-            with urllib.request.urlopen(request, timeout=timeout) as response:
+            with urllib.request.urlopen(request, timeout=limit) as response:
                 return json.loads(response.read() or b"{}").get("value")
         except urllib.error.HTTPError as failure:
             answer = json.loads(failure.read() or b"{}").get("value", {})
-            raise WebDriverError(f"{answer.get('error')}: {answer.get('message')}") from None
+            raise WebDriverError(answer.get("error"), answer.get("message")) from None
 
     def start_session(self, binary, args=()):
         capabilities = {"capabilities": {"alwaysMatch": {
             "webkitgtk:browserOptions": {"binary": binary, "args": list(args)}}}}
-        self.session_id = self._request("POST", "/session", capabilities)["sessionId"]
+        # Starting the host, its web processes and the automation session is the slowest command
+        # of all on a busy machine.
+        self.session_id = self._request("POST", "/session", capabilities, timeout=90)["sessionId"]
 
     def end_session(self):
         if self.session_id is not None:
@@ -100,10 +113,22 @@ class WebDriver:
         return base64.b64decode(self._session("GET", "/screenshot"))
 
     def set_script_timeout(self, milliseconds):
-        self._session("POST", "/timeouts", {"script": milliseconds})
+        """`milliseconds` as on a quiet machine."""
+        self.script_seconds = scaled(milliseconds / 1000)
+        self._session("POST", "/timeouts", {"script": round(self.script_seconds * 1000)})
 
-    def wait_for_script(self, script, timeout=20, what="the page"):
-        return wait_until(lambda: self.execute(script), timeout=timeout, interval=0.1, what=what)
+    def poll(self, script, *args):
+        """What `script` answers, or None while the page is being replaced (a condition checked
+        across a reload holds only once the next page is there)."""
+        try:
+            return self.execute(script, *args)
+        except WebDriverError as failure:
+            if failure.navigating():
+                return None
+            raise
+
+    def wait_for_script(self, script, *args, timeout=20, what="the page"):
+        return wait_until(lambda: self.poll(script, *args), timeout=timeout, interval=0.1, what=what)
 
     # elements ------------------------------------------------------------------------------
 

@@ -11,8 +11,8 @@ import subprocess
 import time
 
 from case_runner import cases_in
-from x_session import (XSession, entries_open_to_others, finish, run_in_private_session,
-                       wait_until)
+from x_session import (XSession, entries_open_to_others, finish, quiet_period,
+                       run_in_private_session, wait_until)
 
 TITLE = "Kobrel"
 BACKGROUND = (0x07, 0x10, 0x18)
@@ -50,7 +50,7 @@ def case_scaled_display(session, hosts):
 def case_background_before_page(session, hosts):
     # The blank-page host's page draws nothing, so every pixel shows the host's own painting.
     _, window = launch_and_wait(session, os.path.join(hosts.test_hosts, "kobrel-blank-page"))
-    time.sleep(0.5)
+    quiet_period(0.5)
     for x, y in ((720, 430), (1400, 840), (30, 800)):
         assert session.pixel(x, y) == BACKGROUND, (x, y, session.pixel(x, y))
 

@@ -18,18 +18,29 @@ import sys
 import tempfile
 import time
 
+from machine_pace import scaled
+
+# Every time in seconds given to the helpers here is what a quiet eight-core machine needs, with
+# room to spare; they scale it to this machine themselves.
 DEFAULT_TIMEOUT = 20.0
 
 
 def wait_until(predicate, timeout=DEFAULT_TIMEOUT, interval=0.05, what="condition"):
-    deadline = time.monotonic() + timeout
+    limit = scaled(timeout)
+    deadline = time.monotonic() + limit
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
+            raise AssertionError(f"timed out after {limit:.0f} s waiting for {what}")
         time.sleep(interval)
+
+
+def quiet_period(seconds):
+    """Waits out something that must not happen (a refused navigation, a second save): there is no
+    condition to wait on, only the time in which it would have happened."""
+    time.sleep(scaled(seconds))
 
 
 def entries_open_to_others(folder):
@@ -210,10 +221,11 @@ class XSession:
 
 def finish(process, timeout=DEFAULT_TIMEOUT):
     """Waits for `process` to end; answers (exit code, stderr text)."""
+    limit = scaled(timeout)
     try:
-        _, err = process.communicate(timeout=timeout)
+        _, err = process.communicate(timeout=limit)
     except subprocess.TimeoutExpired:
         process.send_signal(signal.SIGKILL)
         _, err = process.communicate()
-        raise AssertionError(f"process did not end within {timeout:.0f} s; stderr:\n{err}")
+        raise AssertionError(f"process did not end within {limit:.0f} s; stderr:\n{err}")
     return process.returncode, err

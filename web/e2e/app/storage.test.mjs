@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { chromium } from 'playwright-core';
-import { buildFrontEnd, chromiumArgs, createAccount, previewOrigin, servePreview } from '../harness.mjs';
+import { buildFrontEnd, chromiumArgs, createAccount, deadline, paceContext, previewOrigin, servePreview } from '../harness.mjs';
 
 let outDir;
 let preview;
@@ -33,6 +33,7 @@ async function runBrowser(profile, work) {
     args: chromiumArgs,
     viewport: { width: 1440, height: 860 },
   });
+  paceContext(context);
   try {
     const page = context.pages()[0] ?? (await context.newPage());
     const errors = [];
@@ -47,7 +48,7 @@ async function runBrowser(profile, work) {
 
 async function probe(page, query) {
   await page.goto(`${previewOrigin}/e2e/pages/storage-probe.html?${query}`);
-  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: 120_000 });
+  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: deadline(120_000) });
   const { ok, result, error } = JSON.parse(text ?? '');
   assert.equal(ok, true, error);
   return result;
@@ -63,9 +64,9 @@ async function signIn(page) {
 /** Opens the program, waits until it has loaded the records and shown the dashboard. */
 async function openProgram(page) {
   await page.goto(`${previewOrigin}/`);
-  await page.locator('.dashboard').waitFor({ timeout: 60_000 });
+  await page.locator('.dashboard').waitFor({ timeout: deadline(60_000) });
   // The loaded document is written back at once; give that write time to be refused, if it were.
-  await page.waitForTimeout(1500);
+  await page.waitForTimeout(deadline(1500));
   assert.equal(await page.locator('.save-failure-notice').count(), 0, 'no save was refused');
 }
 
@@ -106,7 +107,7 @@ test('a document of the earlier layout moves into the database and leaves local 
       assert.deepEqual((await probe(page, 'action=report')).database, { exists: false });
       await signIn(page);
       await openProgram(page);
-      await page.waitForFunction(() => localStorage.getItem('marvane-state-v1') === null, null, { timeout: 30_000 });
+      await page.waitForFunction(() => localStorage.getItem('marvane-state-v1') === null, null, { timeout: deadline(30_000) });
       return result;
     });
 

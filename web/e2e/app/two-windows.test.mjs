@@ -5,7 +5,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startFrontEnd } from '../harness.mjs';
+import { deadline, startFrontEnd } from '../harness.mjs';
 import { collectProblems, signInContext } from '../dashboard/dashboard-page.mjs';
 
 let frontEnd;
@@ -28,7 +28,7 @@ function shownBar(page, at, { after = false, timeout = 10_000 } = {}) {
       return later ? bar > value : bar === value;
     },
     [at, after],
-    { timeout },
+    { timeout: deadline(timeout) },
   );
 }
 
@@ -38,7 +38,7 @@ async function openWindow() {
   await page.setViewportSize({ width: 1440, height: 860 });
   const problems = collectProblems(page);
   await page.goto(frontEnd.url('/'));
-  await page.locator('main.dashboard').waitFor({ timeout: 30_000 });
+  await page.locator('main.dashboard').waitFor({ timeout: deadline(30_000) });
   const bar = async () => Number(((await page.locator('.blind-symbol span').textContent()) ?? '').match(/\d+/)?.[0] ?? Number.NaN);
 
   const row = (id) => page.locator(`.record-item[data-session-id="${id}"]`);
@@ -50,7 +50,7 @@ async function openWindow() {
     async start() {
       const before = await page.locator('.record-item').evaluateAll((rows) => rows.map((r) => r.dataset.sessionId));
       await page.locator('.setup-pane').getByRole('button', { name: '开始训练' }).click();
-      await page.locator('.training-screen .chart-shell').waitFor({ timeout: 60_000 });
+      await page.locator('.training-screen .chart-shell').waitFor({ timeout: deadline(60_000) });
       await win.back();
       const after = await page.locator('.record-item').evaluateAll((rows) => rows.map((r) => r.dataset.sessionId));
       const id = after.find((entry) => !before.includes(entry));
@@ -60,7 +60,7 @@ async function openWindow() {
     },
     async open(id) {
       await row(id).click();
-      await page.locator('.training-screen .chart-shell').waitFor({ timeout: 30_000 });
+      await page.locator('.training-screen .chart-shell').waitFor({ timeout: deadline(30_000) });
     },
     async step(times) {
       for (let index = 0; index < times; index += 1) {
@@ -77,7 +77,7 @@ async function openWindow() {
     },
     async back() {
       await page.locator('.back-button').click();
-      await page.locator('main.dashboard').waitFor({ timeout: 20_000 });
+      await page.locator('main.dashboard').waitFor({ timeout: deadline(20_000) });
     },
     async remove(id) {
       await row(id).getByRole('button', { name: '删除' }).click();
@@ -89,7 +89,7 @@ async function openWindow() {
     },
     async reload() {
       await page.reload();
-      await page.locator('main.dashboard').waitFor({ timeout: 30_000 });
+      await page.locator('main.dashboard').waitFor({ timeout: deadline(30_000) });
     },
   };
   windows.push(win);
@@ -129,7 +129,7 @@ test('each window finishing a training keeps both results, and each sees the oth
   assert.equal(await a.returnOf(first), firstReturn);
   assert.match(await a.returnOf(second), /^[+-]\d+\.\d{2}%$/);
   // The window that finished second shows the first one's result without a reload.
-  await b.row(first).waitFor({ timeout: 10_000 });
+  await b.row(first).waitFor({ timeout: deadline(10_000) });
   assert.equal(await b.returnOf(first), firstReturn);
   await b.reload();
   assert.equal(await b.returnOf(first), firstReturn);
@@ -148,7 +148,7 @@ test('a training deleted in one window stays deleted although the other has it o
   // The other window leaves the deleted training rather than write it back with its next step.
   const left = await b.page
     .locator('main.dashboard')
-    .waitFor({ timeout: 10_000 })
+    .waitFor({ timeout: deadline(10_000) })
     .then(() => true, () => false);
   if (!left) await b.step(1);
   for (const win of [a, b]) {

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { createAccount, launchBrowser, sentCodes, serviceUrl, startFrontEnd, uniqueEmail, webRoot } from '../harness.mjs';
+import { createAccount, deadline, launchBrowser, sentCodes, serviceUrl, startFrontEnd, uniqueEmail, webRoot } from '../harness.mjs';
 
 const shots = join(webRoot, 'test-results', 'auth');
 let frontEnd;
@@ -69,14 +69,14 @@ async function dropSession(page, method = 'email') {
 }
 
 async function expectSignedIn(page) {
-  await page.locator('.auth-gate').waitFor({ state: 'detached', timeout: 15_000 });
+  await page.locator('.auth-gate').waitFor({ state: 'detached', timeout: deadline(15_000) });
   const stored = await storage(page);
   assert.ok(stored['kobrel-token'], 'a token is stored');
   return stored;
 }
 
 async function expectMessage(page, text) {
-  await page.locator('.auth-gate-message', { hasText: text }).waitFor({ timeout: 10_000 });
+  await page.locator('.auth-gate-message', { hasText: text }).waitFor({ timeout: deadline(10_000) });
   assert.equal(await message(page).textContent(), text);
   assert.equal(await submit(page).isDisabled(), false);
 }

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launchBrowser } from '../harness.mjs';
+import { deadline, launchBrowser } from '../harness.mjs';
 import { startPages } from './chart-page.mjs';
 
 let pages;
@@ -14,7 +14,7 @@ before(async () => {
   page = await browser.context.newPage();
   page.on('pageerror', (error) => pageErrors.push(error.message));
   await page.goto(pages.url('/e2e/chart/kline-chart.html'));
-  await page.locator('.chart-shell[data-bar-count="300"]').waitFor({ timeout: 15_000 });
+  await page.locator('.chart-shell[data-bar-count="300"]').waitFor({ timeout: deadline(15_000) });
 });
 
 after(async () => {
@@ -148,7 +148,7 @@ test('double-clicking the MACD pane maximises it and a second double-click resto
 test('a change of the device pixel ratio resizes the backing store and keeps the colours', async () => {
   const cdp = await browser.context.newCDPSession(page);
   await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 2, mobile: false });
-  await page.waitForFunction(() => document.querySelector('canvas.market-canvas')?.width === 1934, null, { timeout: 5_000 });
+  await page.waitForFunction(() => document.querySelector('canvas.market-canvas')?.width === 1934, null, { timeout: deadline(5_000) });
   assert.equal(await page.evaluate(() => document.querySelector('canvas.market-canvas').height), 1400);
   await waitForFrame();
   // The 1 px wick covers whole device pixels under its centre; the hollow inside stays clear.

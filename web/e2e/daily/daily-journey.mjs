@@ -1,6 +1,6 @@
 // Shared by the daily screen's journeys: a signed-in page of the real root against the stand-in
 // service, and the start of a training from the dashboard's start control.
-import { createAccount } from '../harness.mjs';
+import { createAccount, deadline } from '../harness.mjs';
 
 /**
  * Creates an account at the service and seeds its token and cached account before the app loads,
@@ -30,8 +30,8 @@ export async function signedInPage(frontEnd, { viewport = { width: 1440, height:
 
 /** Starts the dashboard's default training (double-blind, 300 days) and waits for the screen. */
 export async function startDefaultTraining(page) {
-  await page.getByRole('button', { name: '开始训练' }).click({ timeout: 20_000 });
-  await page.locator('.training-screen .chart-shell').waitFor({ timeout: 30_000 });
+  await page.getByRole('button', { name: '开始训练' }).click({ timeout: deadline(20_000) });
+  await page.locator('.training-screen .chart-shell').waitFor({ timeout: deadline(30_000) });
 }
 
 /**
@@ -40,11 +40,11 @@ export async function startDefaultTraining(page) {
  */
 export async function resumeFirstTraining(page) {
   const row = page.locator('.record-row[data-session-id]').first();
-  await row.waitFor({ timeout: 20_000 });
+  await row.waitFor({ timeout: deadline(20_000) });
   const resume = row.getByRole('button', { name: '继续' });
   if ((await resume.count()) > 0) await resume.click();
   else await row.click();
-  await page.locator('.training-screen .chart-shell').waitFor({ timeout: 20_000 });
+  await page.locator('.training-screen .chart-shell').waitFor({ timeout: deadline(20_000) });
 }
 
 /** The record of a finished training on the dashboard. */

@@ -3,7 +3,7 @@
 // a drawing and settings that outlive a reload, period switches, and autoplay to the end.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startFrontEnd } from '../harness.mjs';
+import { deadline, serviceUrl, startFrontEnd } from '../harness.mjs';
 import { barLabel, finishedRecord, nextFrame, resumeFirstTraining, signedInPage, startDefaultTraining } from './daily-journey.mjs';
 
 let frontEnd;
@@ -21,7 +21,7 @@ const tradeRows = (page) => page.locator('.trade-list > div:not(.trade-list-head
 
 /** Waits until the header counts bar `n` of the training. */
 async function atBar(page, n) {
-  await page.locator('.blind-symbol span', { hasText: new RegExp(`^第 ${n} 根$`) }).waitFor({ timeout: 10_000 });
+  await page.locator('.blind-symbol span', { hasText: new RegExp(`^第 ${n} 根$`) }).waitFor({ timeout: deadline(10_000) });
 }
 
 async function currentBar(page) {
@@ -42,6 +42,38 @@ async function pixel(page, x, y) {
 }
 
 const bluish = ([r, g, b]) => b > 180 && r < 120 && g < 160;
+
+/** The training's stored record, once its start has been saved. */
+async function storedTraining(page) {
+  const until = Date.now() + deadline(10_000);
+  for (;;) {
+    const training = await page.evaluate(async () => {
+      const request = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
+      const db = await request(indexedDB.open('kobrel-state'));
+      try {
+        const [value] = await request(db.transaction('sessions').objectStore('sessions').getAll());
+        return typeof value === 'string' ? JSON.parse(value) : (value ?? null);
+      } finally {
+        db.close();
+      }
+    });
+    if (training) return training;
+    assert.ok(Date.now() < until, 'the training is stored');
+    await page.waitForTimeout(200);
+  }
+}
+
+/** The daily bars the training was made from, as the service gave them to the page. */
+async function trainingBars(page, training) {
+  const token = await page.evaluate(() => localStorage.getItem('kobrel-token'));
+  const query = new URLSearchParams([['code', training.instrumentCode], ['period', 'day'], ['start', '1990-12-19'],
+    ['end', new Date().toISOString().slice(0, 10)], ['adjust', 'forward']]);
+  const reply = await fetch(`${serviceUrl()}/api/market/bars?${query}`, { headers: { Authorization: `Bearer ${token}` } });
+  assert.equal(reply.status, 200);
+  const { bars } = await reply.json();
+  assert.equal(bars[0].date.slice(0, 10), training.historyStartDate, 'the bars the page was given');
+  return bars;
+}
 
 test('a double-blind training: steps by key and button, T+1, take-profit, a drawing, settings kept after a reload', async () => {
   const { page, errors } = await signedInPage(frontEnd);
@@ -74,16 +106,26 @@ test('a double-blind training: steps by key and button, T+1, take-profit, a draw
   await toast(page).filter({ hasText: '委托已成交' }).waitFor();
   assert.deepEqual(await tradeRows(page).locator('span:nth-child(2)').allTextContents(), ['卖出', '买入']);
 
-  // A take-profit a hair above the fill: the first higher close sells by itself.
+  // A take-profit a hair above the fill: the next higher close sells by itself. Bought where the
+  // history (which the trainee does not see) has a higher close next, so that there is one to come.
+  const training = await storedTraining(page);
+  const bars = await trainingBars(page, training);
+  const index = (bar) => training.startIndex + bar - 1;
+  let at = await currentBar(page);
+  while (!(bars[index(at) + 1].close > bars[index(at)].close * 1.001)) {
+    assert.ok(index(at) + 1 < training.endIndex, 'the training has a higher close to come');
+    await page.keyboard.press('Space');
+    at += 1;
+    await atBar(page, at);
+  }
   await page.keyboard.press('b');
   await page.locator('.stop-row label', { hasText: '止盈%' }).locator('input').fill('0.01');
   await page.getByRole('button', { name: '买入 100 股' }).click();
   await toast(page).filter({ hasText: '委托已成交' }).waitFor();
-  for (let i = 0; i < 60 && (await tradeRows(page).count()) < 4; i += 1) {
-    const at = await currentBar(page);
-    await page.keyboard.press('Space');
-    await atBar(page, at + 1);
-  }
+  assert.equal(await tradeRows(page).count(), 3);
+  await page.keyboard.press('Space');
+  await atBar(page, at + 1);
+  await tradeRows(page).nth(3).waitFor();
   assert.deepEqual(await tradeRows(page).locator('span:nth-child(2)').first().textContent(), '卖出');
   assert.equal(await page.locator('.position-grid span', { hasText: '现持有数' }).locator('b').textContent(), '0');
 
@@ -142,7 +184,7 @@ test('period switches keep the chart and the previous period on screen while a m
   await page.evaluate(() => window.longTasks.splice(0));
   const switchTo = async (label, period) => {
     await page.getByRole('button', { name: label, exact: true }).click();
-    await page.locator(`.chart-shell[data-period="${period}"]:not([data-pending-period])`).waitFor({ timeout: 60_000 });
+    await page.locator(`.chart-shell[data-period="${period}"]:not([data-pending-period])`).waitFor({ timeout: deadline(60_000) });
     await page.locator('.period-tabs button.busy').waitFor({ state: 'detached' });
     return page.evaluate(() => window.longTasks.splice(0));
   };
@@ -189,7 +231,7 @@ test('autoplay runs to the end: the completion dialog, review, and the record fi
   assert.equal(await page.locator('.blind-symbol span').textContent(), 'K线图左下角显示日期');
   assert.notEqual(await page.locator('.quote-symbol b').textContent(), '——');
   await page.locator('.back-button').click();
-  await finishedRecord(page).waitFor({ timeout: 10_000 });
+  await finishedRecord(page).waitFor({ timeout: deadline(10_000) });
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -260,7 +302,7 @@ test('an order during autoplay starts the interval over', async () => {
   await toast(page).filter({ hasText: '委托已成交' }).waitFor();
   await page.clock.runFor(699);
   // The page's clock stands still, its animation frames too: a real wait lets a step land.
-  await page.waitForTimeout(150);
+  await page.waitForTimeout(deadline(150));
   assert.equal(await barLabel(page), '第 1 根');
   await page.clock.runFor(1);
   await atBar(page, 2);

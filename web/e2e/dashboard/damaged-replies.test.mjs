@@ -4,7 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { previewOrigin, startFrontEnd } from '../harness.mjs';
+import { deadline, previewOrigin, startFrontEnd } from '../harness.mjs';
 import { openDashboard, screenshot, signInContext } from './dashboard-page.mjs';
 
 let frontEnd;
@@ -24,10 +24,10 @@ before(async () => {
 
   // One record of a real training, left by reloading (the active session is not kept across one).
   await page.locator('.setup-pane').getByRole('button', { name: '开始训练' }).click();
-  await page.locator('main.training-screen').waitFor({ timeout: 60_000 });
+  await page.locator('main.training-screen').waitFor({ timeout: deadline(60_000) });
   await page.reload();
-  await page.locator('main.dashboard').waitFor({ timeout: 20_000 });
-  await recordRows().first().waitFor({ timeout: 20_000 });
+  await page.locator('main.dashboard').waitFor({ timeout: deadline(20_000) });
+  await recordRows().first().waitFor({ timeout: deadline(20_000) });
 });
 
 after(async () => {
@@ -49,14 +49,18 @@ async function damageBarsReplies() {
   );
 }
 
-/** The message of the one alert `action` brings up. */
+/**
+ * The message of the one alert `action` brings up. Dismissed the moment it shows: an alert that
+ * comes before the click has finished holds the click until someone closes it.
+ */
 async function alertOf(action) {
-  const dialog = page.waitForEvent('dialog', { timeout: 30_000 });
+  const dialog = page.waitForEvent('dialog', { timeout: deadline(30_000) }).then(async (shown) => {
+    const message = shown.message();
+    await shown.dismiss();
+    return message;
+  });
   await action();
-  const shown = await dialog;
-  const message = shown.message();
-  await shown.dismiss();
-  return message;
+  return dialog;
 }
 
 const damagedMessage = '服务返回的行情数据有误，请稍后重试（第 1 根K线日期无效）';
@@ -82,9 +86,9 @@ test('a damaged bars reply is told in an alert, and the dashboard and the record
   // once the replies are whole again.
   await page.unroute('**/api/market/bars?**');
   await page.reload();
-  await page.locator('main.dashboard').waitFor({ timeout: 20_000 });
-  await recordRows().first().waitFor({ timeout: 20_000 });
+  await page.locator('main.dashboard').waitFor({ timeout: deadline(20_000) });
+  await recordRows().first().waitFor({ timeout: deadline(20_000) });
   assert.deepEqual(await recordTexts(), before);
   await recordRows().first().click();
-  await page.locator('main.training-screen').waitFor({ timeout: 60_000 });
+  await page.locator('main.training-screen').waitFor({ timeout: deadline(60_000) });
 });

@@ -6,7 +6,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { serviceUrl, startFrontEnd } from '../harness.mjs';
+import { deadline, serviceUrl, startFrontEnd } from '../harness.mjs';
 import { collectProblems, openDashboard, screenshot, signInContext } from './dashboard-page.mjs';
 
 let frontEnd;
@@ -44,20 +44,20 @@ const recordTab = (name) => page.locator('.record-category-tabs').getByRole('but
 
 /** Waits for the training screen (a start that fails says so in an alert instead), then reloads. */
 async function leaveTraining(screen) {
-  const alert = page.waitForEvent('dialog', { timeout: 60_000 }).then(
+  const alert = page.waitForEvent('dialog', { timeout: deadline(60_000) }).then(
     (dialog) => dialog.message(),
     () => null,
   );
-  const failure = await Promise.race([page.locator(screen).waitFor({ timeout: 60_000 }).then(() => null), alert]);
+  const failure = await Promise.race([page.locator(screen).waitFor({ timeout: deadline(60_000) }).then(() => null), alert]);
   if (failure !== null) throw new Error(`the start failed: ${failure}`);
   await page.reload();
-  await page.locator('main.dashboard').waitFor({ timeout: 20_000 });
+  await page.locator('main.dashboard').waitFor({ timeout: deadline(20_000) });
 }
 
 test('the profile menu shows the account and the size of the instrument list', async () => {
   await settingsButton().click();
   const popover = page.locator('.profile-popover');
-  await popover.locator('.profile-info span', { hasText: `联网行情 ${instruments.length} 只` }).waitFor({ timeout: 20_000 });
+  await popover.locator('.profile-info span', { hasText: `联网行情 ${instruments.length} 只` }).waitFor({ timeout: deadline(20_000) });
   assert.equal(await popover.locator('.profile-head strong').textContent(), '复盘学员');
   assert.equal(await popover.locator('.profile-info span').first().textContent(), account.email);
   await screenshot(page, 'profile-menu-1440');
@@ -156,7 +156,7 @@ test('an intraday start after the last minute day names the minute days the serv
     await dialog.getByLabel('指定开始日期').check();
     const [year, month, day] = (await dialog.locator('.calendar-date-trigger strong').textContent()).match(/\d+/g);
     cutoff = `${year}-${month.padStart(2, '0')}-${day.padStart(2, '0')}`;
-    const alert = page.waitForEvent('dialog', { timeout: 60_000 });
+    const alert = page.waitForEvent('dialog', { timeout: deadline(60_000) });
     await dialog.getByRole('button', { name: '开始分时训练' }).click();
     const message = (await alert).message();
     const range = message.match(/^当前分钟行情支持(\d{4}-\d{2}-\d{2})至(\d{4}-\d{2}-\d{2})，请调整开始日期$/);
@@ -200,7 +200,7 @@ test('signing out shows the sign-in screen, and the records are there for the ne
     [account.token, account.user],
   );
   await page.reload();
-  await page.locator('main.dashboard').waitFor({ timeout: 20_000 });
+  await page.locator('main.dashboard').waitFor({ timeout: deadline(20_000) });
   await recordTab('分时训练').click();
   assert.equal(await recordRows().count(), 1);
   await recordTab('涨停板训练').click();

@@ -4,7 +4,7 @@
 
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { createAccount, uniqueEmail, webRoot } from '../harness.mjs';
+import { createAccount, deadline, uniqueEmail, webRoot } from '../harness.mjs';
 
 export const screenshotDir = join(webRoot, 'test-results', 'dashboard');
 
@@ -41,7 +41,7 @@ export function collectProblems(page) {
 /** Stores a document of real sessions through the app's own store (see pages/seed-records.ts). */
 export async function seedRecords(page, url, query = 'daily=12&intraday=3&limitUp=3') {
   await page.goto(url(`/e2e/dashboard/pages/seed-records.html?${query}`));
-  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: 30_000 });
+  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: deadline(30_000) });
   const outcome = JSON.parse(text ?? '');
   if (!outcome.ok) throw new Error(outcome.error);
   return outcome.result;
@@ -49,7 +49,7 @@ export async function seedRecords(page, url, query = 'daily=12&intraday=3&limitU
 
 export async function openDashboard(page, url) {
   await page.goto(url('/'));
-  await page.locator('main.dashboard').waitFor({ timeout: 20_000 });
+  await page.locator('main.dashboard').waitFor({ timeout: deadline(20_000) });
 }
 
 export async function screenshot(page, name) {

@@ -4,7 +4,7 @@
 // resume button).
 
 import assert from 'node:assert/strict';
-import { createAccount, startFrontEnd } from '../harness.mjs';
+import { createAccount, deadline, startFrontEnd } from '../harness.mjs';
 
 export const seedPage = 'e2e/intraday/training-seed.html';
 
@@ -38,7 +38,7 @@ export async function signedInPage(app, { viewport = { width: 1440, height: 860 
 async function runSeedPage(page, app, query) {
   await page.goto(app.url(`/${seedPage}?${new URLSearchParams(query)}`));
   const result = page.locator('#result');
-  await result.filter({ hasText: /^\{/ }).waitFor({ timeout: 60_000 });
+  await result.filter({ hasText: /^\{/ }).waitFor({ timeout: deadline(60_000) });
   const answer = JSON.parse(await result.textContent());
   assert.ok(answer.ok, answer.error);
   return answer.result;
@@ -67,7 +67,7 @@ const kindTexts = {
 
 /** The dashboard's entry to the stored training of this kind (the only one stored). */
 async function recordEntry(page, kind) {
-  await page.locator('.dashboard').waitFor({ timeout: 30_000 });
+  await page.locator('.dashboard').waitFor({ timeout: deadline(30_000) });
   const tabs = page.locator('.record-category-tabs');
   if ((await tabs.count()) > 0) {
     await tabs.getByRole('button', { name: kindTexts[kind].tab, exact: true }).click();
@@ -80,13 +80,13 @@ async function recordEntry(page, kind) {
 export async function openStoredTraining(page, app, kind) {
   await page.goto(app.url('/'));
   await (await recordEntry(page, kind)).click();
-  await page.locator('.intraday-screen').waitFor({ timeout: 30_000 });
+  await page.locator('.intraday-screen').waitFor({ timeout: deadline(30_000) });
 }
 
 /** The dashboard's record of the training, once the screen has been left. */
 export async function dashboardRecord(page) {
   const tabs = page.locator('.record-category-tabs');
-  await page.locator('.dashboard').waitFor({ timeout: 30_000 });
+  await page.locator('.dashboard').waitFor({ timeout: deadline(30_000) });
   if ((await tabs.count()) > 0) return page.locator('.records-table .record-item').first();
   return page.locator('.record-item[data-intraday-session-id]').first();
 }
@@ -94,7 +94,7 @@ export async function dashboardRecord(page) {
 /** Waits until the element's whole text is `text` (a string or a pattern). */
 export async function waitForText(page, selector, text) {
   const pattern = typeof text === 'string' ? new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`) : text;
-  await page.locator(selector).filter({ hasText: pattern }).first().waitFor({ timeout: 15_000 });
+  await page.locator(selector).filter({ hasText: pattern }).first().waitFor({ timeout: deadline(15_000) });
 }
 
 /** The value of a metric row of the side column, by its caption. */

@@ -4,6 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
+import { deadline } from '../harness.mjs';
 import { metric, openStoredTraining, seedTraining, signedInPage, startIntradayApp, waitForText } from './intraday-app.mjs';
 
 let app;
@@ -28,7 +29,7 @@ const playButton = () => page.locator('.intraday-playback button[aria-label="自
 const dayButton = () => page.locator('.intraday-finish-day, .intraday-next-day');
 // The page's clock stands still (its animation frames with it): a short real wait lets a render
 // that a key or a click caused land.
-const settle = () => page.waitForTimeout(150);
+const settle = () => page.waitForTimeout(deadline(150));
 
 test('a held Space steps on every repeat', async () => {
   await waitForText(page, '.intraday-metrics span:first-child b', '09:30');

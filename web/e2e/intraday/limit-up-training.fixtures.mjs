@@ -6,7 +6,7 @@ import { spawn } from 'node:child_process';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { previewPort, webRoot } from '../harness.mjs';
+import { deadline, previewPort, webRoot } from '../harness.mjs';
 
 export const fixtureCode = '600777';
 export const fixtureName = '涨停样本';
@@ -115,7 +115,7 @@ export async function startFixtureService() {
   );
   const url = await new Promise((resolve, reject) => {
     let output = '';
-    const timer = setTimeout(() => reject(new Error(`the fixture service did not start: ${output}`)), 15_000);
+    const timer = setTimeout(() => reject(new Error(`the fixture service did not start: ${output}`)), deadline(15_000));
     const read = (chunk) => {
       output += chunk;
       const found = output.match(/listening on (http:\/\/\S+)/);
