@@ -20,7 +20,11 @@ function brandAssets(): Plugin {
     apply: 'build',
     generateBundle() {
       for (const name of readdirSync(directory)) {
-        this.emitFile({ type: 'asset', fileName: `brand/${name}`, source: readFileSync(join(directory, name)) });
+        this.emitFile({
+          type: 'asset',
+          fileName: `brand/${name}`,
+          source: readFileSync(join(directory, name)),
+        });
       }
     },
   };

@@ -19,7 +19,10 @@ test('the API client signs up, reads the account and is refused a wrong password
   const page = await frontEnd.context.newPage();
   const email = `probe-${process.pid}-${Date.now()}@example.com`;
   await page.goto(frontEnd.url(`/e2e/pages/api-probe.html?email=${encodeURIComponent(email)}`));
-  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: deadline(15_000) });
+  const text = await page
+    .locator('#result')
+    .filter({ hasText: /\S/ })
+    .textContent({ timeout: deadline(15_000) });
   const { ok, result, error } = JSON.parse(text ?? '');
   assert.equal(ok, true, error);
 
@@ -50,7 +53,10 @@ test('the built entry page loads one script, one style sheet and serves the bran
   assert.match(html, /<meta charset="UTF-8"/);
   assert.match(html, /<meta name="viewport" content="width=device-width, initial-scale=1.0"/);
   assert.match(html, /<title>Kobrel<\/title>/);
-  assert.match(html, /<script type="module" crossorigin src="\/assets\/[^"]+-[\w-]+\.js"><\/script>/);
+  assert.match(
+    html,
+    /<script type="module" crossorigin src="\/assets\/[^"]+-[\w-]+\.js"><\/script>/,
+  );
   assert.match(html, /<link rel="stylesheet" crossorigin href="\/assets\/[^"]+-[\w-]+\.css">/);
   // The root holds the loading screen until the script replaces it.
   assert.match(

@@ -19,7 +19,9 @@ export const webRoot = fileURLToPath(new URL('..', import.meta.url));
 function machineSlowness() {
   const given = process.env.KOBREL_TEST_SLOWNESS;
   if (given) return Math.max(1, Number(given) || 1);
-  const pace = fileURLToPath(new URL('../../host/tests/integration/machine_pace.py', import.meta.url));
+  const pace = fileURLToPath(
+    new URL('../../host/tests/integration/machine_pace.py', import.meta.url),
+  );
   try {
     return Math.max(1, Number(execFileSync('python3', [pace], { encoding: 'utf8' })) || 1);
   } catch {
@@ -158,8 +160,15 @@ async function serviceCall(path, init = {}) {
 }
 
 /** Signs an account up directly at the service (no browser); answers `{ token, user }`. */
-export function createAccount({ email = uniqueEmail(), password = 'Trainee-Passw0rd', name = '学员' } = {}) {
-  return serviceCall('/api/auth/signup', { method: 'POST', body: JSON.stringify({ email, password, name }) });
+export function createAccount({
+  email = uniqueEmail(),
+  password = 'Trainee-Passw0rd',
+  name = '学员',
+} = {}) {
+  return serviceCall('/api/auth/signup', {
+    method: 'POST',
+    body: JSON.stringify({ email, password, name }),
+  });
 }
 
 /**

@@ -15,7 +15,10 @@ after(async () => {
 test('in the browser a save over the quota is refused and an unreadable document is kept aside', async () => {
   const page = await frontEnd.context.newPage();
   await page.goto(frontEnd.url('/e2e/pages/state-probe.html'));
-  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: deadline(20_000) });
+  const text = await page
+    .locator('#result')
+    .filter({ hasText: /\S/ })
+    .textContent({ timeout: deadline(20_000) });
   const { ok, result, error } = JSON.parse(text ?? '');
   assert.equal(ok, true, error);
 

@@ -11,7 +11,9 @@ const moduleFile = /\.(?:ts|tsx|js|mjs)$/;
 /** @param {string} directory */
 function modulesUnder(directory) {
   return readdirSync(directory, { withFileTypes: true, recursive: true })
-    .filter((entry) => entry.isFile() && moduleFile.test(entry.name) && !entry.name.endsWith('.d.ts'))
+    .filter(
+      (entry) => entry.isFile() && moduleFile.test(entry.name) && !entry.name.endsWith('.d.ts'),
+    )
     .map((entry) => path.join(entry.parentPath, entry.name))
     .sort();
 }
@@ -31,7 +33,8 @@ export function importGraphOf(directory, options) {
   for (const file of files) {
     const { importedFiles } = ts.preProcessFile(readFileSync(file, 'utf8'), true, true);
     const targets = importedFiles.flatMap(({ fileName }) => {
-      const resolved = ts.resolveModuleName(fileName, file, options, ts.sys, cache).resolvedModule?.resolvedFileName;
+      const resolved = ts.resolveModuleName(fileName, file, options, ts.sys, cache).resolvedModule
+        ?.resolvedFileName;
       const target = resolved === undefined ? undefined : path.normalize(resolved);
       return target !== undefined && known.has(target) ? [target] : [];
     });
@@ -73,7 +76,11 @@ export function importCyclesOf(graph) {
     if (own.lowest !== own.index) return;
     /** @type {Set<string>} */
     const group = new Set();
-    for (let member = stack.pop(); member !== undefined; member = member === node ? undefined : stack.pop()) {
+    for (
+      let member = stack.pop();
+      member !== undefined;
+      member = member === node ? undefined : stack.pop()
+    ) {
       onStack.delete(member);
       group.add(member);
     }
@@ -100,7 +107,11 @@ function cycleWithin(graph, group) {
       if (!group.has(target)) continue;
       if (target === start) {
         const cycle = [start];
-        for (let step = /** @type {string | undefined} */ (node); step !== undefined && step !== start; step = cameFrom.get(step)) {
+        for (
+          let step = /** @type {string | undefined} */ (node);
+          step !== undefined && step !== start;
+          step = cameFrom.get(step)
+        ) {
           cycle.splice(1, 0, step);
         }
         return [...cycle, start];

@@ -17,7 +17,10 @@ export const importRules = [
       // folders into every import.
       'no-restricted-syntax': [
         'error',
-        { selector: 'ExportAllDeclaration', message: 'import from the module that defines it; no barrel files.' },
+        {
+          selector: 'ExportAllDeclaration',
+          message: 'import from the module that defines it; no barrel files.',
+        },
         {
           selector: 'ExportNamedDeclaration[source]',
           message: 'import from the module that defines it; no barrel files.',

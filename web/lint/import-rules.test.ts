@@ -7,7 +7,10 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { importZones } from './import-zones.js';
 
 const web = fileURLToPath(new URL('..', import.meta.url));
-const eslint = new ESLint({ cwd: web, overrideConfigFile: path.join(web, 'lint/import-rules.config.js') });
+const eslint = new ESLint({
+  cwd: web,
+  overrideConfigFile: path.join(web, 'lint/import-rules.config.js'),
+});
 
 async function problemsOf(file: string, code: string) {
   const results = await eslint.lintText(code, { filePath: path.join(web, 'src', file) });
@@ -15,7 +18,10 @@ async function problemsOf(file: string, code: string) {
 }
 
 async function zonesRefusing(file: string, specifier: string): Promise<string[]> {
-  const problems = await problemsOf(file, `import { probe } from '${specifier}';\nexport const used = probe;\n`);
+  const problems = await problemsOf(
+    file,
+    `import { probe } from '${specifier}';\nexport const used = probe;\n`,
+  );
   return problems.flatMap((problem) => /\(([^)]+)\):/.exec(problem.message)?.[1] ?? []);
 }
 
@@ -71,12 +77,13 @@ describe('import zones', () => {
     expect(Object.keys(refusedProbes).sort()).toEqual(importZones.map((zone) => zone.name).sort());
   });
 
-  it.each(Object.entries(refusedProbes).flatMap(([zone, probes]) => probes.map(([file, specifier]) => ({ zone, file, specifier }))))(
-    '$zone refuses $specifier in $file',
-    async ({ zone, file, specifier }) => {
-      expect(await zonesRefusing(file, specifier)).toContain(zone);
-    },
-  );
+  it.each(
+    Object.entries(refusedProbes).flatMap(([zone, probes]) =>
+      probes.map(([file, specifier]) => ({ zone, file, specifier })),
+    ),
+  )('$zone refuses $specifier in $file', async ({ zone, file, specifier }) => {
+    expect(await zonesRefusing(file, specifier)).toContain(zone);
+  });
 
   it.each([
     ['chart/kline/model/probe.ts', '../../../market/bar-period'],
@@ -92,7 +99,10 @@ describe('import zones', () => {
   });
 
   it.each([
-    ['import type', "import type { Probe } from '../chart/chart-settings';\nexport type Used = Probe;\n"],
+    [
+      'import type',
+      "import type { Probe } from '../chart/chart-settings';\nexport type Used = Probe;\n",
+    ],
     ['a dynamic import', "export const later = () => import('../chart/chart-settings');\n"],
     ['a re-export', "export { probe } from '../chart/chart-settings';\n"],
   ])('refuses %s as it refuses a value import', async (_kind, code) => {
@@ -102,6 +112,8 @@ describe('import zones', () => {
 
   it('refuses barrel files', async () => {
     const problems = await problemsOf('market/probe.ts', "export * from './bar-period';\n");
-    expect(problems.map((problem) => problem.message)).toContain('import from the module that defines it; no barrel files.');
+    expect(problems.map((problem) => problem.message)).toContain(
+      'import from the module that defines it; no barrel files.',
+    );
   });
 });

@@ -24,7 +24,18 @@ export const importZones = [
   {
     name: 'market',
     files: ['market'],
-    refuse: ['api', 'app', 'chart', 'engine', 'state', 'ui', 'host', 'update', 'theme', ...features],
+    refuse: [
+      'api',
+      'app',
+      'chart',
+      'engine',
+      'state',
+      'ui',
+      'host',
+      'update',
+      'theme',
+      ...features,
+    ],
     packages: react,
     message: 'market holds the domain types and pure market math: it imports nothing above it.',
   },
@@ -57,7 +68,18 @@ export const importZones = [
   {
     name: 'ui',
     files: ['ui'],
-    refuse: ['api', 'app', 'chart', 'engine', 'market', 'state', 'update', 'host', 'theme', ...features],
+    refuse: [
+      'api',
+      'app',
+      'chart',
+      'engine',
+      'market',
+      'state',
+      'update',
+      'host',
+      'theme',
+      ...features,
+    ],
     message: 'shared UI pieces know nothing of the domain.',
   },
   {
@@ -71,10 +93,21 @@ export const importZones = [
     files: ['state/document'],
     refuse: ['state/storage', 'api', 'host', 'update'],
     packages: react,
-    message: 'the document and its rules are pure: the storage backends build on them, never the reverse.',
+    message:
+      'the document and its rules are pure: the storage backends build on them, never the reverse.',
   },
-  { name: 'auth', files: ['auth'], refuse: ['dashboard', 'screens', 'app'], message: betweenScreens },
-  { name: 'dashboard', files: ['dashboard'], refuse: ['auth', 'screens', 'app'], message: betweenScreens },
+  {
+    name: 'auth',
+    files: ['auth'],
+    refuse: ['dashboard', 'screens', 'app'],
+    message: betweenScreens,
+  },
+  {
+    name: 'dashboard',
+    files: ['dashboard'],
+    refuse: ['auth', 'screens', 'app'],
+    message: betweenScreens,
+  },
   {
     name: 'daily screen',
     files: ['screens/daily'],
@@ -90,7 +123,17 @@ export const importZones = [
   {
     name: 'training kit',
     files: ['screens/training-kit'],
-    refuse: ['auth', 'dashboard', 'app', 'state', 'api', 'host', 'screens/daily', 'screens/intraday'],
-    message: 'the training kit serves both screens: it imports neither of them, nor the root or its document.',
+    refuse: [
+      'auth',
+      'dashboard',
+      'app',
+      'state',
+      'api',
+      'host',
+      'screens/daily',
+      'screens/intraday',
+    ],
+    message:
+      'the training kit serves both screens: it imports neither of them, nor the root or its document.',
   },
 ];

@@ -74,10 +74,16 @@ export const layerRule = {
     function check(node) {
       if (node?.type !== 'Literal' || typeof node.value !== 'string') return;
       const specifier = node.value;
-      const target = specifier.startsWith('.') ? underRoot(root, path.resolve(directory, specifier)) : undefined;
+      const target = specifier.startsWith('.')
+        ? underRoot(root, path.resolve(directory, specifier))
+        : undefined;
       for (const zone of holding) {
         if (refuses(zone, target, specifier)) {
-          context.report({ node, messageId: 'refused', data: { specifier, zone: zone.name, message: zone.message } });
+          context.report({
+            node,
+            messageId: 'refused',
+            data: { specifier, zone: zone.name, message: zone.message },
+          });
         }
       }
     }

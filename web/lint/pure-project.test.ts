@@ -14,15 +14,19 @@ const sourceFiles = new Map<string, ts.SourceFile | undefined>();
 const readSourceFile = host.getSourceFile.bind(host);
 let probe = { fileName: '', text: '' };
 host.getSourceFile = (fileName, languageVersion) => {
-  if (fileName === probe.fileName) return ts.createSourceFile(fileName, probe.text, languageVersion);
-  if (!sourceFiles.has(fileName)) sourceFiles.set(fileName, readSourceFile(fileName, languageVersion));
+  if (fileName === probe.fileName)
+    return ts.createSourceFile(fileName, probe.text, languageVersion);
+  if (!sourceFiles.has(fileName))
+    sourceFiles.set(fileName, readSourceFile(fileName, languageVersion));
   return sourceFiles.get(fileName);
 };
 
 function errorsOf(file: string, text: string): string[] {
   probe = { fileName: path.join(web, 'src', file), text };
   const program = ts.createProgram({ rootNames: [probe.fileName], options, host });
-  return ts.getPreEmitDiagnostics(program).map((diagnostic) => ts.flattenDiagnosticMessageText(diagnostic.messageText, ' '));
+  return ts
+    .getPreEmitDiagnostics(program)
+    .map((diagnostic) => ts.flattenDiagnosticMessageText(diagnostic.messageText, ' '));
 }
 
 // The first program reads and binds the standard library, many seconds on a busy machine: done
@@ -35,17 +39,30 @@ describe('the DOM-free project', () => {
   }, libraryLoad);
 
   it.each([
-    ['a named React import', 'engine/probe.ts', "import { useState } from 'react';\nexport const probe = useState;\n"],
+    [
+      'a named React import',
+      'engine/probe.ts',
+      "import { useState } from 'react';\nexport const probe = useState;\n",
+    ],
     ['an import that names nothing', 'market/probe.ts', "import 'react-dom/client';\n"],
-    ['a type from the icon set', 'chart/kline/model/probe.ts', "import type { LucideIcon } from 'lucide-react';\nexport type Probe = LucideIcon;\n"],
+    [
+      'a type from the icon set',
+      'chart/kline/model/probe.ts',
+      "import type { LucideIcon } from 'lucide-react';\nexport type Probe = LucideIcon;\n",
+    ],
     ['the DOM', 'engine/probe.ts', 'export const probe = () => document.title;\n'],
-    ["Node's modules", 'market/probe.ts', "import { readFileSync } from 'node:fs';\nexport const probe = readFileSync;\n"],
+    [
+      "Node's modules",
+      'market/probe.ts',
+      "import { readFileSync } from 'node:fs';\nexport const probe = readFileSync;\n",
+    ],
   ])('refuses %s', (_kind, file, text) => {
     expect(errorsOf(file, text)).not.toEqual([]);
   });
 
   it('compiles the pure modules a probe imports', () => {
-    const text = "import { aggregateBars } from '../market/bar-period';\nexport const probe = aggregateBars;\n";
+    const text =
+      "import { aggregateBars } from '../market/bar-period';\nexport const probe = aggregateBars;\n";
     expect(errorsOf('engine/probe.ts', text)).toEqual([]);
   });
 });

@@ -22,7 +22,12 @@ export function chartBenchProps(bars: readonly Bar[]): KLineChartProps {
   return {
     bars,
     currentIndex: bars.length - 1,
-    position: { longQuantity: 100, longAveragePrice: bars[bars.length - 1]?.close ?? 0, shortQuantity: 0, shortAveragePrice: 0 },
+    position: {
+      longQuantity: 100,
+      longAveragePrice: bars[bars.length - 1]?.close ?? 0,
+      shortQuantity: 0,
+      shortAveragePrice: 0,
+    },
     // Trades lie on bars already revealed, as in a session: none past the last bar, the latest in view.
     trades: tradesOver(bars.length),
     annotations: [],

@@ -36,7 +36,11 @@ const shell = () => stage.querySelector('.chart-shell') as HTMLElement;
 async function load(): Promise<number[]> {
   const root = createRoot(stage);
   const bars = source.slice(0, shownCount);
-  const times = [await timeInteraction('load', stage, () => flushSync(() => root.render(<Stage initial={chartBenchProps(bars)} />)))];
+  const times = [
+    await timeInteraction('load', stage, () =>
+      flushSync(() => root.render(<Stage initial={chartBenchProps(bars)} />)),
+    ),
+  ];
   // A trainee's first step comes a moment after the chart appears: the chart's idle-time upkeep
   // after its first frame runs then, not inside the phases timed next.
   await pause(afterLoadMs);
@@ -49,7 +53,11 @@ async function step(kind: string): Promise<number[]> {
   for (let k = 0; k < steps && shownCount < source.length; k += 1) {
     shownCount += 1;
     const bars = source.slice(0, shownCount);
-    times.push(await timeInteraction(`${kind}-${k}`, stage, () => flushSync(() => setProps({ bars, currentIndex: bars.length - 1 }))));
+    times.push(
+      await timeInteraction(`${kind}-${k}`, stage, () =>
+        flushSync(() => setProps({ bars, currentIndex: bars.length - 1 })),
+      ),
+    );
   }
   return times;
 }
@@ -85,15 +93,18 @@ async function switchTo(name: string, period: BarPeriod): Promise<number[]> {
 async function editAverages(name: string, count: number): Promise<number[]> {
   const times: number[] = [];
   for (let i = 0; i < count; i += 1) {
-    const movingAverages: MovingAverageSetting[] = defaultChartSettings.movingAverages.map((setting, n) =>
-      n === 1 ? { ...setting, period: 11 + i } : setting,
+    const movingAverages: MovingAverageSetting[] = defaultChartSettings.movingAverages.map(
+      (setting, n) => (n === 1 ? { ...setting, period: 11 + i } : setting),
     );
     markStretch(`${name}-${i}-ready`, 's');
     const started = performance.now();
-    await timeInteraction(`${name}-${i}`, stage, () => flushSync(() => setProps({ movingAverages })));
+    await timeInteraction(`${name}-${i}`, stage, () =>
+      flushSync(() => setProps({ movingAverages })),
+    );
     // Prepared in idle slices over a long history: done once the legend shows the new period.
     const label = `MA${11 + i}:`;
-    while (!(shell().querySelector('.ma-legend')?.textContent ?? '').includes(label)) await nextFrame();
+    while (!(shell().querySelector('.ma-legend')?.textContent ?? '').includes(label))
+      await nextFrame();
     await nextFrame();
     markStretch(`${name}-${i}-ready`, 'e');
     times.push(performance.now() - started);
@@ -119,7 +130,8 @@ window.bench = {
   cachedSwitches: async () => {
     const times: number[] = [];
     for (let i = 0; i < 6; i += 1) {
-      for (const period of ['minute5', 'day'] as const) times.push((await switchTo(`cached-${i}-${period}`, period))[0] as number);
+      for (const period of ['minute5', 'day'] as const)
+        times.push((await switchTo(`cached-${i}-${period}`, period))[0] as number);
     }
     return times;
   },

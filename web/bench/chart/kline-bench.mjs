@@ -35,7 +35,12 @@ print();
 async function openPage(pages, path, ratio, length) {
   const page = await browser.context.newPage();
   const cdp = await browser.context.newCDPSession(page);
-  await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 900, deviceScaleFactor: ratio, mobile: false });
+  await cdp.send('Emulation.setDeviceMetricsOverride', {
+    width: 1280,
+    height: 900,
+    deviceScaleFactor: ratio,
+    mobile: false,
+  });
   await page.goto(pages.url(`${path}?bars=${length}&steps=${steps}`));
   await page.locator('#result[data-ready="1"]').waitFor({ state: 'attached', timeout: 120_000 });
   const phase = async (name) => {
@@ -80,27 +85,100 @@ function stretch({ inPage, costs }, name) {
 }
 
 async function runKobrel(ratio, length) {
-  const { page, phase } = await openPage(kobrelPages, '/bench/chart/kline-bench.html', ratio, length);
+  const { page, phase } = await openPage(
+    kobrelPages,
+    '/bench/chart/kline-bench.html',
+    ratio,
+    length,
+  );
   const load = await phase('load');
-  interactionRows('load to first painted frame', ratio, length, { inPage: load.inPage, costs: load.costs }, 'load', '', false);
+  interactionRows(
+    'load to first painted frame',
+    ratio,
+    length,
+    { inPage: load.inPage, costs: load.costs },
+    'load',
+    '',
+    false,
+  );
   rows.at(-1).cpu = spread([load.costs.get('load')?.cpu ?? Number.NaN]);
   rows.at(-1).thread = spread([load.costs.get('load')?.thread ?? Number.NaN]);
-  interactionRows('one-pixel change (the floor)', ratio, length, await phase('floor'), 'floor', '', false);
-  interactionRows('day step → painted', ratio, length, await phase('stepDay'), 'day-step', `p95 < ${goals.stepMs} ms`, true);
-  interactionRows('crosshair move', ratio, length, await phase('crosshairDay'), 'crosshair', `< ${goals.crosshairMs} ms`, false);
+  interactionRows(
+    'one-pixel change (the floor)',
+    ratio,
+    length,
+    await phase('floor'),
+    'floor',
+    '',
+    false,
+  );
+  interactionRows(
+    'day step → painted',
+    ratio,
+    length,
+    await phase('stepDay'),
+    'day-step',
+    `p95 < ${goals.stepMs} ms`,
+    true,
+  );
+  interactionRows(
+    'crosshair move',
+    ratio,
+    length,
+    await phase('crosshairDay'),
+    'crosshair',
+    `< ${goals.crosshairMs} ms`,
+    false,
+  );
   const toMinute5 = await phase('toMinute5');
-  switches.push({ what: 'first switch day → minute5', ratio, length, ...stretch(toMinute5, 'to-minute5') });
-  interactionRows('minute5 step → painted', ratio, length, await phase('stepMinute5'), 'minute5-step', `p95 < ${goals.stepMs} ms`, true);
+  switches.push({
+    what: 'first switch day → minute5',
+    ratio,
+    length,
+    ...stretch(toMinute5, 'to-minute5'),
+  });
+  interactionRows(
+    'minute5 step → painted',
+    ratio,
+    length,
+    await phase('stepMinute5'),
+    'minute5-step',
+    `p95 < ${goals.stepMs} ms`,
+    true,
+  );
   const edits = await phase('editMinute5');
   edits.inPage.forEach((readyMs, i) => {
     const ready = edits.costs.get(`ma-edit-${i}-ready`);
-    switches.push({ what: i === 0 ? 'first MA edit at minute5' : `MA edit ${i + 1} at minute5`, ratio, length, firstFrame: edits.costs.get(`ma-edit-${i}`)?.cpu ?? Number.NaN, ready: readyMs, longestTask: ready?.longestTask ?? Number.NaN });
+    switches.push({
+      what: i === 0 ? 'first MA edit at minute5' : `MA edit ${i + 1} at minute5`,
+      ratio,
+      length,
+      firstFrame: edits.costs.get(`ma-edit-${i}`)?.cpu ?? Number.NaN,
+      ready: readyMs,
+      longestTask: ready?.longestTask ?? Number.NaN,
+    });
   });
   const toWeek = await phase('toWeek');
-  switches.push({ what: 'first switch minute5 → week', ratio, length, ...stretch(toWeek, 'to-week') });
+  switches.push({
+    what: 'first switch minute5 → week',
+    ratio,
+    length,
+    ...stretch(toWeek, 'to-week'),
+  });
   const cached = await phase('cachedSwitches');
-  const cachedLongest = Math.max(...[...cached.costs.entries()].filter(([name]) => name.endsWith('-ready')).map(([, c]) => c.longestTask));
-  switches.push({ what: 'cached switches minute5 ⇄ day', ratio, length, firstFrame: spread(cached.inPage).median, ready: Number.NaN, longestTask: cachedLongest });
+  const cachedLongest = Math.max(
+    ...[...cached.costs.entries()]
+      .filter(([name]) => name.endsWith('-ready'))
+      .map(([, c]) => c.longestTask),
+  );
+  switches.push({
+    what: 'cached switches minute5 ⇄ day',
+    ratio,
+    length,
+    firstFrame: spread(cached.inPage).median,
+    ready: Number.NaN,
+    longestTask: cachedLongest,
+  });
   await page.close();
 }
 
@@ -114,10 +192,17 @@ async function runPeer(ratio, length) {
     return {
       inPage: spread(result.inPage.slice(from)).median,
       cpu: spread(names.map((n) => result.costs.get(n)?.cpu).filter((v) => v !== undefined)).median,
-      thread: spread(names.map((n) => result.costs.get(n)?.thread).filter((v) => v !== undefined)).median,
+      thread: spread(names.map((n) => result.costs.get(n)?.thread).filter((v) => v !== undefined))
+        .median,
     };
   };
-  peer.push({ ratio, length, load: medians(load, 'load'), append: medians(append, 'append', early), crosshair: medians(crosshair, 'crosshair') });
+  peer.push({
+    ratio,
+    length,
+    load: medians(load, 'load'),
+    append: medians(append, 'append', early),
+    crosshair: medians(crosshair, 'crosshair'),
+  });
   await page.close();
 }
 
@@ -126,10 +211,10 @@ function print() {
   const triple = (s) => `${ms(s.min)} / ${ms(s.median)} / ${ms(s.p95)}`;
   console.log(
     '\nK-line chart in Chromium (software canvas), 967 × 700 CSS px, 4 averages, volume, MACD and KDJ. ' +
-      'In-page: the change, the next frame\'s animation-frame callbacks and the canvas flush. ' +
+      "In-page: the change, the next frame's animation-frame callbacks and the canvas flush. " +
       'Frame CPU: every main-thread task from the change until its frame is painted, from a trace ' +
       '(style, layout, paint: medians of those parts; off-main: compositor and raster threads); ' +
-      'thread CPU: the main thread\'s own CPU time in those tasks, without the time it waited or was descheduled. min / median / p95 in ms.',
+      "thread CPU: the main thread's own CPU time in those tasks, without the time it waited or was descheduled. min / median / p95 in ms.",
   );
   console.table(
     rows.map((r) => ({
@@ -145,7 +230,9 @@ function print() {
       goal: r.goal,
     })),
   );
-  console.log('\nPeriod switches and edits: the first frame, until the new data is painted, and the longest main-thread task meanwhile (goal: none over 50 ms).');
+  console.log(
+    '\nPeriod switches and edits: the first frame, until the new data is painted, and the longest main-thread task meanwhile (goal: none over 50 ms).',
+  );
   console.table(
     switches.map((s) => ({
       what: s.what,
@@ -156,14 +243,18 @@ function print() {
       'longest task': ms(s.longestTask),
     })),
   );
-  console.log('\nAgainst a general charting library doing the same 14 series in 4 panes (Kobrel median / peer median; ≤ 1 is faster), same run.');
+  console.log(
+    '\nAgainst a general charting library doing the same 14 series in 4 panes (Kobrel median / peer median; ≤ 1 is faster), same run.',
+  );
   const table = [];
   for (const p of peer) {
-    const own = (what) => rows.find((r) => r.ratio === p.ratio && r.length === p.length && r.what.startsWith(what));
+    const own = (what) =>
+      rows.find((r) => r.ratio === p.ratio && r.length === p.length && r.what.startsWith(what));
     const load = own('load');
     const step = own('day step → painted, after');
     const cross = own('crosshair');
-    const ratio = (a, b) => (Number.isFinite(a) && Number.isFinite(b) && b > 0 ? (a / b).toFixed(3) : '--');
+    const ratio = (a, b) =>
+      Number.isFinite(a) && Number.isFinite(b) && b > 0 ? (a / b).toFixed(3) : '--';
     for (const [what, mine, theirs] of [
       ['load', load, p.load],
       ['append a bar', step, p.append],
@@ -184,9 +275,19 @@ function print() {
   console.table(table);
   const notes = [];
   for (const r of rows) {
-    if (r.what.includes('step') && r.thread.p95 >= goals.stepMs) notes.push(`${r.what} at dpr ${r.ratio}, ${r.length} bars: thread CPU p95 ${ms(r.thread.p95)} ms (frame CPU ${ms(r.cpu.p95)})`);
-    if (r.what.includes('crosshair') && r.thread.median >= goals.crosshairMs) notes.push(`crosshair at dpr ${r.ratio}, ${r.length} bars: thread CPU median ${ms(r.thread.median)} ms (frame CPU ${ms(r.cpu.median)})`);
+    if (r.what.includes('step') && r.thread.p95 >= goals.stepMs)
+      notes.push(
+        `${r.what} at dpr ${r.ratio}, ${r.length} bars: thread CPU p95 ${ms(r.thread.p95)} ms (frame CPU ${ms(r.cpu.p95)})`,
+      );
+    if (r.what.includes('crosshair') && r.thread.median >= goals.crosshairMs)
+      notes.push(
+        `crosshair at dpr ${r.ratio}, ${r.length} bars: thread CPU median ${ms(r.thread.median)} ms (frame CPU ${ms(r.cpu.median)})`,
+      );
   }
-  for (const s of switches) if (s.longestTask > goals.taskMs) notes.push(`${s.what} at dpr ${s.ratio}, ${s.length} bars: a task of ${ms(s.longestTask)} ms`);
+  for (const s of switches)
+    if (s.longestTask > goals.taskMs)
+      notes.push(
+        `${s.what} at dpr ${s.ratio}, ${s.length} bars: a task of ${ms(s.longestTask)} ms`,
+      );
   for (const note of notes) console.log(`note: ${note}`);
 }

@@ -12,7 +12,12 @@ import {
   type Time,
 } from 'lightweight-charts';
 import type { Bar } from '../../src/market/market-types';
-import { computeKdj, computeMacd, movingAverage, volumeMovingAverage } from '../../src/market/indicators';
+import {
+  computeKdj,
+  computeMacd,
+  movingAverage,
+  volumeMovingAverage,
+} from '../../src/market/indicators';
 import { defaultChartSettings } from '../../src/chart/chart-settings';
 import { defaultThemeSettings as theme } from '../../src/theme/theme-settings';
 import { randomDailyBars } from '../../src/testing/bar-factory';
@@ -29,16 +34,32 @@ const averages = defaultChartSettings.movingAverages.filter((setting) => setting
 function seriesPoints(bars: readonly Bar[]) {
   const time = (i: number) => bars[i]?.date as Time;
   const line = (values: readonly (number | null)[]) =>
-    values.map((value, i) => (value === null || !Number.isFinite(value) ? { time: time(i) } : { time: time(i), value }));
+    values.map((value, i) =>
+      value === null || !Number.isFinite(value) ? { time: time(i) } : { time: time(i), value },
+    );
   const macd = computeMacd(bars, 12, 26, 9);
   const kdj = computeKdj(bars, 9, 3, 3);
   return [
-    bars.map((bar, i) => ({ time: time(i), open: bar.open, high: bar.high, low: bar.low, close: bar.close })),
+    bars.map((bar, i) => ({
+      time: time(i),
+      open: bar.open,
+      high: bar.high,
+      low: bar.low,
+      close: bar.close,
+    })),
     ...averages.map((setting) => line(movingAverage(bars, setting.period))),
-    bars.map((bar, i) => ({ time: time(i), value: bar.volume, color: bar.close >= bar.open ? theme.volumeUpColor : theme.volumeDownColor })),
+    bars.map((bar, i) => ({
+      time: time(i),
+      value: bar.volume,
+      color: bar.close >= bar.open ? theme.volumeUpColor : theme.volumeDownColor,
+    })),
     line(volumeMovingAverage(bars, 5)),
     line(volumeMovingAverage(bars, 10)),
-    macd.histogram.map((value, i) => ({ time: time(i), value, color: value >= 0 ? theme.macdUpColor : theme.macdDownColor })),
+    macd.histogram.map((value, i) => ({
+      time: time(i),
+      value,
+      color: value >= 0 ? theme.macdUpColor : theme.macdDownColor,
+    })),
     line(macd.dif),
     line(macd.dea),
     line(kdj.k),
@@ -56,14 +77,33 @@ function build(): void {
   const created = createChart(stage, {
     width: 967,
     height: 700,
-    layout: { background: { color: theme.chartBackground }, textColor: theme.mutedTextColor, panes: { separatorColor: theme.borderColor } },
+    layout: {
+      background: { color: theme.chartBackground },
+      textColor: theme.mutedTextColor,
+      panes: { separatorColor: theme.borderColor },
+    },
     grid: { vertLines: { visible: false }, horzLines: { color: theme.gridColor } },
     crosshair: { mode: 0 },
     timeScale: { rightOffset: 0 },
   });
-  const line = (color: string, pane: number) => created.addSeries(LineSeries, { color, lineWidth: 1, priceLineVisible: false, lastValueVisible: false }, pane);
+  const line = (color: string, pane: number) =>
+    created.addSeries(
+      LineSeries,
+      { color, lineWidth: 1, priceLineVisible: false, lastValueVisible: false },
+      pane,
+    );
   series = [
-    created.addSeries(CandlestickSeries, { upColor: theme.upColor, downColor: theme.downColor, wickUpColor: theme.upColor, wickDownColor: theme.downColor, borderVisible: false }, 0),
+    created.addSeries(
+      CandlestickSeries,
+      {
+        upColor: theme.upColor,
+        downColor: theme.downColor,
+        wickUpColor: theme.upColor,
+        wickDownColor: theme.downColor,
+        borderVisible: false,
+      },
+      0,
+    ),
     ...averages.map((setting) => line(setting.color, 0)),
     created.addSeries(HistogramSeries, { priceLineVisible: false, lastValueVisible: false }, 1),
     line(theme.volumeMa5Color, 1),
@@ -90,7 +130,11 @@ async function append(): Promise<number[]> {
   for (let k = 0; k < steps && shown < source.length; k += 1) {
     const at = shown;
     shown += 1;
-    times.push(await timeInteraction(`append-${k}`, stage, () => series.forEach((s, n) => s.update((points[n] ?? [])[at] as never))));
+    times.push(
+      await timeInteraction(`append-${k}`, stage, () =>
+        series.forEach((s, n) => s.update((points[n] ?? [])[at] as never)),
+      ),
+    );
   }
   return times;
 }
@@ -106,11 +150,17 @@ function paneInput(): HTMLCanvasElement {
 async function crosshair(): Promise<number[]> {
   const target = paneInput();
   const box = target.getBoundingClientRect();
-  target.dispatchEvent(new MouseEvent('mouseenter', { clientX: box.left + 10, clientY: box.top + 10 }));
+  target.dispatchEvent(
+    new MouseEvent('mouseenter', { clientX: box.left + 10, clientY: box.top + 10 }),
+  );
   await settle();
   const times: number[] = [];
   for (let i = 0; i < steps; i += 1) {
-    const init = { bubbles: true, clientX: box.left + 40 + ((i * 37) % 800), clientY: box.top + 30 + ((i * 53) % 300) };
+    const init = {
+      bubbles: true,
+      clientX: box.left + 40 + ((i * 37) % 800),
+      clientY: box.top + 30 + ((i * 53) % 300),
+    };
     times.push(
       await timeInteraction(`crosshair-${i}`, stage, () => {
         target.dispatchEvent(new PointerEvent('pointermove', init));

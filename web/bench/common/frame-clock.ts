@@ -17,7 +17,8 @@ window.requestAnimationFrame = (callback) =>
     }
   });
 
-export const nextFrame = (): Promise<void> => new Promise((resolve) => nativeFrame(() => resolve()));
+export const nextFrame = (): Promise<void> =>
+  new Promise((resolve) => nativeFrame(() => resolve()));
 
 /** The first task after the current frame has been painted. */
 function afterPaint(): Promise<void> {
@@ -30,12 +31,17 @@ function afterPaint(): Promise<void> {
 
 function flushCanvases(root: ParentNode): number {
   const started = performance.now();
-  for (const canvas of root.querySelectorAll('canvas')) canvas.getContext('2d')?.getImageData(0, 0, 1, 1);
+  for (const canvas of root.querySelectorAll('canvas'))
+    canvas.getContext('2d')?.getImageData(0, 0, 1, 1);
   return performance.now() - started;
 }
 
 /** Times one interaction to its painted frame; answers the in-page ms. */
-export async function timeInteraction(name: string, root: ParentNode, change: () => void): Promise<number> {
+export async function timeInteraction(
+  name: string,
+  root: ParentNode,
+  change: () => void,
+): Promise<number> {
   performance.mark(`${name}|s`);
   frameWork = 0;
   const started = performance.now();
@@ -67,7 +73,14 @@ export async function timeFloor(root: ParentNode): Promise<number[]> {
   document.body.appendChild(dot);
   await settle();
   const times: number[] = [];
-  for (let i = 0; i < 60; i += 1) times.push(await timeInteraction(`floor-${i}`, root, () => (dot.style.background = i % 2 === 0 ? '#010101' : '#000')));
+  for (let i = 0; i < 60; i += 1)
+    times.push(
+      await timeInteraction(
+        `floor-${i}`,
+        root,
+        () => (dot.style.background = i % 2 === 0 ? '#010101' : '#000'),
+      ),
+    );
   dot.remove();
   return times;
 }

@@ -12,7 +12,11 @@ export async function startTrace(cdp) {
   cdp.on('Tracing.dataCollected', onData);
   await cdp.send('Tracing.start', {
     transferMode: 'ReportEvents',
-    traceConfig: { recordMode: 'recordAsMuchAsPossible', includedCategories: categories, excludedCategories: ['*'] },
+    traceConfig: {
+      recordMode: 'recordAsMuchAsPossible',
+      includedCategories: categories,
+      excludedCategories: ['*'],
+    },
   });
   return async () => {
     const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
@@ -25,7 +29,16 @@ export async function startTrace(cdp) {
 
 const styleEvents = new Set(['UpdateLayoutTree', 'RecalculateStyles', 'ParseAuthorStyleSheet']);
 const layoutEvents = new Set(['Layout', 'UpdateLayerTree']);
-const paintEvents = new Set(['PrePaint', 'Paint', 'Layerize', 'Commit', 'UpdateLayer', 'PaintImage', 'CompositeLayers', 'RasterTask']);
+const paintEvents = new Set([
+  'PrePaint',
+  'Paint',
+  'Layerize',
+  'Commit',
+  'UpdateLayer',
+  'PaintImage',
+  'CompositeLayers',
+  'RasterTask',
+]);
 const taskEvents = new Set(['ThreadControllerImpl::RunTask', 'RunTask']);
 
 /** Complete events of one thread from X events and B/E pairs. */
@@ -55,9 +68,13 @@ function spans(events) {
 export function frameCosts(events) {
   const threads = new Map();
   for (const e of events) {
-    if (e.ph === 'M' && e.name === 'thread_name') threads.set(`${e.pid}:${e.tid}`, e.args?.name ?? '');
+    if (e.ph === 'M' && e.name === 'thread_name')
+      threads.set(`${e.pid}:${e.tid}`, e.args?.name ?? '');
   }
-  const marks = events.filter((e) => e.cat?.includes('blink.user_timing') && typeof e.name === 'string' && /\|[se]$/.test(e.name));
+  const marks = events.filter(
+    (e) =>
+      e.cat?.includes('blink.user_timing') && typeof e.name === 'string' && /\|[se]$/.test(e.name),
+  );
   if (marks.length === 0) return new Map();
   const pid = marks[0].pid;
   const byThread = new Map();
@@ -91,7 +108,12 @@ export function frameCosts(events) {
     // The part of a span inside the window: the task that puts down the start mark began before it.
     const clipped = (s) => (Math.min(end, s.ts + s.dur) - Math.max(start, s.ts)) / 1000;
     // The thread time of a clipped span, in the share of its wall time inside the window.
-    const clippedThread = (s) => (s.tdur === undefined ? Number.NaN : s.dur > 0 ? (s.tdur / 1000) * ((clipped(s) * 1000) / s.dur) : 0);
+    const clippedThread = (s) =>
+      s.tdur === undefined
+        ? Number.NaN
+        : s.dur > 0
+          ? (s.tdur / 1000) * ((clipped(s) * 1000) / s.dur)
+          : 0;
     let cpu = 0;
     let thread = 0;
     let longestTask = 0;
@@ -111,7 +133,16 @@ export function frameCosts(events) {
     }
     let offMain = 0;
     for (const s of off) if (inside(s) && taskEvents.has(s.name)) offMain += clipped(s);
-    result.set(name, { cpu, thread, script: Math.max(0, cpu - style - layout - paint), style, layout, paint, offMain, longestTask });
+    result.set(name, {
+      cpu,
+      thread,
+      script: Math.max(0, cpu - style - layout - paint),
+      style,
+      layout,
+      paint,
+      offMain,
+      longestTask,
+    });
   }
   return result;
 }
@@ -123,5 +154,10 @@ export function percentile(values, share) {
 
 /** min / median / p95 of a list. */
 export function spread(values) {
-  return { min: Math.min(...values), median: percentile(values, 0.5), p95: percentile(values, 0.95), count: values.length };
+  return {
+    min: Math.min(...values),
+    median: percentile(values, 0.5),
+    p95: percentile(values, 0.95),
+    count: values.length,
+  };
 }

@@ -17,7 +17,7 @@ function closes(count: number, seed = 7): number[] {
   let price = 10;
   return Array.from({ length: count }, () => {
     state = (state * 1_103_515_245 + 12_345) % 2_147_483_648;
-    price = Math.max(1, price * (1 + ((state / 2_147_483_648) - 0.5) * 0.06));
+    price = Math.max(1, price * (1 + (state / 2_147_483_648 - 0.5) * 0.06));
     return Math.round(price * 100) / 100;
   });
 }
@@ -45,9 +45,14 @@ describe('daily engine, 1,000 bars and 300 trades', () => {
 });
 
 describe('intraday engine, 30 days of 241 minutes', () => {
-  const days = Array.from({ length: 30 }, (_, i) => new Date(Date.UTC(2024, 0, 2 + i)).toISOString().slice(0, 10));
+  const days = Array.from({ length: 30 }, (_, i) =>
+    new Date(Date.UTC(2024, 0, 2 + i)).toISOString().slice(0, 10),
+  );
   const minuteBars = days.flatMap((day, i) => minuteDay(day, closes(241, i + 1)));
-  const created = createIntradaySession('600000', minuteBars, [], { ...defaultIntradayConfig, trainingDays: 30 });
+  const created = createIntradaySession('600000', minuteBars, [], {
+    ...defaultIntradayConfig,
+    trainingDays: 30,
+  });
   const session = { ...created, currentBarIndex: 120 };
   bench('nextMinuteBar', () => {
     nextMinuteBar(session);
@@ -57,7 +62,9 @@ describe('intraday engine, 30 days of 241 minutes', () => {
 describe('limit-up scan', () => {
   const prices = closes(8000, 11);
   const bars = prices.map((close, i) =>
-    bar(new Date(Date.UTC(1995, 0, 1 + i)).toISOString().slice(0, 10), close, { high: close * 1.04 }),
+    bar(new Date(Date.UTC(1995, 0, 1 + i)).toISOString().slice(0, 10), close, {
+      high: close * 1.04,
+    }),
   );
   bench('findLimitUpEvents over 8,000 bars', () => {
     findLimitUpEvents(bars, '600000');

@@ -21,16 +21,29 @@ const MINUTES = 241;
 function session() {
   const minutes = randomMinuteBars(DAYS * MINUTES, 11);
   const first = dayOfDate(minutes[0].date);
-  const daily = randomDailyBars(400, 5).map((bar, i) => ({ ...bar, date: new Date(Date.parse(`${first}T00:00:00Z`) - (400 - i) * 86_400_000).toISOString().slice(0, 10) }));
-  const base = createIntradaySession('600000', minutes, daily, { ...defaultIntradayConfig, trainingDays: DAYS, initialPositionValue: 200_000 });
+  const daily = randomDailyBars(400, 5).map((bar, i) => ({
+    ...bar,
+    date: new Date(Date.parse(`${first}T00:00:00Z`) - (400 - i) * 86_400_000)
+      .toISOString()
+      .slice(0, 10),
+  }));
+  const base = createIntradaySession('600000', minutes, daily, {
+    ...defaultIntradayConfig,
+    trainingDays: DAYS,
+    initialPositionValue: 200_000,
+  });
   // Midway through the session, ten minutes into the day.
   const day = 15;
-  const firstMinute = base.minuteBars.findIndex((bar) => dayOfDate(bar.date) === base.tradingDates[day]);
+  const firstMinute = base.minuteBars.findIndex(
+    (bar) => dayOfDate(bar.date) === base.tradingDates[day],
+  );
   return { ...base, currentDayIndex: day, currentBarIndex: firstMinute + 10 };
 }
 
 const root = document.getElementById('root') as HTMLElement;
-flushSync(() => createRoot(root).render(<IntradayScreenHarness session={session()} initialShowKdj={showKdj} />));
+flushSync(() =>
+  createRoot(root).render(<IntradayScreenHarness session={session()} initialShowKdj={showKdj} />),
+);
 
 const steps = Number(params.get('steps') ?? 220);
 
@@ -39,7 +52,16 @@ async function timeSteps(): Promise<number[]> {
   for (let i = 0; i < steps; i++) {
     times.push(
       await timeInteraction(`step-${i}`, root, () =>
-        flushSync(() => window.dispatchEvent(new KeyboardEvent('keydown', { code: 'Space', key: ' ', bubbles: true, cancelable: true }))),
+        flushSync(() =>
+          window.dispatchEvent(
+            new KeyboardEvent('keydown', {
+              code: 'Space',
+              key: ' ',
+              bubbles: true,
+              cancelable: true,
+            }),
+          ),
+        ),
       ),
     );
   }
@@ -49,12 +71,22 @@ async function timeSteps(): Promise<number[]> {
 async function timeCrosshair(): Promise<number[]> {
   const panel = document.querySelector('.securities-price-panel') as HTMLElement;
   const box = panel.getBoundingClientRect();
-  const at = (fx: number, fy: number) => ({ clientX: box.left + box.width * fx, clientY: box.top + box.height * fy, bubbles: true });
-  await timeInteraction('crosshair-on', root, () => flushSync(() => panel.dispatchEvent(new MouseEvent('dblclick', at(0.5, 0.5)))));
+  const at = (fx: number, fy: number) => ({
+    clientX: box.left + box.width * fx,
+    clientY: box.top + box.height * fy,
+    bubbles: true,
+  });
+  await timeInteraction('crosshair-on', root, () =>
+    flushSync(() => panel.dispatchEvent(new MouseEvent('dblclick', at(0.5, 0.5)))),
+  );
   const times: number[] = [];
   for (let i = 0; i < steps; i++) {
     const point = at(0.05 + (0.9 * i) / steps, 0.2 + (0.6 * ((i * 7) % 10)) / 10);
-    times.push(await timeInteraction(`crosshair-${i}`, root, () => flushSync(() => panel.dispatchEvent(new MouseEvent('mousemove', point)))));
+    times.push(
+      await timeInteraction(`crosshair-${i}`, root, () =>
+        flushSync(() => panel.dispatchEvent(new MouseEvent('mousemove', point))),
+      ),
+    );
   }
   return times;
 }

@@ -10,7 +10,10 @@ const HISTORY = 8_300;
 const SPARE = 1_100;
 // The charts' default lines (30, 120 and 250 hidden) with MACD and KDJ.
 const settings: IndicatorSeriesSettings = {
-  movingAverages: [5, 10, 20, 30, 60, 120, 250].map((period) => ({ period, visible: ![30, 120, 250].includes(period) })),
+  movingAverages: [5, 10, 20, 30, 60, 120, 250].map((period) => ({
+    period,
+    visible: ![30, 120, 250].includes(period),
+  })),
   macd: { fastPeriod: 12, slowPeriod: 26, signalPeriod: 9 },
   kdj: { period: 9, kSmoothing: 3, dSmoothing: 3 },
 };

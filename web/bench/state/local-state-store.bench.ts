@@ -14,7 +14,9 @@ const MINUTE_TIMES = (() => {
   const times: string[] = ['09:30'];
   const add = (fromMinutes: number, toMinutes: number) => {
     for (let m = fromMinutes; m <= toMinutes; m += 1) {
-      times.push(`${String(Math.floor(m / 60)).padStart(2, '0')}:${String(m % 60).padStart(2, '0')}`);
+      times.push(
+        `${String(Math.floor(m / 60)).padStart(2, '0')}:${String(m % 60).padStart(2, '0')}`,
+      );
     }
   };
   add(9 * 60 + 31, 11 * 60 + 30);
@@ -30,12 +32,22 @@ function dayText(index: number): string {
 function bar(date: string, seed: number): Bar {
   const close = Math.round((10 + Math.sin(seed / 37) * 2 + (seed % 7) / 100) * 100) / 100;
   const volume = 1000 + ((seed * 7919) % 90_000);
-  return { date, open: close, high: close + 0.02, low: close - 0.01, close, volume, amount: Math.round(volume * close) };
+  return {
+    date,
+    open: close,
+    high: close + 0.02,
+    low: close - 0.01,
+    close,
+    volume,
+    amount: Math.round(volume * close),
+  };
 }
 
 function intradaySession(id: number, days: number): IntradaySession {
   const tradingDates = Array.from({ length: days }, (_, day) => dayText(day));
-  const minuteBars = tradingDates.flatMap((day, d) => MINUTE_TIMES.map((time, m) => bar(`${day} ${time}`, d * 241 + m)));
+  const minuteBars = tradingDates.flatMap((day, d) =>
+    MINUTE_TIMES.map((time, m) => bar(`${day} ${time}`, d * 241 + m)),
+  );
   const dailyReferenceBars = Array.from({ length: 260 + days }, (_, d) => bar(dayText(d - 260), d));
   return {
     id: `bench-${id}`,

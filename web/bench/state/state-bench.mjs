@@ -27,7 +27,11 @@ async function startProgram() {
   await build({ ...common, build: { outDir, emptyOutDir: true } });
   await build({
     ...common,
-    build: { outDir, emptyOutDir: false, rolldownOptions: { input: join(webRoot, 'e2e/pages/storage-probe.html') } },
+    build: {
+      outDir,
+      emptyOutDir: false,
+      rolldownOptions: { input: join(webRoot, 'e2e/pages/storage-probe.html') },
+    },
   });
   const server = await serveFolder(outDir);
   return {
@@ -45,7 +49,12 @@ const account = { name: '学员', email: 'bench@example.com' };
 const answers = {
   '/api/me': account,
   '/api/market/instruments': { items: [] },
-  '/api/downloads/latest': { version: '0.1.0', minimumVersion: '0.1.0', forceUpdate: false, releaseNotes: '' },
+  '/api/downloads/latest': {
+    version: '0.1.0',
+    minimumVersion: '0.1.0',
+    forceUpdate: false,
+    releaseNotes: '',
+  },
   '/api/telemetry/heartbeat': {},
 };
 
@@ -93,7 +102,10 @@ async function probe(context, query) {
   const page = await context.newPage();
   try {
     await page.goto(pages.url(`/e2e/pages/storage-probe.html?${query}`));
-    const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: 600_000 });
+    const text = await page
+      .locator('#result')
+      .filter({ hasText: /\S/ })
+      .textContent({ timeout: 600_000 });
     const { ok, result, error } = JSON.parse(text ?? '');
     if (!ok) throw new Error(error);
     return result;
@@ -109,7 +121,9 @@ async function startUp(context) {
   page.on('pageerror', (error) => errors.push(error.message));
   try {
     await page.goto(pages.url('/index.html'));
-    await page.waitForFunction(() => window.__recordsShownAt !== undefined, null, { timeout: 120_000 });
+    await page.waitForFunction(() => window.__recordsShownAt !== undefined, null, {
+      timeout: 120_000,
+    });
     if (errors.length > 0) throw new Error(errors.join('; '));
     return page.evaluate(() => window.__recordsShownAt);
   } finally {
@@ -121,7 +135,11 @@ const quantile = (values, q) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 };
-const stats = (values) => ({ min: Math.min(...values), median: quantile(values, 0.5), p95: quantile(values, 0.95) });
+const stats = (values) => ({
+  min: Math.min(...values),
+  median: quantile(values, 0.5),
+  p95: quantile(values, 0.95),
+});
 const ms = (value) => `${value.toFixed(2)} ms`;
 
 const profiles = [];
@@ -129,7 +147,10 @@ try {
   for (const size of sizes) {
     const profile = await openProfile();
     profiles.push(profile);
-    const saved = await probe(profile.context, `action=save-capacity&intraday=${size.intraday}&daily=${size.daily}`);
+    const saved = await probe(
+      profile.context,
+      `action=save-capacity&intraday=${size.intraday}&daily=${size.daily}`,
+    );
     size.characters = saved.characters;
     const page = await profile.context.newPage();
     await page.goto(pages.url('/e2e/pages/storage-probe.html?action=report'));
@@ -144,7 +165,8 @@ try {
 
   const starts = sizes.map(() => []);
   for (let round = 0; round < rounds; round += 1) {
-    for (const [index, profile] of profiles.entries()) starts[index].push(await startUp(profile.context));
+    for (const [index, profile] of profiles.entries())
+      starts[index].push(await startUp(profile.context));
   }
   const floor = stats(starts[0]);
   console.log(
@@ -170,18 +192,28 @@ try {
       };
     }),
   );
-  console.log(`goal: at most ${goals.startRatio}× the figure with 12 stored and less than ${goals.startAboveMs} ms above it`);
+  console.log(
+    `goal: at most ${goals.startRatio}× the figure with 12 stored and less than ${goals.startAboveMs} ms above it`,
+  );
 
   const largest = profiles[profiles.length - 1].context;
   const opened = await probe(largest, 'action=bench-open&count=60');
-  console.log(`\nOpening one stored session (its whole record read, parsed and checked), ${sizes[2].label} stored`);
+  console.log(
+    `\nOpening one stored session (its whole record read, parsed and checked), ${sizes[2].label} stored`,
+  );
   console.table(
     [
       ['five-day intraday session', opened.intradaySessions],
       ['300-step daily session', opened.sessions],
     ].map(([what, times]) => {
       const s = stats(times);
-      return { session: what, count: times.length, min: ms(s.min), median: ms(s.median), p95: ms(s.p95) };
+      return {
+        session: what,
+        count: times.length,
+        min: ms(s.min),
+        median: ms(s.median),
+        p95: ms(s.p95),
+      };
     }),
   );
   console.log(`goal: below ${goals.openMs} ms for a five-day session`);
@@ -223,7 +255,9 @@ try {
       "(to the end of the task, microtasks included, above the same steps asking for no save) and its write's time to commit",
   );
   console.table(stepRows);
-  console.log(`goal: in-task p95 below ${goals.inTaskP95Ms} ms, commit p95 below ${goals.commitP95Ms} ms`);
+  console.log(
+    `goal: in-task p95 below ${goals.inTaskP95Ms} ms, commit p95 below ${goals.commitP95Ms} ms`,
+  );
 } finally {
   for (const profile of profiles) await profile.close();
 }
@@ -232,9 +266,14 @@ const migration = await openProfile();
 try {
   const seeded = await probe(migration.context, 'action=seed-legacy&megabytes=2');
   const migrated = await probe(migration.context, 'action=bench-migrate');
-  console.log(`\nMoving a document of the earlier layout out of local storage (${(seeded.characters / 1e6).toFixed(1)} M characters)`);
+  console.log(
+    `\nMoving a document of the earlier layout out of local storage (${(seeded.characters / 1e6).toFixed(1)} M characters)`,
+  );
   console.table([
-    { measure: 'read, sanitise, write to the database, remove the old copy', value: ms(migrated.milliseconds) },
+    {
+      measure: 'read, sanitise, write to the database, remove the old copy',
+      value: ms(migrated.milliseconds),
+    },
     { measure: 'sessions moved', value: String(migrated.sessions) },
     { measure: 'old copy left in local storage', value: String(migrated.legacyLeft) },
   ]);

@@ -19,7 +19,9 @@ function fillUntilRefused({ days, stateKey, limit }) {
   const times = ['09:30'];
   const add = (from, to) => {
     for (let m = from; m <= to; m += 1) {
-      times.push(`${String(Math.floor(m / 60)).padStart(2, '0')}:${String(m % 60).padStart(2, '0')}`);
+      times.push(
+        `${String(Math.floor(m / 60)).padStart(2, '0')}:${String(m % 60).padStart(2, '0')}`,
+      );
     }
   };
   add(9 * 60 + 31, 11 * 60 + 30);
@@ -28,16 +30,33 @@ function fillUntilRefused({ days, stateKey, limit }) {
   const bar = (date, seed) => {
     const close = Math.round((10 + Math.sin(seed / 37) * 2 + (seed % 7) / 100) * 100) / 100;
     const volume = 1000 + ((seed * 7919) % 90000);
-    return { date, open: close, high: close + 0.02, low: close - 0.01, close, volume, amount: Math.round(volume * close) };
+    return {
+      date,
+      open: close,
+      high: close + 0.02,
+      low: close - 0.01,
+      close,
+      volume,
+      amount: Math.round(volume * close),
+    };
   };
   const session = (id) => {
     const tradingDates = Array.from({ length: days }, (_, d) => dayText(d));
     return {
       id: `bench-${days}-${id}`,
       instrumentCode: '600000',
-      config: { instrumentMode: 'random', dateMode: 'random', trainingDays: days, initialCash: 1000000 },
-      minuteBars: tradingDates.flatMap((day, d) => times.map((time, m) => bar(`${day} ${time}`, d * 241 + m + id))),
-      dailyReferenceBars: Array.from({ length: 260 + days }, (_, d) => bar(dayText(d - 260), d + id)),
+      config: {
+        instrumentMode: 'random',
+        dateMode: 'random',
+        trainingDays: days,
+        initialCash: 1000000,
+      },
+      minuteBars: tradingDates.flatMap((day, d) =>
+        times.map((time, m) => bar(`${day} ${time}`, d * 241 + m + id)),
+      ),
+      dailyReferenceBars: Array.from({ length: 260 + days }, (_, d) =>
+        bar(dayText(d - 260), d + id),
+      ),
       tradingDates,
       currentDayIndex: 0,
       currentBarIndex: 0,
@@ -49,7 +68,13 @@ function fillUntilRefused({ days, stateKey, limit }) {
   };
 
   localStorage.clear();
-  const document = { sessions: [], summaries: [], intradaySessions: [], importedInstruments: [], importedBars: {} };
+  const document = {
+    sessions: [],
+    summaries: [],
+    intradaySessions: [],
+    importedInstruments: [],
+    importedBars: {},
+  };
   let lastSavedChars = 0;
   let lastSaveMs = 0;
   let refusal = '';
@@ -79,7 +104,8 @@ function timeSaves({ stateKey, sizes }) {
     const filler = 'x'.repeat(1024);
     const document = { sessions: [], intradaySessions: [], padding: [] };
     while (JSON.stringify(document).length < megabytes * 1024 * 1024) {
-      for (let i = 0; i < 256; i += 1) document.padding.push({ date: '2026-01-05 09:31', note: filler.slice(0, 100) });
+      for (let i = 0; i < 256; i += 1)
+        document.padding.push({ date: '2026-01-05 09:31', note: filler.slice(0, 100) });
     }
     const runs = [];
     for (let run = 0; run < 5; run += 1) {
@@ -104,13 +130,21 @@ try {
   const page = await context.newPage();
   // The page never touches the network: its one origin is answered here.
   await page.route(`${ORIGIN}/**`, (route) =>
-    route.fulfill({ status: 200, contentType: 'text/html', body: '<!doctype html><title>bench</title>' }),
+    route.fulfill({
+      status: 200,
+      contentType: 'text/html',
+      body: '<!doctype html><title>bench</title>',
+    }),
   );
   await page.goto(`${ORIGIN}/`);
 
   console.log('local storage quota (Chromium), whole document rewritten at every save');
   for (const days of [5, 30]) {
-    const result = await page.evaluate(fillUntilRefused, { days, stateKey: STATE_KEY, limit: 1000 });
+    const result = await page.evaluate(fillUntilRefused, {
+      days,
+      stateKey: STATE_KEY,
+      limit: 1000,
+    });
     console.log(
       `  ${String(days).padStart(2)}-day intraday sessions: ${result.fitted} fit ` +
         `(${(result.lastSavedChars / 1024 / 1024).toFixed(2)} M characters, last save ${result.lastSaveMs.toFixed(1)} ms); ` +
@@ -119,7 +153,10 @@ try {
   }
 
   console.log('autosave in Chromium: JSON.stringify + localStorage.setItem, median of 5');
-  for (const { megabytes, medianMs } of await page.evaluate(timeSaves, { stateKey: STATE_KEY, sizes: [1, 2, 4] })) {
+  for (const { megabytes, medianMs } of await page.evaluate(timeSaves, {
+    stateKey: STATE_KEY,
+    sizes: [1, 2, 4],
+  })) {
     console.log(`  ${megabytes} MB document: ${medianMs.toFixed(1)} ms`);
   }
 } finally {

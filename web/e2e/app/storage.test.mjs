@@ -8,7 +8,15 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { chromium } from 'playwright-core';
-import { buildFrontEnd, chromiumArgs, createAccount, deadline, paceContext, previewOrigin, servePreview } from '../harness.mjs';
+import {
+  buildFrontEnd,
+  chromiumArgs,
+  createAccount,
+  deadline,
+  paceContext,
+  previewOrigin,
+  servePreview,
+} from '../harness.mjs';
 
 let outDir;
 let preview;
@@ -48,7 +56,10 @@ async function runBrowser(profile, work) {
 
 async function probe(page, query) {
   await page.goto(`${previewOrigin}/e2e/pages/storage-probe.html?${query}`);
-  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: deadline(120_000) });
+  const text = await page
+    .locator('#result')
+    .filter({ hasText: /\S/ })
+    .textContent({ timeout: deadline(120_000) });
   const { ok, result, error } = JSON.parse(text ?? '');
   assert.equal(ok, true, error);
   return result;
@@ -107,7 +118,9 @@ test('a document of the earlier layout moves into the database and leaves local 
       assert.deepEqual((await probe(page, 'action=report')).database, { exists: false });
       await signIn(page);
       await openProgram(page);
-      await page.waitForFunction(() => localStorage.getItem('marvane-state-v1') === null, null, { timeout: deadline(30_000) });
+      await page.waitForFunction(() => localStorage.getItem('marvane-state-v1') === null, null, {
+        timeout: deadline(30_000),
+      });
       return result;
     });
 

@@ -24,7 +24,9 @@ after(async () => {
 function shownBar(page, at, { after = false, timeout = 10_000 } = {}) {
   return page.waitForFunction(
     ([value, later]) => {
-      const bar = Number(document.querySelector('.blind-symbol span')?.textContent?.match(/\d+/)?.[0]);
+      const bar = Number(
+        document.querySelector('.blind-symbol span')?.textContent?.match(/\d+/)?.[0],
+      );
       return later ? bar > value : bar === value;
     },
     [at, after],
@@ -39,7 +41,11 @@ async function openWindow() {
   const problems = collectProblems(page);
   await page.goto(frontEnd.url('/'));
   await page.locator('main.dashboard').waitFor({ timeout: deadline(30_000) });
-  const bar = async () => Number(((await page.locator('.blind-symbol span').textContent()) ?? '').match(/\d+/)?.[0] ?? Number.NaN);
+  const bar = async () =>
+    Number(
+      ((await page.locator('.blind-symbol span').textContent()) ?? '').match(/\d+/)?.[0] ??
+        Number.NaN,
+    );
 
   const row = (id) => page.locator(`.record-item[data-session-id="${id}"]`);
   const win = {
@@ -48,11 +54,15 @@ async function openWindow() {
     bar,
     row,
     async start() {
-      const before = await page.locator('.record-item').evaluateAll((rows) => rows.map((r) => r.dataset.sessionId));
+      const before = await page
+        .locator('.record-item')
+        .evaluateAll((rows) => rows.map((r) => r.dataset.sessionId));
       await page.locator('.setup-pane').getByRole('button', { name: '开始训练' }).click();
       await page.locator('.training-screen .chart-shell').waitFor({ timeout: deadline(60_000) });
       await win.back();
-      const after = await page.locator('.record-item').evaluateAll((rows) => rows.map((r) => r.dataset.sessionId));
+      const after = await page
+        .locator('.record-item')
+        .evaluateAll((rows) => rows.map((r) => r.dataset.sessionId));
       const id = after.find((entry) => !before.includes(entry));
       assert.ok(id, 'the new training is in the records');
       await win.open(id);
@@ -81,7 +91,10 @@ async function openWindow() {
     },
     async remove(id) {
       await row(id).getByRole('button', { name: '删除' }).click();
-      await page.getByRole('dialog', { name: '删除训练记录' }).getByRole('button', { name: '确认删除' }).click();
+      await page
+        .getByRole('dialog', { name: '删除训练记录' })
+        .getByRole('button', { name: '确认删除' })
+        .click();
       await row(id).waitFor({ state: 'detached' });
     },
     async returnOf(id) {
@@ -149,7 +162,10 @@ test('a training deleted in one window stays deleted although the other has it o
   const left = await b.page
     .locator('main.dashboard')
     .waitFor({ timeout: deadline(10_000) })
-    .then(() => true, () => false);
+    .then(
+      () => true,
+      () => false,
+    );
   if (!left) await b.step(1);
   for (const win of [a, b]) {
     await win.reload();
@@ -191,7 +207,10 @@ test('an older position never overwrites the later progress of a training open i
   await a.step(4);
   const ahead = await a.bar();
   // The other window is shown the later bar before it steps on from it.
-  const caughtUp = await shownBar(b.page, ahead).then(() => true, () => false);
+  const caughtUp = await shownBar(b.page, ahead).then(
+    () => true,
+    () => false,
+  );
   await b.step(1);
   const latest = await b.bar();
   await a.back();

@@ -7,7 +7,16 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { createAccount, deadline, launchBrowser, sentCodes, serviceUrl, startFrontEnd, uniqueEmail, webRoot } from '../harness.mjs';
+import {
+  createAccount,
+  deadline,
+  launchBrowser,
+  sentCodes,
+  serviceUrl,
+  startFrontEnd,
+  uniqueEmail,
+  webRoot,
+} from '../harness.mjs';
 
 const shots = join(webRoot, 'test-results', 'auth');
 let frontEnd;
@@ -25,7 +34,10 @@ let phoneSerial = 0;
 /** A mobile number no other run used (the service limits how often one number gets a code). */
 function uniquePhone() {
   phoneSerial += 1;
-  const digits = `${Date.now() % 1e7}${phoneSerial}${Math.floor(Math.random() * 1e3)}`.padStart(10, '0');
+  const digits = `${Date.now() % 1e7}${phoneSerial}${Math.floor(Math.random() * 1e3)}`.padStart(
+    10,
+    '0',
+  );
   return `13${digits.slice(-9)}`;
 }
 
@@ -33,7 +45,10 @@ const emailField = (page) => page.getByPlaceholder('例如 12345678@qq.com');
 const passwordField = (page) => page.locator('.auth-gate input[type="password"]').first();
 const submit = (page) => page.locator('.auth-gate-submit');
 const message = (page) => page.locator('.auth-gate-message');
-const storage = (page) => page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));
+const storage = (page) =>
+  page.evaluate(() =>
+    Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])),
+  );
 
 /**
  * A fresh sign-in screen: empty local storage unless `seed` puts something there first. Waits for
@@ -43,7 +58,9 @@ async function openSignIn(page, { seed = {}, method = null } = {}) {
   // Seeded from an empty page of the same origin: a screen loaded for seeding would still run its
   // opening (which removes the legacy key) after the seed was written.
   const blank = frontEnd.url('/seed-storage');
-  await page.route(blank, (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }));
+  await page.route(blank, (route) =>
+    route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }),
+  );
   await page.goto(blank);
   await page.evaluate((entries) => {
     localStorage.clear();
@@ -54,7 +71,8 @@ async function openSignIn(page, { seed = {}, method = null } = {}) {
     .locator('.auth-method-tabs button.active', { hasText: '手机验证码' })
     .or(page.locator('.auth-method-tabs button', { hasText: '（暂未开放）' }))
     .waitFor();
-  if (method === 'email') await page.locator('.auth-method-tabs button', { hasText: '邮箱密码' }).click();
+  if (method === 'email')
+    await page.locator('.auth-method-tabs button', { hasText: '邮箱密码' }).click();
 }
 
 /** What signing out leaves behind, without depending on where the dashboard puts its button. */
@@ -65,7 +83,8 @@ async function dropSession(page, method = 'email') {
   });
   await page.reload();
   await page.locator('.auth-method-tabs button.active', { hasText: '手机验证码' }).waitFor();
-  if (method === 'email') await page.locator('.auth-method-tabs button', { hasText: '邮箱密码' }).click();
+  if (method === 'email')
+    await page.locator('.auth-method-tabs button', { hasText: '邮箱密码' }).click();
 }
 
 async function expectSignedIn(page) {
@@ -76,7 +95,9 @@ async function expectSignedIn(page) {
 }
 
 async function expectMessage(page, text) {
-  await page.locator('.auth-gate-message', { hasText: text }).waitFor({ timeout: deadline(10_000) });
+  await page
+    .locator('.auth-gate-message', { hasText: text })
+    .waitFor({ timeout: deadline(10_000) });
   assert.equal(await message(page).textContent(), text);
   assert.equal(await submit(page).isDisabled(), false);
 }
@@ -175,7 +196,11 @@ test('moves the clear-text password of an earlier version out of local storage w
     const password = 'Legacy-Passw0rd';
     await createAccount({ email, password });
     await openSignIn(page, {
-      seed: { 'kobrel-last-email': email, 'kobrel-remember-password': '1', 'kobrel-saved-password': password },
+      seed: {
+        'kobrel-last-email': email,
+        'kobrel-remember-password': '1',
+        'kobrel-saved-password': password,
+      },
       method: 'email',
     });
     // The field is filled once the credential store has answered.
@@ -191,7 +216,10 @@ test('moves the clear-text password of an earlier version out of local storage w
     assert.equal(stored['kobrel-remember-password'], '1');
 
     // With the flag clear the old value is not even filled in, and still removed.
-    await openSignIn(page, { seed: { 'kobrel-remember-password': '0', 'kobrel-saved-password': password }, method: 'email' });
+    await openSignIn(page, {
+      seed: { 'kobrel-remember-password': '0', 'kobrel-saved-password': password },
+      method: 'email',
+    });
     assert.equal(await passwordField(page).inputValue(), '');
     assertNoPassword(await storage(page), password);
   }));
@@ -233,9 +261,14 @@ test('resets the password through the e-mail code, then signs in with the new on
 test('signs in by SMS code and remembers the phone number only', () =>
   withPage(async (page) => {
     const phone = uniquePhone();
-    await openSignIn(page, { seed: { 'kobrel-last-email': 'kept@example.com', 'kobrel-remember-password': '1' } });
+    await openSignIn(page, {
+      seed: { 'kobrel-last-email': 'kept@example.com', 'kobrel-remember-password': '1' },
+    });
     await page.locator('.auth-method-tabs button.active', { hasText: '手机验证码' }).waitFor();
-    assert.equal(await page.locator('.auth-method-tabs button').first().getAttribute('title'), '手机号验证码登录');
+    assert.equal(
+      await page.locator('.auth-method-tabs button').first().getAttribute('title'),
+      '手机号验证码登录',
+    );
     await page.getByPlaceholder('请输入11位手机号').fill(phone);
     await page.getByPlaceholder('输入6位验证码').fill('123456');
     await submit(page).click();
@@ -286,7 +319,12 @@ test('the SMS button counts down from 60 seconds on the page clock', async () =>
 test('without SMS, or with a failing health check, only the e-mail method is offered', () =>
   withPage(async (page) => {
     const outcomes = [
-      (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ capabilities: { email: true, sms: false } }) }),
+      (route) =>
+        route.fulfill({
+          status: 200,
+          contentType: 'application/json',
+          body: JSON.stringify({ capabilities: { email: true, sms: false } }),
+        }),
       (route) => route.fulfill({ status: 503, contentType: 'application/json', body: '{}' }),
       (route) => route.fulfill({ status: 200, contentType: 'text/html', body: '<html>' }),
       (route) => route.abort('connectionrefused'),
@@ -296,7 +334,9 @@ test('without SMS, or with a failing health check, only the e-mail method is off
       await page.route('**/api/health', answer);
       await openSignIn(page);
       const phoneTab = page.locator('.auth-method-tabs button').first();
-      await page.locator('.auth-method-tabs button', { hasText: '手机验证码（暂未开放）' }).waitFor();
+      await page
+        .locator('.auth-method-tabs button', { hasText: '手机验证码（暂未开放）' })
+        .waitFor();
       assert.equal(await phoneTab.isDisabled(), true);
       assert.equal(await phoneTab.getAttribute('title'), '短信服务开通后即可使用');
       assert.equal(await page.locator('.auth-method-tabs button.active').textContent(), '邮箱密码');
@@ -358,25 +398,34 @@ const sizes = [
 
 /** Each mode the screen has, reached from a fresh screen. */
 const modes = [
-  ['login-email', (page) => page.locator('.auth-method-tabs button', { hasText: '邮箱密码' }).click()],
+  [
+    'login-email',
+    (page) => page.locator('.auth-method-tabs button', { hasText: '邮箱密码' }).click(),
+  ],
   ['login-phone', async () => undefined],
-  ['signup-email', async (page) => {
-    await page.locator('.auth-gate-tabs button', { hasText: '注册' }).click();
-    await page.locator('.auth-method-tabs button', { hasText: '邮箱密码' }).click();
-  }],
+  [
+    'signup-email',
+    async (page) => {
+      await page.locator('.auth-gate-tabs button', { hasText: '注册' }).click();
+      await page.locator('.auth-method-tabs button', { hasText: '邮箱密码' }).click();
+    },
+  ],
   ['signup-phone', (page) => page.locator('.auth-gate-tabs button', { hasText: '注册' }).click()],
-  ['reset-code-sent', async (page) => {
-    const email = uniqueEmail('shot');
-    await createAccount({ email });
-    await page.locator('.auth-method-tabs button', { hasText: '邮箱密码' }).click();
-    await page.getByRole('button', { name: '忘记密码？' }).click();
-    await emailField(page).fill(email);
-    await submit(page).click();
-    await page.locator('.auth-gate-message').waitFor();
-    await page.getByPlaceholder('输入 6 位验证码').fill('12345');
-    await submit(page).click();
-    await page.locator('.auth-gate-message', { hasText: '请输入 6 位邮箱验证码。' }).waitFor();
-  }],
+  [
+    'reset-code-sent',
+    async (page) => {
+      const email = uniqueEmail('shot');
+      await createAccount({ email });
+      await page.locator('.auth-method-tabs button', { hasText: '邮箱密码' }).click();
+      await page.getByRole('button', { name: '忘记密码？' }).click();
+      await emailField(page).fill(email);
+      await submit(page).click();
+      await page.locator('.auth-gate-message').waitFor();
+      await page.getByPlaceholder('输入 6 位验证码').fill('12345');
+      await submit(page).click();
+      await page.locator('.auth-gate-message', { hasText: '请输入 6 位邮箱验证码。' }).waitFor();
+    },
+  ],
 ];
 
 test('every mode fits or scrolls at each window size, with the card top and the submit button in reach', () =>
@@ -393,18 +442,32 @@ test('every mode fits or scrolls at each window size, with the card top and the 
 
         await submit(page).scrollIntoViewIfNeeded();
         const button = await submit(page).boundingBox();
-        assert.ok(button && button.y >= 0 && button.y + button.height <= height, `${name} ${width}x${height}: submit reachable`);
+        assert.ok(
+          button && button.y >= 0 && button.y + button.height <= height,
+          `${name} ${width}x${height}: submit reachable`,
+        );
         const onTop = await submit(page).evaluate((element) => {
           const box = element.getBoundingClientRect();
-          return document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2) === element;
+          return (
+            document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2) === element
+          );
         });
         assert.equal(onTop, true);
         if (name === 'reset-code-sent' && width === 1024) {
-          const scrolls = await page.locator('.auth-gate').evaluate((gate) => gate.scrollHeight > gate.clientHeight);
-          assert.equal(scrolls, true, 'at 1024 x 650 the reset card is taller than the window and scrolls');
+          const scrolls = await page
+            .locator('.auth-gate')
+            .evaluate((gate) => gate.scrollHeight > gate.clientHeight);
+          assert.equal(
+            scrolls,
+            true,
+            'at 1024 x 650 the reset card is taller than the window and scrolls',
+          );
           await page.locator('.auth-gate').evaluate((gate) => gate.scrollTo(0, gate.scrollHeight));
           const end = await page.locator('.auth-gate-card').boundingBox();
-          assert.ok(end && end.y + end.height <= height, 'the end of the card can be scrolled into view');
+          assert.ok(
+            end && end.y + end.height <= height,
+            'the end of the card can be scrolled into view',
+          );
           await page.screenshot({ path: join(shots, `${name}-${width}x${height}-scrolled.png`) });
           await submit(page).click();
           await expectMessage(page, '请输入 6 位邮箱验证码。');
@@ -417,7 +480,9 @@ test('every mode fits or scrolls at each window size, with the card top and the 
 function textLines(element) {
   const range = document.createRange();
   range.selectNodeContents(element);
-  return new Set([...range.getClientRects()].filter((box) => box.width > 0).map((box) => Math.round(box.top))).size;
+  return new Set(
+    [...range.getClientRects()].filter((box) => box.width > 0).map((box) => Math.round(box.top)),
+  ).size;
 }
 
 test('the method tabs and the options row read on one line, at their neighbours’ size, at every width', () =>
@@ -429,22 +494,41 @@ test('the method tabs and the options row read on one line, at their neighbours�
 
       await page.unroute('**/api/health');
       await page.route('**/api/health', (route) =>
-        route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ capabilities: { email: true, sms: false } }) }),
+        route.fulfill({
+          status: 200,
+          contentType: 'application/json',
+          body: JSON.stringify({ capabilities: { email: true, sms: false } }),
+        }),
       );
       await openSignIn(page);
-      const phoneTab = page.locator('.auth-method-tabs button', { hasText: '手机验证码（暂未开放）' });
-      assert.equal(await phoneTab.evaluate(textLines), 1, `${width}: the unavailable phone tab breaks`);
+      const phoneTab = page.locator('.auth-method-tabs button', {
+        hasText: '手机验证码（暂未开放）',
+      });
+      assert.equal(
+        await phoneTab.evaluate(textLines),
+        1,
+        `${width}: the unavailable phone tab breaks`,
+      );
 
       await page.unroute('**/api/health');
       await openSignIn(page);
       const hint = page.locator('.auth-phone-hint');
       assert.equal(await hint.textContent(), '首次验证将自动创建账号');
-      const hintSize = await hint.evaluate((element) => parseFloat(getComputedStyle(element).fontSize));
-      assert.ok(Math.abs(hintSize - small) < 0.01, `${width}: the phone hint is ${hintSize} px, not ${small}`);
+      const hintSize = await hint.evaluate((element) =>
+        parseFloat(getComputedStyle(element).fontSize),
+      );
+      assert.ok(
+        Math.abs(hintSize - small) < 0.01,
+        `${width}: the phone hint is ${hintSize} px, not ${small}`,
+      );
       await page.locator('.auth-method-tabs button', { hasText: '邮箱密码' }).click();
       const neighbours = await page
         .locator('.auth-options-row')
-        .evaluate((row) => [...row.querySelectorAll('label, button')].map((element) => parseFloat(getComputedStyle(element).fontSize)));
+        .evaluate((row) =>
+          [...row.querySelectorAll('label, button')].map((element) =>
+            parseFloat(getComputedStyle(element).fontSize),
+          ),
+        );
       assert.deepEqual(new Set(neighbours), new Set([hintSize]));
       await page.screenshot({ path: join(shots, `method-tabs-${width}x${height}.png`) });
     }

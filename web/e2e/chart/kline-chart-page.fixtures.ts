@@ -10,7 +10,7 @@ export function fixtureBars(): Bar[] {
     const mid = 11 + Math.sin(i / 9) * 0.6;
     const rising = i % 3 !== 0;
     bars.push({
-      date: `2023-${String(1 + Math.floor(i / 28) % 12).padStart(2, '0')}-${String((i % 28) + 1).padStart(2, '0')}`,
+      date: `2023-${String(1 + (Math.floor(i / 28) % 12)).padStart(2, '0')}-${String((i % 28) + 1).padStart(2, '0')}`,
       open: rising ? mid - 0.1 : mid + 0.1,
       close: rising ? mid + 0.1 : mid - 0.1,
       high: mid + 0.2,

@@ -26,7 +26,12 @@ declare global {
   }
 }
 
-const theme = { ...defaultThemeSettings, chartBackground: '#101418', upColor: '#ff2020', downColor: '#20ff20' };
+const theme = {
+  ...defaultThemeSettings,
+  chartBackground: '#101418',
+  upColor: '#ff2020',
+  downColor: '#20ff20',
+};
 const reports: Report[] = [];
 let currentAnnotations: ChartAnnotation[] = [];
 let currentProps: KLineChartProps | null = null;
@@ -58,7 +63,14 @@ function Page() {
       reports.push({ kind: 'add', type, points });
       setAnnotations((list) => [
         ...list,
-        { id: `a${list.length + 1}`, sessionId: 's1', type, color: '#3366ff', points, createdAt: new Date(0).toISOString() },
+        {
+          id: `a${list.length + 1}`,
+          sessionId: 's1',
+          type,
+          color: '#3366ff',
+          points,
+          createdAt: new Date(0).toISOString(),
+        },
       ]);
     },
     onDeleteAnnotation: (id) => {
@@ -85,7 +97,9 @@ window.kline = {
   layout: () => {
     const props = currentProps;
     if (props === null) throw new Error('not mounted');
-    const shown = Number(document.querySelector('.chart-shell')?.getAttribute('data-visible-count'));
+    const shown = Number(
+      document.querySelector('.chart-shell')?.getAttribute('data-visible-count'),
+    );
     return computeLayout({
       width: 967,
       height: 700,

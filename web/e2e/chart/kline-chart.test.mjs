@@ -60,7 +60,9 @@ function near(actual, expected, tolerance = 24) {
 }
 
 async function waitForFrame() {
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.evaluate(
+    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+  );
 }
 
 test('the shell reports period, indicators and counts; legends show the latest values', async () => {
@@ -69,12 +71,21 @@ test('the shell reports period, indicators and counts; legends show the latest v
   assert.equal(await shell().getAttribute('data-visible-count'), '115');
   assert.equal(await shell().getAttribute('data-bar-count'), '300');
   const ma = await page.locator('.ma-legend span').allTextContents();
-  assert.deepEqual(ma.map((t) => t.split(':')[0]), ['MA5', 'MA10', 'MA20', 'MA60']);
+  assert.deepEqual(
+    ma.map((t) => t.split(':')[0]),
+    ['MA5', 'MA10', 'MA20', 'MA60'],
+  );
   for (const text of ma) assert.match(text, /^MA\d+:\d+\.\d{2}$/);
   assert.match(await page.locator('.volume-legend').textContent(), /^VOLMA5:\d+MA10:\d+$/);
-  assert.match(await page.locator('.indicator-legend').textContent(), /^MACD\(12,26,9\)DIF:-?\d+\.\d{3}DEA:-?\d+\.\d{3}MACD:-?\d+\.\d{3}$/);
+  assert.match(
+    await page.locator('.indicator-legend').textContent(),
+    /^MACD\(12,26,9\)DIF:-?\d+\.\d{3}DEA:-?\d+\.\d{3}MACD:-?\d+\.\d{3}$/,
+  );
   await page.evaluate(() => window.kline.set({ indicators: ['KDJ', 'MACD'] }));
-  assert.deepEqual(await page.locator('.indicator-legend b').allTextContents(), ['MACD(12,26,9)', 'KDJ(9,3,3)']);
+  assert.deepEqual(await page.locator('.indicator-legend b').allTextContents(), [
+    'MACD(12,26,9)',
+    'KDJ(9,3,3)',
+  ]);
   await page.evaluate(() => window.kline.set({ indicators: ['MACD'] }));
 });
 
@@ -104,7 +115,10 @@ test('a drag with the trend tool reports the drawing; Delete removes it once sel
   assert.equal(reports.length, 1);
   assert.equal(reports[0].kind, 'add');
   assert.equal(reports[0].type, 'trend');
-  assert.deepEqual(reports[0].points.map((p) => p.barIndex), [200, 230]);
+  assert.deepEqual(
+    reports[0].points.map((p) => p.barIndex),
+    [200, 230],
+  );
   assert.ok(Math.abs(reports[0].points[0].price - 11.5) < 0.02);
   assert.ok(Math.abs(reports[0].points[1].price - 10.5) < 0.02);
   await waitForFrame();
@@ -115,7 +129,10 @@ test('a drag with the trend tool reports the drawing; Delete removes it once sel
   await page.evaluate(() => window.kline.set({ tool: 'cursor' }));
   await page.mouse.click(box.x + middle.x, box.y + middle.y);
   await page.keyboard.press('Delete');
-  const after = await page.evaluate(() => ({ reports: window.kline.reports, annotations: window.kline.annotations() }));
+  const after = await page.evaluate(() => ({
+    reports: window.kline.reports,
+    annotations: window.kline.annotations(),
+  }));
   assert.deepEqual(after.reports.at(-1), { kind: 'delete', id: 'a1' });
   assert.deepEqual(after.annotations, []);
   await waitForFrame();
@@ -147,9 +164,21 @@ test('double-clicking the MACD pane maximises it and a second double-click resto
 
 test('a change of the device pixel ratio resizes the backing store and keeps the colours', async () => {
   const cdp = await browser.context.newCDPSession(page);
-  await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 2, mobile: false });
-  await page.waitForFunction(() => document.querySelector('canvas.market-canvas')?.width === 1934, null, { timeout: deadline(5_000) });
-  assert.equal(await page.evaluate(() => document.querySelector('canvas.market-canvas').height), 1400);
+  await cdp.send('Emulation.setDeviceMetricsOverride', {
+    width: 1280,
+    height: 800,
+    deviceScaleFactor: 2,
+    mobile: false,
+  });
+  await page.waitForFunction(
+    () => document.querySelector('canvas.market-canvas')?.width === 1934,
+    null,
+    { timeout: deadline(5_000) },
+  );
+  assert.equal(
+    await page.evaluate(() => document.querySelector('canvas.market-canvas').height),
+    1400,
+  );
   await waitForFrame();
   // The 1 px wick covers whole device pixels under its centre; the hollow inside stays clear.
   const risingWick = await toScreen(297, 12.2);
@@ -168,7 +197,19 @@ test('a drawing being dragged lies under the position line, not over it', async 
     const l = window.kline.layout();
     return l.maxPrice - (200.5 / l.priceHeight) * (l.maxPrice - l.minPrice);
   });
-  await page.evaluate((p) => window.kline.set({ tool: 'rect', position: { longQuantity: 100, longAveragePrice: p, shortQuantity: 0, shortAveragePrice: 0 } }), price);
+  await page.evaluate(
+    (p) =>
+      window.kline.set({
+        tool: 'rect',
+        position: {
+          longQuantity: 100,
+          longAveragePrice: p,
+          shortQuantity: 0,
+          shortAveragePrice: 0,
+        },
+      }),
+    price,
+  );
   await waitForFrame();
   // The line is dashed 5 on, 4 off from the left edge: column 9k + 2 lies on a dash.
   const column = 9 * 40 + 2;
@@ -189,7 +230,8 @@ test('a crosshair move repaints only around the crosshair and leaves no trace wh
   const box = await page.locator('canvas.market-canvas').boundingBox();
   await page.mouse.move(box.x + box.width + 50, box.y + 20);
   await waitForFrame();
-  const column = async (x) => Promise.all(Array.from({ length: 12 }, (_, i) => pixel(x + 0.5, 100.5 + i)));
+  const column = async (x) =>
+    Promise.all(Array.from({ length: 12 }, (_, i) => pixel(x + 0.5, 100.5 + i)));
   const before = await column(300);
   await page.mouse.move(box.x + 300.5, box.y + 150);
   await waitForFrame();
@@ -211,7 +253,11 @@ test('a crosshair move repaints only around the crosshair and leaves no trace wh
   await waitForFrame();
   const { copiedArea, wholeCopies, store } = await page.evaluate(() => {
     const canvas = document.querySelector('canvas.market-canvas');
-    return { copiedArea: window.copiedArea, wholeCopies: window.wholeCopies, store: canvas.width * canvas.height };
+    return {
+      copiedArea: window.copiedArea,
+      wholeCopies: window.wholeCopies,
+      store: canvas.width * canvas.height,
+    };
   });
   assert.equal(wholeCopies, 0);
   assert.ok(copiedArea > 0 && copiedArea < store / 5, `copied ${copiedArea} of ${store} pixels`);

@@ -12,7 +12,13 @@ let browser;
 let page;
 const pageErrors = [];
 
-const colours = { muted: '#ff9900', text: '#66ccff', accent: '#ff66cc', down: '#20ff20', background: '#101418' };
+const colours = {
+  muted: '#ff9900',
+  text: '#66ccff',
+  accent: '#ff66cc',
+  down: '#20ff20',
+  background: '#101418',
+};
 /** The moving averages in a grey no text uses. */
 const averages = [5, 10, 20, 60].map((period) => ({ period, color: '#8080a0', visible: true }));
 
@@ -35,30 +41,47 @@ function bars(count, high) {
   return Array.from({ length: count }, (_, i) => {
     const h = high(i);
     const day = new Date(Date.UTC(2023, 0, 2) + i * 86_400_000).toISOString().slice(0, 10);
-    return { date: day, open: h - 0.15, close: h - 0.05, high: h, low: h - 0.2, volume: 10_000 + (i % 5) * 1_000 };
+    return {
+      date: day,
+      open: h - 0.15,
+      close: h - 0.05,
+      high: h,
+      low: h - 0.2,
+      volume: 10_000 + (i % 5) * 1_000,
+    };
   });
 }
 
 /** Shows these bars and trades with the texts' colours set apart, and waits for the frame. */
 async function show(props) {
-  await page.evaluate(({ props, colours, averages }) => {
-    const theme = {
-      chartBackground: colours.background,
-      upColor: '#ff2020',
-      downColor: colours.down,
-      mutedTextColor: colours.muted,
-      textColor: colours.text,
-      accentColor: colours.accent,
-    };
-    window.kline.set({ ...props, movingAverages: averages, themeSettings: { ...window.kline.theme, ...theme } });
-  }, { props, colours, averages });
+  await page.evaluate(
+    ({ props, colours, averages }) => {
+      const theme = {
+        chartBackground: colours.background,
+        upColor: '#ff2020',
+        downColor: colours.down,
+        mutedTextColor: colours.muted,
+        textColor: colours.text,
+        accentColor: colours.accent,
+      };
+      window.kline.set({
+        ...props,
+        movingAverages: averages,
+        themeSettings: { ...window.kline.theme, ...theme },
+      });
+    },
+    { props, colours, averages },
+  );
   await page.locator(`.chart-shell[data-bar-count="${props.bars.length}"]`).waitFor();
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.evaluate(
+    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+  );
 }
 
 const ink = (colour, region) => canvasInk(page, 'canvas.market-canvas', colour, region);
 
-const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+const overlaps = (a, b) =>
+  a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 
 /** The layout the chart draws at, and the screen position of a display bar and a price. */
 async function layout() {
@@ -78,26 +101,52 @@ test('the top price of the grid lies wholly inside the canvas', async () => {
 test('"上市" under the first bar of the listing lies wholly inside the canvas', async () => {
   await show({ bars: bars(60, (i) => 10 + i * 0.01), trades: [], blindStartIndex: 30 });
   const l = await layout();
-  const mark = await ink(colours.accent, { left: 0, top: 0, right: l.plotWidth / 2, bottom: l.priceHeight });
+  const mark = await ink(colours.accent, {
+    left: 0,
+    top: 0,
+    right: l.plotWidth / 2,
+    bottom: l.priceHeight,
+  });
   assert.ok(mark !== null, 'the listing mark is drawn');
-  assert.ok(mark.left >= 1, `the listing mark runs off the canvas's left edge: ink from ${mark.left}`);
+  assert.ok(
+    mark.left >= 1,
+    `the listing mark runs off the canvas's left edge: ink from ${mark.left}`,
+  );
   assert.ok(mark.bottom <= l.priceHeight, 'the listing mark stays in the price pane');
 });
 
 test('the highest price of the view is not written under the moving-average legend', async () => {
   // One tall bar under the legend's middle.
-  await show({ bars: bars(60, (i) => (i === 16 ? 11 : 10 + (i % 4) * 0.02)), trades: [], blindStartIndex: 59 });
+  await show({
+    bars: bars(60, (i) => (i === 16 ? 11 : 10 + (i % 4) * 0.02)),
+    trades: [],
+    blindStartIndex: 59,
+  });
   const l = await layout();
   const legend = await page.evaluate(() => {
     const canvas = document.querySelector('canvas.market-canvas').getBoundingClientRect();
     const r = document.querySelector('.ma-legend').getBoundingClientRect();
-    return { left: r.left - canvas.left, top: r.top - canvas.top, right: r.right - canvas.left, bottom: r.bottom - canvas.top };
+    return {
+      left: r.left - canvas.left,
+      top: r.top - canvas.top,
+      right: r.right - canvas.left,
+      bottom: r.bottom - canvas.top,
+    };
   });
   const x = xOf(l, 16);
   assert.ok(legend.left < x - 58 && x < legend.right, 'the tall bar stands under the legend');
-  const near = await ink(colours.text, { left: x - 90, top: 0, right: x + 90, bottom: yOf(l, 11) + 40 });
+  const near = await ink(colours.text, {
+    left: x - 90,
+    top: 0,
+    right: x + 90,
+    bottom: yOf(l, 11) + 40,
+  });
   assert.ok(near !== null, 'the highest price is drawn');
-  assert.equal(await ink(colours.text, legend), null, 'the highest price is written under the legend');
+  assert.equal(
+    await ink(colours.text, legend),
+    null,
+    'the highest price is written under the legend',
+  );
 });
 
 /** The box of a trade's triangle: 10 px wide, its tip 5 px off the bar, 11 px tall. */
@@ -105,7 +154,12 @@ function markerBox(l, trade, bar) {
   const x = xOf(l, trade.barIndex);
   const buying = trade.action === 'BUY';
   const tip = buying ? yOf(l, bar.low) + 5 : yOf(l, bar.high) - 5;
-  return { left: x - 5, right: x + 5, top: buying ? tip : tip - 11, bottom: buying ? tip + 11 : tip };
+  return {
+    left: x - 5,
+    right: x + 5,
+    top: buying ? tip : tip - 11,
+    bottom: buying ? tip + 11 : tip,
+  };
 }
 
 for (const [what, high, trades, region] of [
@@ -131,9 +185,15 @@ for (const [what, high, trades, region] of [
     assert.ok(text !== null, 'the price is drawn');
     for (const trade of trades) {
       const marker = markerBox(l, trade, shown[trade.barIndex]);
-      assert.ok(!overlaps(text, marker), `the price ${JSON.stringify(text)} lies under a marker ${JSON.stringify(marker)}`);
+      assert.ok(
+        !overlaps(text, marker),
+        `the price ${JSON.stringify(text)} lies under a marker ${JSON.stringify(marker)}`,
+      );
     }
-    assert.ok(text.left >= 0 && text.top >= 0 && text.bottom <= l.priceHeight, 'the price stays in the price pane');
+    assert.ok(
+      text.left >= 0 && text.top >= 0 && text.bottom <= l.priceHeight,
+      'the price stays in the price pane',
+    );
   });
 }
 

@@ -7,7 +7,10 @@ import { createAccount, deadline } from '../harness.mjs';
  * so the journey does not depend on the sign-in screen. With `clock`, the page's timers run on the
  * browser's controllable clock.
  */
-export async function signedInPage(frontEnd, { viewport = { width: 1440, height: 860 }, clock = false } = {}) {
+export async function signedInPage(
+  frontEnd,
+  { viewport = { width: 1440, height: 860 }, clock = false } = {},
+) {
   const { token, user } = await createAccount();
   const page = await frontEnd.context.newPage();
   await page.setViewportSize(viewport);
@@ -58,5 +61,7 @@ export function barLabel(page) {
 }
 
 export async function nextFrame(page) {
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.evaluate(
+    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+  );
 }

@@ -4,7 +4,14 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { deadline, serviceUrl, startFrontEnd } from '../harness.mjs';
-import { barLabel, finishedRecord, nextFrame, resumeFirstTraining, signedInPage, startDefaultTraining } from './daily-journey.mjs';
+import {
+  barLabel,
+  finishedRecord,
+  nextFrame,
+  resumeFirstTraining,
+  signedInPage,
+  startDefaultTraining,
+} from './daily-journey.mjs';
 
 let frontEnd;
 
@@ -21,7 +28,9 @@ const tradeRows = (page) => page.locator('.trade-list > div:not(.trade-list-head
 
 /** Waits until the header counts bar `n` of the training. */
 async function atBar(page, n) {
-  await page.locator('.blind-symbol span', { hasText: new RegExp(`^第 ${n} 根$`) }).waitFor({ timeout: deadline(10_000) });
+  await page
+    .locator('.blind-symbol span', { hasText: new RegExp(`^第 ${n} 根$`) })
+    .waitFor({ timeout: deadline(10_000) });
 }
 
 async function currentBar(page) {
@@ -34,7 +43,9 @@ async function pixel(page, x, y) {
     ([px, py]) => {
       const canvas = document.querySelector('canvas.market-canvas');
       const ratio = canvas.width / canvas.clientWidth;
-      const [r, g, b] = canvas.getContext('2d').getImageData(Math.floor(px * ratio), Math.floor(py * ratio), 1, 1).data;
+      const [r, g, b] = canvas
+        .getContext('2d')
+        .getImageData(Math.floor(px * ratio), Math.floor(py * ratio), 1, 1).data;
       return [r, g, b];
     },
     [x, y],
@@ -48,7 +59,11 @@ async function storedTraining(page) {
   const until = Date.now() + deadline(10_000);
   for (;;) {
     const training = await page.evaluate(async () => {
-      const request = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
+      const request = (r) =>
+        new Promise((resolve, reject) => {
+          r.onsuccess = () => resolve(r.result);
+          r.onerror = () => reject(r.error);
+        });
       const db = await request(indexedDB.open('kobrel-state'));
       try {
         const [value] = await request(db.transaction('sessions').objectStore('sessions').getAll());
@@ -66,9 +81,16 @@ async function storedTraining(page) {
 /** The daily bars the training was made from, as the service gave them to the page. */
 async function trainingBars(page, training) {
   const token = await page.evaluate(() => localStorage.getItem('kobrel-token'));
-  const query = new URLSearchParams([['code', training.instrumentCode], ['period', 'day'], ['start', '1990-12-19'],
-    ['end', new Date().toISOString().slice(0, 10)], ['adjust', 'forward']]);
-  const reply = await fetch(`${serviceUrl()}/api/market/bars?${query}`, { headers: { Authorization: `Bearer ${token}` } });
+  const query = new URLSearchParams([
+    ['code', training.instrumentCode],
+    ['period', 'day'],
+    ['start', '1990-12-19'],
+    ['end', new Date().toISOString().slice(0, 10)],
+    ['adjust', 'forward'],
+  ]);
+  const reply = await fetch(`${serviceUrl()}/api/market/bars?${query}`, {
+    headers: { Authorization: `Bearer ${token}` },
+  });
   assert.equal(reply.status, 200);
   const { bars } = await reply.json();
   assert.equal(bars[0].date.slice(0, 10), training.historyStartDate, 'the bars the page was given');
@@ -104,7 +126,10 @@ test('a double-blind training: steps by key and button, T+1, take-profit, a draw
   await atBar(page, 5);
   await page.getByRole('button', { name: '卖出 100 股' }).click();
   await toast(page).filter({ hasText: '委托已成交' }).waitFor();
-  assert.deepEqual(await tradeRows(page).locator('span:nth-child(2)').allTextContents(), ['卖出', '买入']);
+  assert.deepEqual(await tradeRows(page).locator('span:nth-child(2)').allTextContents(), [
+    '卖出',
+    '买入',
+  ]);
 
   // A take-profit a hair above the fill: the next higher close sells by itself. Bought where the
   // history (which the trainee does not see) has a higher close next, so that there is one to come.
@@ -126,8 +151,14 @@ test('a double-blind training: steps by key and button, T+1, take-profit, a draw
   await page.keyboard.press('Space');
   await atBar(page, at + 1);
   await tradeRows(page).nth(3).waitFor();
-  assert.deepEqual(await tradeRows(page).locator('span:nth-child(2)').first().textContent(), '卖出');
-  assert.equal(await page.locator('.position-grid span', { hasText: '现持有数' }).locator('b').textContent(), '0');
+  assert.deepEqual(
+    await tradeRows(page).locator('span:nth-child(2)').first().textContent(),
+    '卖出',
+  );
+  assert.equal(
+    await page.locator('.position-grid span', { hasText: '现持有数' }).locator('b').textContent(),
+    '0',
+  );
 
   // A trend line in blue, then undone.
   await page.getByTitle('趋势线').click();
@@ -175,7 +206,9 @@ test('period switches keep the chart and the previous period on screen while a m
   const { page, errors } = await signedInPage(frontEnd);
   await page.addInitScript(() => {
     window.longTasks = [];
-    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((entry) => Math.round(entry.duration)))).observe({ type: 'longtask' });
+    new PerformanceObserver((list) =>
+      window.longTasks.push(...list.getEntries().map((entry) => Math.round(entry.duration))),
+    ).observe({ type: 'longtask' });
   });
   await page.reload();
   await startDefaultTraining(page);
@@ -184,7 +217,9 @@ test('period switches keep the chart and the previous period on screen while a m
   await page.evaluate(() => window.longTasks.splice(0));
   const switchTo = async (label, period) => {
     await page.getByRole('button', { name: label, exact: true }).click();
-    await page.locator(`.chart-shell[data-period="${period}"]:not([data-pending-period])`).waitFor({ timeout: deadline(60_000) });
+    await page
+      .locator(`.chart-shell[data-period="${period}"]:not([data-pending-period])`)
+      .waitFor({ timeout: deadline(60_000) });
     await page.locator('.period-tabs button.busy').waitFor({ state: 'detached' });
     return page.evaluate(() => window.longTasks.splice(0));
   };
@@ -192,7 +227,10 @@ test('period switches keep the chart and the previous period on screen while a m
   await page.getByRole('button', { name: '5分', exact: true }).click();
   // The first minute period over hundreds of days is prepared in idle time: the tab says so and
   // the daily bars stay on screen meanwhile.
-  assert.equal(await page.getByRole('button', { name: '5分', exact: true }).getAttribute('class'), 'active busy');
+  assert.equal(
+    await page.getByRole('button', { name: '5分', exact: true }).getAttribute('class'),
+    'active busy',
+  );
   assert.equal(await shell.getAttribute('data-period'), 'day');
   const tasks = { minute5: await switchTo('5分', 'minute5') };
   assert.equal(Number(await shell.getAttribute('data-bar-count')), bars * 48);
@@ -202,7 +240,9 @@ test('period switches keep the chart and the previous period on screen while a m
   assert.equal(Number(await shell.getAttribute('data-bar-count')), bars);
   assert.ok(await canvas.evaluate((element) => element.isConnected), 'the same canvas throughout');
   // Times are not asserted here: the bench prints them. The journey reports what it saw.
-  t.diagnostic(`long tasks (ms) during the switches over ${bars} daily bars: ${JSON.stringify(tasks)}`);
+  t.diagnostic(
+    `long tasks (ms) during the switches over ${bars} daily bars: ${JSON.stringify(tasks)}`,
+  );
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -219,7 +259,12 @@ test('autoplay runs to the end: the completion dialog, review, and the record fi
   for (let i = 0; i < 400 && !(await dialog.isVisible()); i += 1) {
     const before = await barLabel(page);
     await page.clock.runFor(300);
-    await page.waitForFunction((text) => document.querySelector('.blind-symbol span')?.textContent !== text || document.querySelector('[role="dialog"]') !== null, before);
+    await page.waitForFunction(
+      (text) =>
+        document.querySelector('.blind-symbol span')?.textContent !== text ||
+        document.querySelector('[role="dialog"]') !== null,
+      before,
+    );
   }
   await dialog.waitFor();
   assert.match(await dialog.textContent(), /训练完成.* · \d{4}-\d{2}-\d{2} 至 \d{4}-\d{2}-\d{2}/);
@@ -263,7 +308,8 @@ test('keys and number fields as a trainee uses them: held Space, a focused toggl
   const retype = async (field, text) => {
     await field.click();
     await field.press('End');
-    for (let left = (await field.inputValue()).length; left > 0; left -= 1) await field.press('Backspace');
+    for (let left = (await field.inputValue()).length; left > 0; left -= 1)
+      await field.press('Backspace');
     assert.equal(await field.inputValue(), '', 'the bound came back into the cleared field');
     await field.pressSequentially(text);
   };

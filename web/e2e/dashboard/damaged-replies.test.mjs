@@ -27,7 +27,9 @@ before(async () => {
   await page.locator('main.training-screen').waitFor({ timeout: deadline(60_000) });
   await page.reload();
   await page.locator('main.dashboard').waitFor({ timeout: deadline(20_000) });
-  await recordRows().first().waitFor({ timeout: deadline(20_000) });
+  await recordRows()
+    .first()
+    .waitFor({ timeout: deadline(20_000) });
 });
 
 after(async () => {
@@ -44,7 +46,9 @@ async function damageBarsReplies() {
         'access-control-allow-origin': previewOrigin,
         vary: 'Origin',
       },
-      body: JSON.stringify({ bars: [{ date: null, open: 10, high: 10, low: 10, close: 10, volume: 100 }, null] }),
+      body: JSON.stringify({
+        bars: [{ date: null, open: 10, high: 10, low: 10, close: 10, volume: 100 }, null],
+      }),
     }),
   );
 }
@@ -72,7 +76,9 @@ test('a damaged bars reply is told in an alert, and the dashboard and the record
 
   const onResume = await alertOf(() => recordRows().first().click());
   assert.equal(onResume, damagedMessage);
-  const onStart = await alertOf(() => page.locator('.setup-pane').getByRole('button', { name: '开始训练' }).click());
+  const onStart = await alertOf(() =>
+    page.locator('.setup-pane').getByRole('button', { name: '开始训练' }).click(),
+  );
   assert.equal(onStart, damagedMessage);
 
   await page.locator('main.dashboard').waitFor();
@@ -87,7 +93,9 @@ test('a damaged bars reply is told in an alert, and the dashboard and the record
   await page.unroute('**/api/market/bars?**');
   await page.reload();
   await page.locator('main.dashboard').waitFor({ timeout: deadline(20_000) });
-  await recordRows().first().waitFor({ timeout: deadline(20_000) });
+  await recordRows()
+    .first()
+    .waitFor({ timeout: deadline(20_000) });
   assert.deepEqual(await recordTexts(), before);
   await recordRows().first().click();
   await page.locator('main.training-screen').waitFor({ timeout: deadline(60_000) });

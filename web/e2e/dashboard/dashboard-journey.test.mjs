@@ -34,13 +34,17 @@ after(async () => {
 
 /** A listed, non-ST instrument with years of history. */
 function seasonedInstrument(skip = 0) {
-  const found = instruments.filter((item) => item.status === 'listed' && item.listedDate < '2010-01-01' && !/^\*?st/i.test(item.name));
+  const found = instruments.filter(
+    (item) =>
+      item.status === 'listed' && item.listedDate < '2010-01-01' && !/^\*?st/i.test(item.name),
+  );
   return found[skip];
 }
 
 const settingsButton = () => page.getByTitle('设置与个人中心');
 const recordRows = () => page.locator('.record-item');
-const recordTab = (name) => page.locator('.record-category-tabs').getByRole('button', { name, exact: true });
+const recordTab = (name) =>
+  page.locator('.record-category-tabs').getByRole('button', { name, exact: true });
 
 /** Waits for the training screen (a start that fails says so in an alert instead), then reloads. */
 async function leaveTraining(screen) {
@@ -48,7 +52,13 @@ async function leaveTraining(screen) {
     (dialog) => dialog.message(),
     () => null,
   );
-  const failure = await Promise.race([page.locator(screen).waitFor({ timeout: deadline(60_000) }).then(() => null), alert]);
+  const failure = await Promise.race([
+    page
+      .locator(screen)
+      .waitFor({ timeout: deadline(60_000) })
+      .then(() => null),
+    alert,
+  ]);
   if (failure !== null) throw new Error(`the start failed: ${failure}`);
   await page.reload();
   await page.locator('main.dashboard').waitFor({ timeout: deadline(20_000) });
@@ -57,7 +67,9 @@ async function leaveTraining(screen) {
 test('the profile menu shows the account and the size of the instrument list', async () => {
   await settingsButton().click();
   const popover = page.locator('.profile-popover');
-  await popover.locator('.profile-info span', { hasText: `联网行情 ${instruments.length} 只` }).waitFor({ timeout: deadline(20_000) });
+  await popover
+    .locator('.profile-info span', { hasText: `联网行情 ${instruments.length} 只` })
+    .waitFor({ timeout: deadline(20_000) });
   assert.equal(await popover.locator('.profile-head strong').textContent(), '复盘学员');
   assert.equal(await popover.locator('.profile-info span').first().textContent(), account.email);
   await screenshot(page, 'profile-menu-1440');
@@ -73,7 +85,9 @@ test('feedback reaches the service and the dialog says so', async () => {
   await dialog.locator('textarea').fill('日线在除权日附近出现跳空，请核对复权数据。');
   await screenshot(page, 'feedback-dialog-1440');
   await dialog.getByRole('button', { name: '提交反馈' }).click();
-  await dialog.locator('.feedback-dialog-foot span.success', { hasText: '提交成功，感谢你的反馈。' }).waitFor();
+  await dialog
+    .locator('.feedback-dialog-foot span.success', { hasText: '提交成功，感谢你的反馈。' })
+    .waitFor();
   assert.equal(await dialog.locator('textarea').inputValue(), '');
   await dialog.getByRole('button', { name: '取消' }).click();
   assert.equal(await page.locator('.feedback-overlay').count(), 0);
@@ -84,11 +98,17 @@ test('a double-blind training on a specified stock over a range picked in the ca
   const pane = page.locator('.setup-pane');
   await pane.getByLabel('指定日期范围').check();
 
-  await pane.locator('.calendar-date-field', { hasText: '开始' }).locator('.calendar-date-trigger').click();
+  await pane
+    .locator('.calendar-date-field', { hasText: '开始' })
+    .locator('.calendar-date-trigger')
+    .click();
   await page.getByLabel('开始年份').selectOption('2021');
   await page.getByLabel('开始月份').selectOption('3');
   await page.locator('.calendar-popover').getByRole('button', { name: '8', exact: true }).click();
-  await pane.locator('.calendar-date-field', { hasText: '结束' }).locator('.calendar-date-trigger').click();
+  await pane
+    .locator('.calendar-date-field', { hasText: '结束' })
+    .locator('.calendar-date-trigger')
+    .click();
   await page.getByLabel('结束年份').selectOption('2022');
   await page.getByLabel('结束月份').selectOption('6');
   await screenshot(page, 'calendar-open-1440');
@@ -98,7 +118,11 @@ test('a double-blind training on a specified stock over a range picked in the ca
 
   await pane.getByLabel('指定股票', { exact: true }).check();
   await pane.getByLabel('指定股票代码或名称').fill(stock.code);
-  await pane.locator('.instrument-search small.matched', { hasText: `已选择：${stock.name}（${stock.code}）` }).waitFor();
+  await pane
+    .locator('.instrument-search small.matched', {
+      hasText: `已选择：${stock.name}（${stock.code}）`,
+    })
+    .waitFor();
   await pane.getByRole('button', { name: '开始训练' }).click();
   await leaveTraining('main.training-screen');
 
@@ -112,7 +136,10 @@ test('a double-blind training on a specified stock over a range picked in the ca
 
   await recordRows().first().getByRole('button', { name: '删除' }).click();
   const confirm = page.getByRole('dialog', { name: '删除训练记录' });
-  assert.match(await confirm.locator('p').textContent(), new RegExp(`^确认删除${stock.name}（\\d{4}-\\d{2}-\\d{2}）？$`));
+  assert.match(
+    await confirm.locator('p').textContent(),
+    new RegExp(`^确认删除${stock.name}（\\d{4}-\\d{2}-\\d{2}）？$`),
+  );
   await screenshot(page, 'delete-dialog-1440');
   await confirm.getByRole('button', { name: '确认删除' }).click();
   await page.locator('.empty-records', { hasText: '还没有训练记录' }).waitFor();
@@ -134,7 +161,10 @@ test('an intraday training from its dialog', async () => {
   assert.equal(await recordRows().count(), 1);
   const cells = await recordRows().first().locator(':scope > span').allTextContents();
   assert.deepEqual([cells[1], cells[2]], [stock.name, '1 天']);
-  assert.equal(await page.locator('.intraday-entry-card:not(.limit-up-entry-card) .secondary').textContent(), '继续训练');
+  assert.equal(
+    await page.locator('.intraday-entry-card:not(.limit-up-entry-card) .secondary').textContent(),
+    '继续训练',
+  );
 });
 
 test('an intraday start after the last minute day names the minute days the service holds', async () => {
@@ -142,10 +172,14 @@ test('an intraday start after the last minute day names the minute days the serv
   // A market whose minute history ends the day before the chosen start.
   let cutoff = null;
   await page.route('**/api/market/bars?*', async (route) => {
-    if (cutoff === null || new URL(route.request().url()).searchParams.get('period') !== 'minute1') return route.continue();
+    if (cutoff === null || new URL(route.request().url()).searchParams.get('period') !== 'minute1')
+      return route.continue();
     const response = await route.fetch();
     const body = await response.json();
-    await route.fulfill({ response, json: { ...body, bars: body.bars.filter((bar) => bar.date.slice(0, 10) < cutoff) } });
+    await route.fulfill({
+      response,
+      json: { ...body, bars: body.bars.filter((bar) => bar.date.slice(0, 10) < cutoff) },
+    });
   });
   try {
     await page.getByRole('button', { name: '新建分时训练' }).click();
@@ -154,16 +188,22 @@ test('an intraday start after the last minute day names the minute days the serv
     await dialog.getByLabel('指定股票', { exact: true }).check();
     await dialog.getByLabel('指定股票代码或名称').fill(`${stock.code} ${stock.name}`);
     await dialog.getByLabel('指定开始日期').check();
-    const [year, month, day] = (await dialog.locator('.calendar-date-trigger strong').textContent()).match(/\d+/g);
+    const [year, month, day] = (
+      await dialog.locator('.calendar-date-trigger strong').textContent()
+    ).match(/\d+/g);
     cutoff = `${year}-${month.padStart(2, '0')}-${day.padStart(2, '0')}`;
     const alert = page.waitForEvent('dialog', { timeout: deadline(60_000) });
     await dialog.getByRole('button', { name: '开始分时训练' }).click();
     const message = (await alert).message();
-    const range = message.match(/^当前分钟行情支持(\d{4}-\d{2}-\d{2})至(\d{4}-\d{2}-\d{2})，请调整开始日期$/);
+    const range = message.match(
+      /^当前分钟行情支持(\d{4}-\d{2}-\d{2})至(\d{4}-\d{2}-\d{2})，请调整开始日期$/,
+    );
     assert.ok(range, message);
     assert.ok(range[1] <= range[2] && range[2] < cutoff, message);
     // The one alert was the start's answer; nothing was stored.
-    assert.deepEqual(problems.splice(problems.indexOf(`alert: ${message}`), 1), [`alert: ${message}`]);
+    assert.deepEqual(problems.splice(problems.indexOf(`alert: ${message}`), 1), [
+      `alert: ${message}`,
+    ]);
     await recordTab('分时训练').click();
     assert.equal(await recordRows().count(), 1);
   } finally {

@@ -52,16 +52,16 @@ for (const size of sizes) {
     assert.ok(layout.tableHeight >= 260, `records table ${layout.tableHeight} px`);
     assert.ok(layout.rowsInsideTable, 'a record row is cut off');
     assert.equal(layout.rows.length, 9);
-    assert.deepEqual(layout.rows.filter(([, reached]) => !reached), []);
     assert.deepEqual(
-      layout.buttons,
-      [
-        ['查看复盘', true],
-        ['新建分时训练', true],
-        ['继续训练', true],
-        ['新建涨停板训练', true],
-      ],
+      layout.rows.filter(([, reached]) => !reached),
+      [],
     );
+    assert.deepEqual(layout.buttons, [
+      ['查看复盘', true],
+      ['新建分时训练', true],
+      ['继续训练', true],
+      ['新建涨停板训练', true],
+    ]);
     assert.equal(layout.startButton, true);
     assert.deepEqual(layout.pageScroll, [0, 0]);
     assert.deepEqual(problems, []);
@@ -87,7 +87,11 @@ test('the grid and the entry cards switch exactly at their breakpoints', async (
 async function assertReachable(selector, count) {
   const found = await page.evaluate(reachableElements, selector);
   assert.equal(found.length, count, `${selector}: ${JSON.stringify(found)}`);
-  assert.deepEqual(found.filter((entry) => !entry.reached), [], selector);
+  assert.deepEqual(
+    found.filter((entry) => !entry.reached),
+    [],
+    selector,
+  );
 }
 
 for (const size of sizes) {
@@ -118,7 +122,10 @@ for (const size of sizes) {
     const pane = page.locator('.setup-pane');
     await pane.getByLabel('指定日期范围').check();
     for (const label of ['开始', '结束']) {
-      await pane.locator('.calendar-date-field', { hasText: label }).locator('.calendar-date-trigger').click();
+      await pane
+        .locator('.calendar-date-field', { hasText: label })
+        .locator('.calendar-date-trigger')
+        .click();
       await assertReachable('.calendar-popover', 1);
       await assertReachable('.calendar-popover-foot button', 2);
       await screenshot(page, name(`calendar-${label === '开始' ? 'start' : 'end'}`));
@@ -157,15 +164,23 @@ function dateFieldFits() {
     range.selectNodeContents(element);
     return range.getBoundingClientRect().right;
   };
-  const fields = [...document.querySelectorAll('.setup-pane .date-range-picker .calendar-date-trigger')].map((trigger) => {
-    const inner = trigger.getBoundingClientRect().right - parseFloat(getComputedStyle(trigger).borderRightWidth);
-    return { text: trigger.textContent, overflow: Math.round((textRight(trigger.querySelector('strong')) - inner) * 10) / 10 };
+  const fields = [
+    ...document.querySelectorAll('.setup-pane .date-range-picker .calendar-date-trigger'),
+  ].map((trigger) => {
+    const inner =
+      trigger.getBoundingClientRect().right -
+      parseFloat(getComputedStyle(trigger).borderRightWidth);
+    return {
+      text: trigger.textContent,
+      overflow: Math.round((textRight(trigger.querySelector('strong')) - inner) * 10) / 10,
+    };
   });
   const context = document.createElement('canvas').getContext('2d');
   const selects = [...document.querySelectorAll('.calendar-popover select')].map((select) => {
     const style = getComputedStyle(select);
     context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
-    const room = select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const room =
+      select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
     const text = select.selectedOptions[0]?.text ?? '';
     return { text, overflow: Math.round((context.measureText(text).width - room) * 10) / 10 };
   });
@@ -179,11 +194,22 @@ test('from 1650 px to 1920 px the setup pane’s dates and the calendar’s year
   await pane.getByLabel('指定日期范围').check();
   for (let width = 1650; width <= 1920; width += 30) {
     await page.setViewportSize({ width: Math.min(width, 1920), height: 900 });
-    await pane.locator('.calendar-date-field', { hasText: '开始' }).locator('.calendar-date-trigger').click();
+    await pane
+      .locator('.calendar-date-field', { hasText: '开始' })
+      .locator('.calendar-date-trigger')
+      .click();
     const fits = await page.evaluate(dateFieldFits);
     assert.equal(fits.fields.length, 2);
-    assert.deepEqual(fits.fields.filter((field) => field.overflow > 0), [], `${width}: ${JSON.stringify(fits)}`);
-    assert.deepEqual(fits.selects.filter((select) => select.overflow > 0), [], `${width}: ${JSON.stringify(fits)}`);
+    assert.deepEqual(
+      fits.fields.filter((field) => field.overflow > 0),
+      [],
+      `${width}: ${JSON.stringify(fits)}`,
+    );
+    assert.deepEqual(
+      fits.selects.filter((select) => select.overflow > 0),
+      [],
+      `${width}: ${JSON.stringify(fits)}`,
+    );
     await screenshot(page, `setup-dates-${width}`);
     await page.keyboard.press('Escape');
   }
@@ -194,13 +220,18 @@ test('below 980 × 620 the clipped page moves neither for a script nor for the f
   await page.setViewportSize({ width: 900, height: 560 });
   await openDashboard(page, frontEnd.url);
   const offsets = () =>
-    page.evaluate(() => [window.scrollX, window.scrollY, ...['html', 'body', '#root'].flatMap((selector) => {
-      const element = document.querySelector(selector);
-      return [element.scrollLeft, element.scrollTop];
-    })]);
+    page.evaluate(() => [
+      window.scrollX,
+      window.scrollY,
+      ...['html', 'body', '#root'].flatMap((selector) => {
+        const element = document.querySelector(selector);
+        return [element.scrollLeft, element.scrollTop];
+      }),
+    ]);
   await page.evaluate(() => {
     window.scrollTo(200, 200);
-    for (const selector of ['html', 'body', '#root']) document.querySelector(selector).scrollTo(200, 200);
+    for (const selector of ['html', 'body', '#root'])
+      document.querySelector(selector).scrollTo(200, 200);
   });
   assert.deepEqual(await offsets(), [0, 0, 0, 0, 0, 0, 0, 0]);
   // The start button lies in the clipped strip at the right edge.

@@ -41,7 +41,10 @@ export function collectProblems(page) {
 /** Stores a document of real sessions through the app's own store (see pages/seed-records.ts). */
 export async function seedRecords(page, url, query = 'daily=12&intraday=3&limitUp=3') {
   await page.goto(url(`/e2e/dashboard/pages/seed-records.html?${query}`));
-  const text = await page.locator('#result').filter({ hasText: /\S/ }).textContent({ timeout: deadline(30_000) });
+  const text = await page
+    .locator('#result')
+    .filter({ hasText: /\S/ })
+    .textContent({ timeout: deadline(30_000) });
   const outcome = JSON.parse(text ?? '');
   if (!outcome.ok) throw new Error(outcome.error);
   return outcome.result;
@@ -66,7 +69,11 @@ export function measureDashboard() {
   const reachable = (element) => {
     element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
     const rect = box(element);
-    const inside = rect.top >= 0 && rect.left >= 0 && rect.bottom <= window.innerHeight && rect.right <= window.innerWidth;
+    const inside =
+      rect.top >= 0 &&
+      rect.left >= 0 &&
+      rect.bottom <= window.innerHeight &&
+      rect.right <= window.innerWidth;
     const hit = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
     return inside && hit !== null && (hit === element || element.contains(hit));
   };
@@ -76,14 +83,21 @@ export function measureDashboard() {
   const rows = [...document.querySelectorAll('.record-item')];
   return {
     viewport: [window.innerWidth, window.innerHeight],
-    columns: getComputedStyle(grid).gridTemplateColumns.split(' ').map((width) => Math.round(parseFloat(width))),
+    columns: getComputedStyle(grid)
+      .gridTemplateColumns.split(' ')
+      .map((width) => Math.round(parseFloat(width))),
     historyWidth: Math.round(box(document.querySelector('.history-pane')).width),
     setupWidth: Math.round(box(document.querySelector('.setup-pane')).width),
-    cardHeights: [...document.querySelectorAll('.intraday-entry-card')].map((card) => Math.round(box(card).height)),
+    cardHeights: [...document.querySelectorAll('.intraday-entry-card')].map((card) =>
+      Math.round(box(card).height),
+    ),
     analyticsHeight: Math.round(box(document.querySelector('.analytics-card')).height),
     tableHeight: Math.round(box(table).height),
     rowsInsideTable: rows.every((row) => box(row).bottom <= box(table).bottom + 0.5),
-    buttons: [...document.querySelectorAll('.intraday-entry-actions button')].map((button) => [label(button), reachable(button)]),
+    buttons: [...document.querySelectorAll('.intraday-entry-actions button')].map((button) => [
+      label(button),
+      reachable(button),
+    ]),
     rows: rows.map((row) => [row.dataset.sessionId, reachable(row)]),
     startButton: reachable(document.querySelector('.start-button')),
     pageScroll: [document.documentElement.scrollTop, document.documentElement.scrollLeft],
@@ -98,8 +112,15 @@ export function reachableElements(selector) {
   return [...document.querySelectorAll(selector)].map((element) => {
     element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
     const rect = element.getBoundingClientRect();
-    const inside = rect.top >= 0 && rect.left >= 0 && rect.bottom <= window.innerHeight && rect.right <= window.innerWidth;
+    const inside =
+      rect.top >= 0 &&
+      rect.left >= 0 &&
+      rect.bottom <= window.innerHeight &&
+      rect.right <= window.innerWidth;
     const hit = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
-    return { text: element.textContent.trim(), reached: inside && hit !== null && (hit === element || element.contains(hit)) };
+    return {
+      text: element.textContent.trim(),
+      reached: inside && hit !== null && (hit === element || element.contains(hit)),
+    };
   });
 }

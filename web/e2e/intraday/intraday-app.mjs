@@ -51,7 +51,10 @@ export function seedTraining(page, app, query) {
 
 /** Stores a training the journey made itself as the document's only record; answers as `seedTraining`. */
 export async function storeTraining(page, app, session) {
-  await page.evaluate((json) => sessionStorage.setItem('seed-session', json), JSON.stringify(session));
+  await page.evaluate(
+    (json) => sessionStorage.setItem('seed-session', json),
+    JSON.stringify(session),
+  );
   return runSeedPage(page, app, { action: 'store' });
 }
 
@@ -71,7 +74,11 @@ async function recordEntry(page, kind) {
   const tabs = page.locator('.record-category-tabs');
   if ((await tabs.count()) > 0) {
     await tabs.getByRole('button', { name: kindTexts[kind].tab, exact: true }).click();
-    return page.locator(`.record-item[title="${kindTexts[kind].resume}"], .record-item[title="${kindTexts[kind].review}"]`).first();
+    return page
+      .locator(
+        `.record-item[title="${kindTexts[kind].resume}"], .record-item[title="${kindTexts[kind].review}"]`,
+      )
+      .first();
   }
   return page.locator('.record-item[data-intraday-session-id] button', { hasText: '继续' }).first();
 }
@@ -93,8 +100,15 @@ export async function dashboardRecord(page) {
 
 /** Waits until the element's whole text is `text` (a string or a pattern). */
 export async function waitForText(page, selector, text) {
-  const pattern = typeof text === 'string' ? new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`) : text;
-  await page.locator(selector).filter({ hasText: pattern }).first().waitFor({ timeout: deadline(15_000) });
+  const pattern =
+    typeof text === 'string'
+      ? new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`)
+      : text;
+  await page
+    .locator(selector)
+    .filter({ hasText: pattern })
+    .first()
+    .waitFor({ timeout: deadline(15_000) });
 }
 
 /** The value of a metric row of the side column, by its caption. */

@@ -5,7 +5,14 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { deadline } from '../harness.mjs';
-import { metric, openStoredTraining, seedTraining, signedInPage, startIntradayApp, waitForText } from './intraday-app.mjs';
+import {
+  metric,
+  openStoredTraining,
+  seedTraining,
+  signedInPage,
+  startIntradayApp,
+  waitForText,
+} from './intraday-app.mjs';
 
 let app;
 let page;

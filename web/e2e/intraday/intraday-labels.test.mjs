@@ -12,7 +12,12 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { topPriceInk } from '../chart/canvas-ink.mjs';
 import { webRoot } from '../harness.mjs';
-import { openStoredTraining, signedInPage, startIntradayApp, storeTraining } from './intraday-app.mjs';
+import {
+  openStoredTraining,
+  signedInPage,
+  startIntradayApp,
+  storeTraining,
+} from './intraday-app.mjs';
 
 const shots = join(webRoot, 'test-results');
 let app;
@@ -49,21 +54,45 @@ function training() {
       close = round(close);
       // One minute early in the day trades far more than any other: the tallest bar.
       const volume = i === 5 ? 9_000 : 1_000 + ((i * 37) % 900);
-      return { date: `${day} ${time}`, open: close, high: round(close + 0.005), low: round(close - 0.005), close, volume };
+      return {
+        date: `${day} ${time}`,
+        open: close,
+        high: round(close + 0.005),
+        low: round(close - 0.005),
+        close,
+        volume,
+      };
     }),
   );
   const reference = weekdaysBefore(days[0], 80).map((date, n, all) => {
     const close = n === all.length - 1 ? 10 : round(10 + 0.6 * Math.sin(n / 6));
-    return { date, open: close, high: round(close + 0.12), low: round(close - 0.12), close, volume: 100_000 + n * 1_000 };
+    return {
+      date,
+      open: close,
+      high: round(close + 0.12),
+      low: round(close - 0.12),
+      close,
+      volume: 100_000 + n * 1_000,
+    };
   });
   const now = '2026-03-01T00:00:00.000Z';
   return {
     id: 'labels-intraday-1',
     instrumentCode: '600000',
     config: {
-      instrumentMode: 'specified', instrumentCode: '600000', dateMode: 'random', trainingDays: 3, initialCash: 1_000_000,
-      initialPositionValue: 0, allowT0: false, commissionRate: 0.00025, minCommission: 5, stampDutyRate: 0.0005,
-      hideDate: true, hideInstrument: true, positionMode: 'free',
+      instrumentMode: 'specified',
+      instrumentCode: '600000',
+      dateMode: 'random',
+      trainingDays: 3,
+      initialCash: 1_000_000,
+      initialPositionValue: 0,
+      allowT0: false,
+      commissionRate: 0.00025,
+      minCommission: 5,
+      stampDutyRate: 0.0005,
+      hideDate: true,
+      hideInstrument: true,
+      positionMode: 'free',
     },
     minuteBars,
     dailyReferenceBars: reference,
@@ -110,7 +139,10 @@ async function setKdj(on) {
   await page.locator('.securities-kdj-panel').waitFor({ state: on ? 'attached' : 'detached' });
 }
 
-const settle = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+const settle = () =>
+  page.evaluate(
+    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+  );
 
 const sizes = [
   [1024, 650],
@@ -132,9 +164,13 @@ async function faultsEverywhere(pick) {
       await setKdj(kdj);
       await settle();
       const panels = await page.evaluate(`${faultsScript}\nintradayPanelFaults()`);
-      assert.ok(panels.some((panel) => panel.markers === 1), 'the buy is marked');
+      assert.ok(
+        panels.some((panel) => panel.markers === 1),
+        'the buy is marked',
+      );
       for (const panel of panels) {
-        for (const fault of pick(panel)) faults.push(`${width} × ${height}${kdj ? ' with KDJ' : ''}, ${panel.panel}: ${fault}`);
+        for (const fault of pick(panel))
+          faults.push(`${width} × ${height}${kdj ? ' with KDJ' : ''}, ${panel.panel}: ${fault}`);
       }
     }
   }
@@ -143,13 +179,19 @@ async function faultsEverywhere(pick) {
 }
 
 test('the volume bars and the largest volume stay below the volume caption', async () => {
-  const faults = await faultsEverywhere((panel) => (panel.panel === 'securities-volume-panel' ? [...panel.buried, ...panel.texts] : []));
+  const faults = await faultsEverywhere((panel) =>
+    panel.panel === 'securities-volume-panel' ? [...panel.buried, ...panel.texts] : [],
+  );
   assert.deepEqual(faults, []);
 });
 
 test('MACD’s scale texts stay below its caption and apart, and the indicator lines below their captions', async () => {
   const faults = await faultsEverywhere((panel) =>
-    panel.panel === 'securities-macd-panel' ? [...panel.texts, ...panel.buried] : panel.panel === 'securities-kdj-panel' ? panel.buried : [],
+    panel.panel === 'securities-macd-panel'
+      ? [...panel.texts, ...panel.buried]
+      : panel.panel === 'securities-kdj-panel'
+        ? panel.buried
+        : [],
   );
   assert.deepEqual(faults, []);
 });
@@ -168,7 +210,9 @@ for (const [width, height] of sizes) {
     for (const kdj of [false, true]) {
       await setKdj(kdj);
       await settle();
-      await page.screenshot({ path: join(shots, `intraday-labels-${width}x${height}${kdj ? '-kdj' : ''}.png`) });
+      await page.screenshot({
+        path: join(shots, `intraday-labels-${width}x${height}${kdj ? '-kdj' : ''}.png`),
+      });
     }
     await setKdj(false);
     await page.getByRole('button', { name: '日K参考', exact: true }).click();
@@ -178,7 +222,10 @@ for (const [width, height] of sizes) {
       await page.screenshot({ path: join(shots, `intraday-labels-${width}x${height}-daily.png`) });
       const top = await topPriceInk(page, '.intraday-daily-reference-canvas canvas.market-canvas');
       assert.ok(top !== null, 'the top price is drawn');
-      assert.ok(top.top >= 1, `the daily chart's top price runs off its top edge: ink from ${top.top}`);
+      assert.ok(
+        top.top >= 1,
+        `the daily chart's top price runs off its top edge: ink from ${top.top}`,
+      );
     } finally {
       await page.getByRole('button', { name: '分时', exact: true }).click();
     }

@@ -8,7 +8,12 @@ import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { webRoot } from '../harness.mjs';
-import { openStoredTraining, seedTraining, signedInPage, startIntradayApp } from './intraday-app.mjs';
+import {
+  openStoredTraining,
+  seedTraining,
+  signedInPage,
+  startIntradayApp,
+} from './intraday-app.mjs';
 
 const shots = join(webRoot, 'test-results');
 let app;
@@ -45,11 +50,40 @@ function flexibleRows(height, tracks) {
 }
 
 const layouts = {
-  wide: { header: [88, 260, null, 280], side: 310, rows: [[280, 1], [100, 0.3], [112, 0.36]] },
-  narrow: { header: [76, 175, null, 205], side: 280, rows: [[230, 1], [84, 0.28], [96, 0.34]] },
-  narrowest: { header: [70, 155, null, 180], side: 280, rows: [[230, 1], [84, 0.28], [96, 0.34]] },
+  wide: {
+    header: [88, 260, null, 280],
+    side: 310,
+    rows: [
+      [280, 1],
+      [100, 0.3],
+      [112, 0.36],
+    ],
+  },
+  narrow: {
+    header: [76, 175, null, 205],
+    side: 280,
+    rows: [
+      [230, 1],
+      [84, 0.28],
+      [96, 0.34],
+    ],
+  },
+  narrowest: {
+    header: [70, 155, null, 180],
+    side: 280,
+    rows: [
+      [230, 1],
+      [84, 0.28],
+      [96, 0.34],
+    ],
+  },
 };
-const kdjRows = [[250, 1], [82, 0.24], [92, 0.28], [92, 0.28]];
+const kdjRows = [
+  [250, 1],
+  [82, 0.24],
+  [92, 0.28],
+  [92, 0.28],
+];
 
 const sizes = [
   { width: 1024, height: 650, layout: 'narrowest' },
@@ -67,7 +101,9 @@ async function measure() {
       header: [...header.children].map((child) => box(child)),
       columns: getComputedStyle(header).gridTemplateColumns.split(' ').map(parseFloat),
       charts: box(charts),
-      rows: [...charts.children].filter((child) => child.className.startsWith('securities-')).map((child) => box(child).height),
+      rows: [...charts.children]
+        .filter((child) => child.className.startsWith('securities-'))
+        .map((child) => box(child).height),
       side: box(document.querySelector('.intraday-sidebar')).width,
     };
   });
@@ -98,17 +134,25 @@ for (const { width, height, layout } of sizes) {
     near(m.header[0].width, expected.header[0], 'back button');
     // The tab pair is centred in its column.
     const tabsColumnLeft = m.columns[0] + m.columns[1];
-    near(m.header[2].left - tabsColumnLeft, tabsColumnLeft + m.columns[2] - m.header[2].right, 'tabs centred');
+    near(
+      m.header[2].left - tabsColumnLeft,
+      tabsColumnLeft + m.columns[2] - m.header[2].right,
+      'tabs centred',
+    );
     near(m.side, expected.side, 'side column');
     const chartHeight = m.charts.height;
     near(chartHeight, Math.max(650, height) - 58, 'chart column height');
-    flexibleRows(chartHeight, expected.rows).forEach((row, i) => near(m.rows[i], row, `row ${i + 1} without KDJ`));
+    flexibleRows(chartHeight, expected.rows).forEach((row, i) =>
+      near(m.rows[i], row, `row ${i + 1} without KDJ`),
+    );
     await page.screenshot({ path: join(shots, `intraday-${width}x${height}.png`) });
 
     await setKdj(true);
     const k = await measure();
     assert.equal(k.rows.length, 4);
-    flexibleRows(chartHeight, kdjRows).forEach((row, i) => near(k.rows[i], row, `row ${i + 1} with KDJ`));
+    flexibleRows(chartHeight, kdjRows).forEach((row, i) =>
+      near(k.rows[i], row, `row ${i + 1} with KDJ`),
+    );
     await page.screenshot({ path: join(shots, `intraday-${width}x${height}-kdj.png`) });
     await setKdj(false);
   });
@@ -121,23 +165,39 @@ test('the crosshair lines run through the pointer on every panel', async () => {
   const box = await panel.boundingBox();
   await page.mouse.dblclick(box.x + box.width * 0.4, box.y + box.height * 0.5);
   await page.locator('.intraday-crosshair-vertical').waitFor();
-  for (const [fx, fy] of [[0.25, 0.3], [0.7, 0.6], [0.5, 0.85]]) {
+  for (const [fx, fy] of [
+    [0.25, 0.3],
+    [0.7, 0.6],
+    [0.5, 0.85],
+  ]) {
     const x = box.x + box.width * fx;
     const y = box.y + box.height * fy;
     await page.mouse.move(x, y);
     await page.waitForFunction(
-      (px) => Math.abs(document.querySelector('.intraday-crosshair-vertical').getBoundingClientRect().left - px) < 1.5,
+      (px) =>
+        Math.abs(
+          document.querySelector('.intraday-crosshair-vertical').getBoundingClientRect().left - px,
+        ) < 1.5,
       x,
     );
     const lines = await page.evaluate(() => {
-      const vertical = document.querySelector('.intraday-crosshair-vertical').getBoundingClientRect();
-      const horizontal = document.querySelector('.intraday-crosshair-horizontal line').getBoundingClientRect();
+      const vertical = document
+        .querySelector('.intraday-crosshair-vertical')
+        .getBoundingClientRect();
+      const horizontal = document
+        .querySelector('.intraday-crosshair-horizontal line')
+        .getBoundingClientRect();
       const charts = document.querySelector('.intraday-charts').getBoundingClientRect();
       const kdj = document.querySelector('.securities-kdj-panel').getBoundingClientRect();
       return { vertical, horizontal, charts, kdj };
     });
     near(lines.vertical.left, x, 'vertical line under the pointer', 1.5);
-    near(lines.horizontal.top + lines.horizontal.height / 2, y, 'horizontal line under the pointer', 1.5);
+    near(
+      lines.horizontal.top + lines.horizontal.height / 2,
+      y,
+      'horizontal line under the pointer',
+      1.5,
+    );
     near(lines.vertical.top, lines.charts.top + 30, 'vertical line below the caption');
     near(lines.vertical.bottom, lines.kdj.bottom, 'vertical line down through the KDJ panel');
   }
@@ -153,17 +213,30 @@ test('at 1024 × 650 everything is within reach and the daily tab fills the colu
     const inside = (element, container) => {
       const a = element.getBoundingClientRect();
       const b = container.getBoundingClientRect();
-      return a.left >= b.left - 0.5 && a.right <= b.right + 0.5 && a.top >= b.top - 0.5 && a.bottom <= b.bottom + 0.5;
+      return (
+        a.left >= b.left - 0.5 &&
+        a.right <= b.right + 0.5 &&
+        a.top >= b.top - 0.5 &&
+        a.bottom <= b.bottom + 0.5
+      );
     };
     const screen = document.querySelector('.intraday-screen');
     const side = document.querySelector('.intraday-sidebar');
     side.scrollTop = side.scrollHeight;
-    const cut = [...document.querySelectorAll('.intraday-header *, .intraday-sidebar button, .intraday-sidebar input')]
+    const cut = [
+      ...document.querySelectorAll(
+        '.intraday-header *, .intraday-sidebar button, .intraday-sidebar input',
+      ),
+    ]
       .filter((element) => !inside(element, element.closest('.intraday-sidebar') ?? screen))
       .map((element) => element.textContent || element.className);
     // Text that does not fit its box would be clipped.
     const overflowing = [...document.querySelectorAll('.intraday-header *, .intraday-sidebar *')]
-      .filter((element) => element.scrollWidth > element.clientWidth + 1 && getComputedStyle(element).overflow !== 'visible')
+      .filter(
+        (element) =>
+          element.scrollWidth > element.clientWidth + 1 &&
+          getComputedStyle(element).overflow !== 'visible',
+      )
       .map((element) => element.className || element.tagName);
     return { cut, overflowing, lastVisible: inside(side.lastElementChild, side) };
   });
@@ -176,7 +249,9 @@ test('at 1024 × 650 everything is within reach and the daily tab fills the colu
   await page.locator('.intraday-daily-reference-canvas .chart-shell').waitFor();
   const fill = await page.evaluate(() => {
     const charts = document.querySelector('.intraday-charts').getBoundingClientRect();
-    const shell = document.querySelector('.intraday-daily-reference-canvas .chart-shell').getBoundingClientRect();
+    const shell = document
+      .querySelector('.intraday-daily-reference-canvas .chart-shell')
+      .getBoundingClientRect();
     const button = document.querySelector('.intraday-indicator-add').getBoundingClientRect();
     return { charts, shell, button };
   });
@@ -194,7 +269,9 @@ test('screenshots at 1440 × 860 and 1920 × 1080', async () => {
   await page.setViewportSize({ width: 1440, height: 860 });
   await page.getByRole('button', { name: '日K参考', exact: true }).click();
   await page.locator('.intraday-daily-reference-canvas .chart-shell').waitFor();
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.evaluate(
+    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+  );
   await page.screenshot({ path: join(shots, 'intraday-1440x860-daily.png') });
   await page.getByRole('button', { name: '分时', exact: true }).click();
   assert.deepEqual(errors, []);

@@ -21,9 +21,14 @@ const cents = (value) => Math.round(value * 100) / 100;
 
 function weekdays(first, last) {
   const days = [];
-  for (let t = Date.parse(`${first}T00:00:00Z`); t <= Date.parse(`${last}T00:00:00Z`); t += 86_400_000) {
+  for (
+    let t = Date.parse(`${first}T00:00:00Z`);
+    t <= Date.parse(`${last}T00:00:00Z`);
+    t += 86_400_000
+  ) {
     const date = new Date(t);
-    if (date.getUTCDay() !== 0 && date.getUTCDay() !== 6) days.push(date.toISOString().slice(0, 10));
+    if (date.getUTCDay() !== 0 && date.getUTCDay() !== 6)
+      days.push(date.toISOString().slice(0, 10));
   }
   return days;
 }
@@ -32,7 +37,9 @@ function minuteTimes() {
   const times = [];
   for (let m = 9 * 60 + 30; m <= 11 * 60 + 30; m++) times.push(m);
   for (let m = 13 * 60 + 1; m <= 15 * 60; m++) times.push(m);
-  return times.map((m) => `${String(Math.floor(m / 60)).padStart(2, '0')}:${String(m % 60).padStart(2, '0')}`);
+  return times.map(
+    (m) => `${String(Math.floor(m / 60)).padStart(2, '0')}:${String(m % 60).padStart(2, '0')}`,
+  );
 }
 
 function eventCloses(count) {
@@ -63,7 +70,10 @@ export function fixtureMarket() {
   const minutes = [];
   const count = minuteTimes().length;
   trainingDays.forEach((day, d) => {
-    const closes = d === 0 ? eventCloses(count) : Array.from({ length: count }, (_, i) => cents(10.6 + (i % 3) * 0.01));
+    const closes =
+      d === 0
+        ? eventCloses(count)
+        : Array.from({ length: count }, (_, i) => cents(10.6 + (i % 3) * 0.01));
     minutes.push(...minuteBars(day, closes));
   });
   const daily = weekdays('2025-06-02', '2026-06-12').map((day) => {
@@ -79,10 +89,24 @@ export function fixtureMarket() {
       };
     }
     const close = day > eventDay ? 10.6 : 10;
-    return { date: day, open: close, high: cents(close + 0.05), low: cents(close - 0.05), close, volume: 100_000 };
+    return {
+      date: day,
+      open: close,
+      high: cents(close + 0.05),
+      low: cents(close - 0.05),
+      close,
+      volume: 100_000,
+    };
   });
   const instruments = [
-    { code: fixtureCode, name: fixtureName, market: 'SH', industry: '测试', listedDate: '2025-01-02', status: 'listed' },
+    {
+      code: fixtureCode,
+      name: fixtureName,
+      market: 'SH',
+      industry: '测试',
+      listedDate: '2025-01-02',
+      status: 'listed',
+    },
   ];
   return { instruments, daily, minutes };
 }
@@ -99,23 +123,34 @@ export async function startFixtureService() {
   await mkdir(join(market, 'minute1'), { recursive: true });
   await writeFile(join(market, 'instruments.json'), JSON.stringify({ items: instruments }));
   await writeFile(join(market, 'day', `${fixtureCode}.json`), JSON.stringify({ bars: daily }));
-  await writeFile(join(market, 'minute1', `${fixtureCode}.json`), JSON.stringify({ bars: minutes }));
+  await writeFile(
+    join(market, 'minute1', `${fixtureCode}.json`),
+    JSON.stringify({ bars: minutes }),
+  );
 
   const buildDir = process.env.KOBREL_BUILD_DIR ?? join(webRoot, '..', 'build');
   const service = spawn(
     join(buildDir, 'service', 'kobrel-service'),
     [
-      '--port', '0',
-      '--data-dir', join(work, 'data'),
-      '--market-dir', market,
-      '--allow-origin', `http://127.0.0.1:${previewPort}`,
-      '--allow-origin', `http://localhost:${previewPort}`,
+      '--port',
+      '0',
+      '--data-dir',
+      join(work, 'data'),
+      '--market-dir',
+      market,
+      '--allow-origin',
+      `http://127.0.0.1:${previewPort}`,
+      '--allow-origin',
+      `http://localhost:${previewPort}`,
     ],
     { stdio: ['ignore', 'pipe', 'pipe'] },
   );
   const url = await new Promise((resolve, reject) => {
     let output = '';
-    const timer = setTimeout(() => reject(new Error(`the fixture service did not start: ${output}`)), deadline(15_000));
+    const timer = setTimeout(
+      () => reject(new Error(`the fixture service did not start: ${output}`)),
+      deadline(15_000),
+    );
     const read = (chunk) => {
       output += chunk;
       const found = output.match(/listening on (http:\/\/\S+)/);

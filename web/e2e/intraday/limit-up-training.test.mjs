@@ -4,8 +4,23 @@
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { eventDay, fixtureName, fixtureToday, openedFrom, sealedFrom, startFixtureService } from './limit-up-training.fixtures.mjs';
-import { metric, openStoredTraining, readDocument, seedTraining, signedInPage, startIntradayApp, waitForText } from './intraday-app.mjs';
+import {
+  eventDay,
+  fixtureName,
+  fixtureToday,
+  openedFrom,
+  sealedFrom,
+  startFixtureService,
+} from './limit-up-training.fixtures.mjs';
+import {
+  metric,
+  openStoredTraining,
+  readDocument,
+  seedTraining,
+  signedInPage,
+  startIntradayApp,
+  waitForText,
+} from './intraday-app.mjs';
 
 let service;
 let app;
@@ -28,13 +43,17 @@ after(async () => {
   await service?.stop();
 });
 
-const revealedMinutes = () => page.locator('.intraday-charts .price-line').evaluate((line) => line.points.length);
+const revealedMinutes = () =>
+  page.locator('.intraday-charts .price-line').evaluate((line) => line.points.length);
 
 /** Presses Space until the minute with this index of the day is the current one. */
 async function stepTo(minute) {
   for (let shown = await revealedMinutes(); shown <= minute; shown++) {
     await page.keyboard.press('Space');
-    await page.waitForFunction((n) => document.querySelector('.intraday-charts .price-line')?.points.length === n, shown + 1);
+    await page.waitForFunction(
+      (n) => document.querySelector('.intraday-charts .price-line')?.points.length === n,
+      shown + 1,
+    );
   }
 }
 
@@ -60,7 +79,9 @@ test('the board state follows the minutes: untouched, sealed, then open', async 
   assert.equal(await metric(page, '盘中状态').textContent(), '封板');
   assert.equal(await metric(page, '盘中状态').getAttribute('class'), 'up-text');
   // At the limit the price scale reaches exactly the day's limits.
-  const levels = await page.locator('.securities-price-panel .price-level text:first-child').allTextContents();
+  const levels = await page
+    .locator('.securities-price-panel .price-level text:first-child')
+    .allTextContents();
   assert.equal(levels[0], '9.00');
   assert.equal(levels[levels.length - 1], '11.00');
   await waitForText(page, '.intraday-quote strong', /^11\.00\+10\.00%\u3000\+1\.00$/);

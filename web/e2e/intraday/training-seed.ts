@@ -51,12 +51,18 @@ async function seed(): Promise<unknown> {
   const wanted = params.get('code');
   // Main-board names first: a plain 10 % limit keeps the journeys' figures simple.
   const candidates = instruments
-    .filter((instrument) => instrument.status === 'listed' && (wanted === null || instrument.code === wanted))
+    .filter(
+      (instrument) =>
+        instrument.status === 'listed' && (wanted === null || instrument.code === wanted),
+    )
     .sort((a, b) => Number(b.code.startsWith('60')) - Number(a.code.startsWith('60')));
   const failures: string[] = [];
   for (const instrument of candidates.slice(0, 12)) {
     const start = kind === 'limit-up' ? startLimitUp : startIntraday;
-    const outcome = await start({ ...config, instrumentCode: instrument.code }, { ...context(now), instruments });
+    const outcome = await start(
+      { ...config, instrumentCode: instrument.code },
+      { ...context(now), instruments },
+    );
     if (outcome.ok) return store(outcome.session, instrument.name);
     failures.push(`${instrument.code}: ${outcome.message}`);
   }
@@ -70,7 +76,9 @@ async function store(session: IntradaySession, name: string): Promise<unknown> {
     code: session.instrumentCode,
     name,
     tradingDates: session.tradingDates,
-    minutesPerDay: session.tradingDates.map((day) => session.minuteBars.filter((bar) => bar.date.startsWith(day)).length),
+    minutesPerDay: session.tradingDates.map(
+      (day) => session.minuteBars.filter((bar) => bar.date.startsWith(day)).length,
+    ),
     pattern: session.limitUpPattern ?? null,
   };
 }
@@ -85,7 +93,9 @@ async function storeGiven(): Promise<unknown> {
 async function read(): Promise<unknown> {
   const document = await loadState();
   // The start holds heads; each session is read whole, as opening it does.
-  const sessions = await Promise.all((document.intradaySessions ?? []).map((head) => openStoredSession('intradaySessions', head.id)));
+  const sessions = await Promise.all(
+    (document.intradaySessions ?? []).map((head) => openStoredSession('intradaySessions', head.id)),
+  );
   return {
     trainingPreferences: document.trainingPreferences ?? null,
     intradaySessions: sessions.flatMap((session) =>
@@ -99,7 +109,11 @@ async function read(): Promise<unknown> {
               currentBarIndex: session.currentBarIndex,
               longQuantity: session.longQuantity,
               todayBoughtQuantity: session.todayBoughtQuantity,
-              trades: session.trades.map((trade) => ({ date: trade.date, action: trade.action, quantity: trade.quantity })),
+              trades: session.trades.map((trade) => ({
+                date: trade.date,
+                action: trade.action,
+                quantity: trade.quantity,
+              })),
               daySummaries: session.daySummaries.length,
             },
           ],
@@ -114,6 +128,10 @@ const actions: Record<string, () => Promise<unknown>> = { read, seed, store: sto
     if (output) output.textContent = JSON.stringify({ ok: true, result });
   },
   (error: unknown) => {
-    if (output) output.textContent = JSON.stringify({ ok: false, error: error instanceof Error ? error.message : String(error) });
+    if (output)
+      output.textContent = JSON.stringify({
+        ok: false,
+        error: error instanceof Error ? error.message : String(error),
+      });
   },
 );

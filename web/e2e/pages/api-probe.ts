@@ -3,13 +3,19 @@
 
 import { apiBase } from '../../src/api/api-base';
 import { ApiError } from '../../src/api/api-error';
-import { fetchMe, fetchServiceCapabilities, loginWithPassword, signUpWithPassword } from '../../src/api/service-api';
+import {
+  fetchMe,
+  fetchServiceCapabilities,
+  loginWithPassword,
+  signUpWithPassword,
+} from '../../src/api/service-api';
 import { getToken, loadCachedUser } from '../../src/api/session-store';
 import { getAppVersion } from '../../src/host/app-version';
 import { checkForUpdate } from '../../src/update/update-check';
 
 async function probe(): Promise<unknown> {
-  const email = new URLSearchParams(location.search).get('email') ?? `probe-${Date.now()}@example.com`;
+  const email =
+    new URLSearchParams(location.search).get('email') ?? `probe-${Date.now()}@example.com`;
   const password = 'probe-Passw0rd';
   const capabilities = await fetchServiceCapabilities();
   const signedUp = await signUpWithPassword(email, password, '探针');
@@ -18,7 +24,9 @@ async function probe(): Promise<unknown> {
   const wrongPassword = await loginWithPassword(email, 'not-the-password').then(
     () => null,
     (error: unknown) =>
-      error instanceof ApiError ? { message: error.message, code: error.code, status: error.status } : String(error),
+      error instanceof ApiError
+        ? { message: error.message, code: error.code, status: error.status }
+        : String(error),
   );
   const [appVersion, update] = await Promise.all([getAppVersion(), checkForUpdate()]);
   return {
@@ -41,6 +49,10 @@ probe().then(
     if (output) output.textContent = JSON.stringify({ ok: true, result });
   },
   (error: unknown) => {
-    if (output) output.textContent = JSON.stringify({ ok: false, error: error instanceof Error ? error.message : String(error) });
+    if (output)
+      output.textContent = JSON.stringify({
+        ok: false,
+        error: error instanceof Error ? error.message : String(error),
+      });
   },
 );

@@ -13,12 +13,18 @@ async function probe(): Promise<unknown> {
   await saveState(small);
 
   // Far above any browser's local storage quota.
-  const huge = { ...createEmptyAppState(), lastSessionId: 'huge', padding: 'x'.repeat(12 * 1024 * 1024) };
+  const huge = {
+    ...createEmptyAppState(),
+    lastSessionId: 'huge',
+    padding: 'x'.repeat(12 * 1024 * 1024),
+  };
   const refusal = await saveState(huge).then(
     () => null,
-    (error: unknown) => (error instanceof Error ? { name: error.name, message: error.message } : String(error)),
+    (error: unknown) =>
+      error instanceof Error ? { name: error.name, message: error.message } : String(error),
   );
-  const afterRefusal = (await createLocalStateStore({ storage: () => localStorage }).load()).state.lastSessionId;
+  const afterRefusal = (await createLocalStateStore({ storage: () => localStorage }).load()).state
+    .lastSessionId;
 
   localStorage.setItem(stateStorageKey, '{"sessions":[{"id":');
   const report = await createLocalStateStore({ storage: () => localStorage }).load();
@@ -39,6 +45,10 @@ probe().then(
     if (output) output.textContent = JSON.stringify({ ok: true, result });
   },
   (error: unknown) => {
-    if (output) output.textContent = JSON.stringify({ ok: false, error: error instanceof Error ? error.message : String(error) });
+    if (output)
+      output.textContent = JSON.stringify({
+        ok: false,
+        error: error instanceof Error ? error.message : String(error),
+      });
   },
 );

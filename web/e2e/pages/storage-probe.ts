@@ -2,10 +2,20 @@
 // app: it saves documents through the app's own store, seeds a document of the earlier layout in
 // local storage, and reads back what the browser database holds, as the query string says.
 
-import { capacityDocument, capacityIntradaySession, capacityDailySession } from '../../src/testing/capacity-document';
+import {
+  capacityDocument,
+  capacityIntradaySession,
+  capacityDailySession,
+} from '../../src/testing/capacity-document';
 import { createEmptyAppState, type AppState } from '../../src/state/document/app-state';
 import { stateStorageKey } from '../../src/app-constants';
-import { intradayStore, metaKey, metaStore, sessionStore, stateDatabaseName } from '../../src/state/storage/state-database';
+import {
+  intradayStore,
+  metaKey,
+  metaStore,
+  sessionStore,
+  stateDatabaseName,
+} from '../../src/state/storage/state-database';
 import { createSaveQueue, type Deferral } from '../../src/app/save-queue';
 import type { ListName } from '../../src/state/storage/document-records';
 import type { StoredSession } from '../../src/state/document/session-heads';
@@ -30,16 +40,20 @@ async function databaseReport() {
     const tx = db.transaction([metaStore, sessionStore, intradayStore], 'readonly');
     const stored: unknown = await request(tx.objectStore(metaStore).get(metaKey));
     const meta = (typeof stored === 'string' ? JSON.parse(stored) : stored) as
-      | { sessionKeys: string[]; intradayKeys: string[]; rest: Record<string, unknown> }
-      | undefined;
+      { sessionKeys: string[]; intradayKeys: string[]; rest: Record<string, unknown> } | undefined;
     const sessions = (await request(tx.objectStore(sessionStore).getAllKeys())).map(String);
     const intraday = (await request(tx.objectStore(intradayStore).getAllKeys())).map(String);
     return {
       exists: true,
-      meta: meta === undefined ? null : { sessionKeys: meta.sessionKeys, intradayKeys: meta.intradayKeys },
+      meta:
+        meta === undefined
+          ? null
+          : { sessionKeys: meta.sessionKeys, intradayKeys: meta.intradayKeys },
       sessions,
       intraday,
-      instrumentNames: ((meta?.rest.importedInstruments ?? []) as { name: string }[]).slice(0, 2).map((entry) => entry.name),
+      instrumentNames: ((meta?.rest.importedInstruments ?? []) as { name: string }[])
+        .slice(0, 2)
+        .map((entry) => entry.name),
     };
   } finally {
     db.close();
@@ -55,7 +69,16 @@ function legacyDocument(megabytes: number): AppState {
     document.sessions.push(capacityDailySession(index));
     index += 1;
   }
-  document.importedInstruments = [{ code: '600000', name: '浦发银行', market: 'SH', industry: '银行', listedDate: '1999-11-10', status: 'listed' }];
+  document.importedInstruments = [
+    {
+      code: '600000',
+      name: '浦发银行',
+      market: 'SH',
+      industry: '银行',
+      listedDate: '1999-11-10',
+      status: 'listed',
+    },
+  ];
   document.lastSessionId = document.sessions.at(-1)?.id;
   return document;
 }
@@ -122,7 +145,12 @@ async function benchStep(list: ListName, steps: number) {
   if (whole === undefined) throw new Error('nothing to step');
   let session = whole;
   const replace = (next: StoredSession) => {
-    document = { ...document, [list]: (document[list] as StoredSession[]).map((entry) => (entry.id === next.id ? next : entry)) };
+    document = {
+      ...document,
+      [list]: (document[list] as StoredSession[]).map((entry) =>
+        entry.id === next.id ? next : entry,
+      ),
+    };
   };
   replace(session);
   await saveState(() => document);
@@ -148,8 +176,16 @@ async function benchStep(list: ListName, steps: number) {
       const saved = new Promise<void>((resolve) => (settle = resolve));
       session =
         list === 'sessions'
-          ? { ...session, currentIndex: (session as { currentIndex: number }).currentIndex + 1, updatedAt: new Date().toISOString() }
-          : { ...session, currentBarIndex: (session as { currentBarIndex: number }).currentBarIndex + 1, updatedAt: new Date().toISOString() };
+          ? {
+              ...session,
+              currentIndex: (session as { currentIndex: number }).currentIndex + 1,
+              updatedAt: new Date().toISOString(),
+            }
+          : {
+              ...session,
+              currentBarIndex: (session as { currentBarIndex: number }).currentBarIndex + 1,
+              updatedAt: new Date().toISOString(),
+            };
       replace(session);
       const ended = endOfTask();
       const started = performance.now();
@@ -163,7 +199,13 @@ async function benchStep(list: ListName, steps: number) {
   const floor = await run('floor');
   const deferred = await run('deferred');
   const inside = await run('inside');
-  return { characters: JSON.stringify(session).length, floor, deferred, inside, commitFloor: await smallCommits(steps) };
+  return {
+    characters: JSON.stringify(session).length,
+    floor,
+    deferred,
+    inside,
+    commitFloor: await smallCommits(steps),
+  };
 }
 
 async function run(): Promise<unknown> {
@@ -198,19 +240,33 @@ async function run(): Promise<unknown> {
       // A page start's read of the database (the store is created by this first call).
       const started = performance.now();
       const document = await loadState();
-      return { milliseconds: performance.now() - started, sessions: document.sessions.length, intraday: document.intradaySessions.length };
+      return {
+        milliseconds: performance.now() - started,
+        sessions: document.sessions.length,
+        intraday: document.intradaySessions.length,
+      };
     }
     case 'bench-step':
-      return benchStep(params.get('list') === 'daily' ? 'sessions' : 'intradaySessions', Number(params.get('steps') ?? 200));
+      return benchStep(
+        params.get('list') === 'daily' ? 'sessions' : 'intradaySessions',
+        Number(params.get('steps') ?? 200),
+      );
     case 'bench-open':
       return benchOpen(Number(params.get('count') ?? 40));
     case 'bench-migrate': {
       const started = performance.now();
       const document = await loadState();
-      return { milliseconds: performance.now() - started, sessions: document.sessions.length, legacyLeft: localStorage.getItem(stateStorageKey) !== null };
+      return {
+        milliseconds: performance.now() - started,
+        sessions: document.sessions.length,
+        legacyLeft: localStorage.getItem(stateStorageKey) !== null,
+      };
     }
     case 'report':
-      return { database: await databaseReport(), legacy: localStorage.getItem(stateStorageKey) !== null };
+      return {
+        database: await databaseReport(),
+        legacy: localStorage.getItem(stateStorageKey) !== null,
+      };
     default:
       throw new Error(`unknown action ${params.get('action')}`);
   }
@@ -222,6 +278,10 @@ run().then(
     if (output) output.textContent = JSON.stringify({ ok: true, result });
   },
   (error: unknown) => {
-    if (output) output.textContent = JSON.stringify({ ok: false, error: error instanceof Error ? error.message : String(error) });
+    if (output)
+      output.textContent = JSON.stringify({
+        ok: false,
+        error: error instanceof Error ? error.message : String(error),
+      });
   },
 );

@@ -82,18 +82,44 @@ describe('apiBase', () => {
 
 describe('apiRequest failures', () => {
   it.each([
-    ['service error with error and code', reply(500, { error: '服务器开小差了', code: 'INTERNAL' }), '服务器开小差了', 'INTERNAL', 500],
-    ['error reply with a blank error text', reply(400, { error: '  ', code: 'VALIDATION_ERROR' }), '请求失败：400', 'VALIDATION_ERROR', 400],
-    ['non-JSON 502', reply(502, '<html><body>Bad Gateway</body></html>'), '请求失败：502', undefined, 502],
+    [
+      'service error with error and code',
+      reply(500, { error: '服务器开小差了', code: 'INTERNAL' }),
+      '服务器开小差了',
+      'INTERNAL',
+      500,
+    ],
+    [
+      'error reply with a blank error text',
+      reply(400, { error: '  ', code: 'VALIDATION_ERROR' }),
+      '请求失败：400',
+      'VALIDATION_ERROR',
+      400,
+    ],
+    [
+      'non-JSON 502',
+      reply(502, '<html><body>Bad Gateway</body></html>'),
+      '请求失败：502',
+      undefined,
+      502,
+    ],
     ['empty 401', reply(401, ''), '请求失败：401', undefined, 401],
   ])('%s', async (_name, response, message, code, status) => {
     fetchMock.mockResolvedValueOnce(response);
     const error = await failureOf(apiRequest('/api/me'));
-    expect({ message: error.message, code: error.code, status: error.status }).toEqual({ message, code, status });
+    expect({ message: error.message, code: error.code, status: error.status }).toEqual({
+      message,
+      code,
+      status,
+    });
   });
 
   it.each([
-    ['its own message', new TypeError('Failed to fetch'), '网络连接失败，请检查服务器是否在线（Failed to fetch）'],
+    [
+      'its own message',
+      new TypeError('Failed to fetch'),
+      '网络连接失败，请检查服务器是否在线（Failed to fetch）',
+    ],
     ['"Load failed"', new TypeError('Load failed'), '网络连接失败，请检查服务器是否在线'],
     ['an empty message', new TypeError(''), '网络连接失败，请检查服务器是否在线'],
     ['no error object', undefined, '网络连接失败，请检查服务器是否在线'],
@@ -117,7 +143,12 @@ describe('apiRequest headers', () => {
   it.each([
     ['a GET', () => apiRequest('/api/me'), 'GET', undefined],
     ['the heartbeat POST without body', () => sendHeartbeat(), 'POST', undefined],
-    ['a POST with body', () => loginWithPassword('a@b.cn', 'secret12'), 'POST', { email: 'a@b.cn', password: 'secret12' }],
+    [
+      'a POST with body',
+      () => loginWithPassword('a@b.cn', 'secret12'),
+      'POST',
+      { email: 'a@b.cn', password: 'secret12' },
+    ],
   ])('%s carries Content-Type', async (_name, call, method, body) => {
     fetchMock.mockResolvedValue(reply(200, { token: 't', user: {} }));
     await call();
@@ -158,10 +189,34 @@ describe('endpoints', () => {
   };
 
   it.each<[string, () => Promise<unknown>, string, string, unknown]>([
-    ['sendSmsCode', () => sendSmsCode('13800000000'), 'POST', '/api/auth/sms/send', { phone: '13800000000' }],
-    ['sendPasswordResetCode', () => sendPasswordResetCode('a@b.cn'), 'POST', '/api/auth/password-reset/send', { email: 'a@b.cn' }],
-    ['resetPassword', () => resetPassword('a@b.cn', '123456', 'secret34'), 'POST', '/api/auth/password-reset/verify', { email: 'a@b.cn', code: '123456', password: 'secret34' }],
-    ['submitFeedback', () => submitFeedback({ ...report, draft: true } as FeedbackReport), 'POST', '/api/feedback', report],
+    [
+      'sendSmsCode',
+      () => sendSmsCode('13800000000'),
+      'POST',
+      '/api/auth/sms/send',
+      { phone: '13800000000' },
+    ],
+    [
+      'sendPasswordResetCode',
+      () => sendPasswordResetCode('a@b.cn'),
+      'POST',
+      '/api/auth/password-reset/send',
+      { email: 'a@b.cn' },
+    ],
+    [
+      'resetPassword',
+      () => resetPassword('a@b.cn', '123456', 'secret34'),
+      'POST',
+      '/api/auth/password-reset/verify',
+      { email: 'a@b.cn', code: '123456', password: 'secret34' },
+    ],
+    [
+      'submitFeedback',
+      () => submitFeedback({ ...report, draft: true } as FeedbackReport),
+      'POST',
+      '/api/feedback',
+      report,
+    ],
     ['sendHeartbeat', () => sendHeartbeat(), 'POST', '/api/telemetry/heartbeat', undefined],
     ['fetchLatestRelease', () => fetchLatestRelease(), 'GET', '/api/downloads/latest', undefined],
     ['fetchMe', () => fetchMe(), 'GET', '/api/me', undefined],
@@ -173,11 +228,20 @@ describe('endpoints', () => {
     expect(lastCall().url).toBe(`${BASE}${path}`);
     expect(lastCall().init?.method).toBe(method);
     expect(sentBody()).toEqual(body);
-    expect(sentHeaders()).toEqual({ 'Content-Type': 'application/json', Authorization: 'Bearer tok' });
+    expect(sentHeaders()).toEqual({
+      'Content-Type': 'application/json',
+      Authorization: 'Bearer tok',
+    });
   });
 
   it('answers the release and the reply bodies as they come', async () => {
-    const release = { version: '0.2.0', minimumVersion: '0.1.0', forceUpdate: false, releaseNotes: '', extra: 1 };
+    const release = {
+      version: '0.2.0',
+      minimumVersion: '0.1.0',
+      forceUpdate: false,
+      releaseNotes: '',
+      extra: 1,
+    };
     fetchMock.mockResolvedValueOnce(reply(200, release));
     await expect(fetchLatestRelease()).resolves.toEqual(release);
   });
@@ -185,7 +249,9 @@ describe('endpoints', () => {
 
 describe('fetchBars', () => {
   it('sends the query keys in order, form-encoded', async () => {
-    fetchMock.mockResolvedValueOnce(reply(200, { bars: [{ date: '1990-12-19', open: 1, high: 1, low: 1, close: 1, volume: 0 }] }));
+    fetchMock.mockResolvedValueOnce(
+      reply(200, { bars: [{ date: '1990-12-19', open: 1, high: 1, low: 1, close: 1, volume: 0 }] }),
+    );
     const bars = await fetchBars('600000', 'day', '1990-12-19', '2026-12-15');
     expect(lastCall().url).toBe(
       `${BASE}/api/market/bars?code=600000&period=day&start=1990-12-19&end=2026-12-15&adjust=forward`,
@@ -209,7 +275,15 @@ describe('fetchBars', () => {
 });
 
 describe('untidy market replies', () => {
-  const bar = { date: '2026-03-02', open: 10, high: 11, low: 9.5, close: 10.5, volume: 1200, amount: 12600 };
+  const bar = {
+    date: '2026-03-02',
+    open: 10,
+    high: 11,
+    low: 9.5,
+    close: 10.5,
+    volume: 1200,
+    amount: 12600,
+  };
   const minute = { ...bar, date: '2026-03-02 09:31' };
 
   it.each([
@@ -231,7 +305,12 @@ describe('untidy market replies', () => {
   });
 
   it('refuses a price that JSON cannot carry as a number', async () => {
-    fetchMock.mockResolvedValueOnce(reply(200, '{"bars":[{"date":"2026-03-02","open":1e999,"high":1,"low":1,"close":1,"volume":1}]}'));
+    fetchMock.mockResolvedValueOnce(
+      reply(
+        200,
+        '{"bars":[{"date":"2026-03-02","open":1e999,"high":1,"low":1,"close":1,"volume":1}]}',
+      ),
+    );
     const error = await failureOf(fetchBars('600000', 'day', '2026-03-01', '2026-03-31'));
     expect(error.message).toContain('open 不是有效数字');
   });
@@ -239,12 +318,24 @@ describe('untidy market replies', () => {
   it('hands on tidy bars of either period whole, with or without an amount', async () => {
     const { amount: _amount, ...withoutAmount } = bar;
     fetchMock.mockResolvedValueOnce(reply(200, { bars: [bar, withoutAmount] }));
-    await expect(fetchBars('600000', 'day', '2026-03-01', '2026-03-31')).resolves.toEqual([bar, withoutAmount]);
+    await expect(fetchBars('600000', 'day', '2026-03-01', '2026-03-31')).resolves.toEqual([
+      bar,
+      withoutAmount,
+    ]);
     fetchMock.mockResolvedValueOnce(reply(200, { bars: [minute] }));
-    await expect(fetchBars('600000', 'minute1', '2026-03-02', '2026-03-02')).resolves.toEqual([minute]);
+    await expect(fetchBars('600000', 'minute1', '2026-03-02', '2026-03-02')).resolves.toEqual([
+      minute,
+    ]);
   });
 
-  const instrument = { code: '600000', name: '浦发银行', market: 'SH', industry: '银行', listedDate: '1999-11-10', status: 'listed' };
+  const instrument = {
+    code: '600000',
+    name: '浦发银行',
+    market: 'SH',
+    industry: '银行',
+    listedDate: '1999-11-10',
+    status: 'listed',
+  };
 
   it.each([
     ['a null entry', [instrument, null], 2],
@@ -263,28 +354,53 @@ describe('sign-in calls', () => {
   const account = { id: 'u1', name: '小明', email: 'a@b.cn' };
 
   it.each([
-    ['loginWithPassword', () => loginWithPassword('a@b.cn', 'secret12'), '/api/auth/login', { email: 'a@b.cn', password: 'secret12' }],
-    ['signUpWithPassword', () => signUpWithPassword('a@b.cn', 'secret12', '小明'), '/api/auth/signup', { email: 'a@b.cn', password: 'secret12', name: '小明' }],
-    ['loginWithSmsCode without a name', () => loginWithSmsCode('13800000000', '123456'), '/api/auth/sms/login', { phone: '13800000000', code: '123456' }],
-    ['loginWithSmsCode with a name', () => loginWithSmsCode('13800000000', '123456', '小明'), '/api/auth/sms/login', { phone: '13800000000', code: '123456', name: '小明' }],
-  ])('%s clears the old session before sending and saves the new one', async (_name, call, path, body) => {
-    saveSession('old-token', { name: 'old' });
-    fetchMock.mockImplementationOnce(async () => {
-      expect(getToken()).toBeNull();
-      expect(loadCachedUser()).toBeNull();
-      return reply(200, { token: 'new-token', user: account });
-    });
-    await expect(call()).resolves.toEqual(account);
-    expect(lastCall().url).toBe(`${BASE}${path}`);
-    expect(sentBody()).toEqual(body);
-    expect(sentHeaders().Authorization).toBeUndefined();
-    expect(getToken()).toBe('new-token');
-    expect(loadCachedUser()).toEqual(account);
-  });
+    [
+      'loginWithPassword',
+      () => loginWithPassword('a@b.cn', 'secret12'),
+      '/api/auth/login',
+      { email: 'a@b.cn', password: 'secret12' },
+    ],
+    [
+      'signUpWithPassword',
+      () => signUpWithPassword('a@b.cn', 'secret12', '小明'),
+      '/api/auth/signup',
+      { email: 'a@b.cn', password: 'secret12', name: '小明' },
+    ],
+    [
+      'loginWithSmsCode without a name',
+      () => loginWithSmsCode('13800000000', '123456'),
+      '/api/auth/sms/login',
+      { phone: '13800000000', code: '123456' },
+    ],
+    [
+      'loginWithSmsCode with a name',
+      () => loginWithSmsCode('13800000000', '123456', '小明'),
+      '/api/auth/sms/login',
+      { phone: '13800000000', code: '123456', name: '小明' },
+    ],
+  ])(
+    '%s clears the old session before sending and saves the new one',
+    async (_name, call, path, body) => {
+      saveSession('old-token', { name: 'old' });
+      fetchMock.mockImplementationOnce(async () => {
+        expect(getToken()).toBeNull();
+        expect(loadCachedUser()).toBeNull();
+        return reply(200, { token: 'new-token', user: account });
+      });
+      await expect(call()).resolves.toEqual(account);
+      expect(lastCall().url).toBe(`${BASE}${path}`);
+      expect(sentBody()).toEqual(body);
+      expect(sentHeaders().Authorization).toBeUndefined();
+      expect(getToken()).toBe('new-token');
+      expect(loadCachedUser()).toEqual(account);
+    },
+  );
 
   it('leaves nobody signed in after a refused attempt', async () => {
     saveSession('old-token', { name: 'old' });
-    fetchMock.mockResolvedValueOnce(reply(401, { error: '邮箱或密码错误', code: 'INVALID_CREDENTIALS' }));
+    fetchMock.mockResolvedValueOnce(
+      reply(401, { error: '邮箱或密码错误', code: 'INVALID_CREDENTIALS' }),
+    );
     await expect(loginWithPassword('a@b.cn', 'wrong')).rejects.toMatchObject({
       message: '邮箱或密码错误',
       code: 'INVALID_CREDENTIALS',
@@ -300,7 +416,9 @@ describe('sign-in calls', () => {
   ])('reports a token that cannot be stored in %s as a failed sign-in', async (_name, store) => {
     vi.stubGlobal('localStorage', store);
     fetchMock.mockResolvedValueOnce(reply(200, { token: 'x'.repeat(64), user: account }));
-    await expect(loginWithPassword('a@b.cn', 'secret12')).rejects.toThrow('本地存储空间不足，无法保存登录状态');
+    await expect(loginWithPassword('a@b.cn', 'secret12')).rejects.toThrow(
+      '本地存储空间不足，无法保存登录状态',
+    );
     expect(store?.getItem('kobrel-token') ?? null).toBeNull();
   });
 });

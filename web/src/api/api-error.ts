@@ -6,7 +6,10 @@ export class ApiError extends Error {
   readonly code: string | undefined;
   readonly status: number | undefined;
 
-  constructor(message: string, options: { code?: string | undefined; status?: number | undefined } = {}) {
+  constructor(
+    message: string,
+    options: { code?: string | undefined; status?: number | undefined } = {},
+  ) {
     super(message);
     this.name = 'ApiError';
     this.code = options.code;
@@ -28,6 +31,7 @@ const UNINFORMATIVE_TRANSPORT_MESSAGE = 'Load failed';
 
 export function transportFailureMessage(cause: unknown): string {
   const detail = cause instanceof Error ? cause.message : typeof cause === 'string' ? cause : '';
-  if (detail.trim() === '' || detail === UNINFORMATIVE_TRANSPORT_MESSAGE) return unreachableServiceMessage;
+  if (detail.trim() === '' || detail === UNINFORMATIVE_TRANSPORT_MESSAGE)
+    return unreachableServiceMessage;
   return `${unreachableServiceMessage}（${detail}）`;
 }

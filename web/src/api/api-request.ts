@@ -14,7 +14,10 @@ export interface ApiRequestOptions {
  * Sends one call to the training service with the stored bearer token and answers the parsed reply
  * body; every failure becomes an `ApiError` whose message can be shown as it is.
  */
-export async function apiRequest<T = unknown>(path: string, options: ApiRequestOptions = {}): Promise<T> {
+export async function apiRequest<T = unknown>(
+  path: string,
+  options: ApiRequestOptions = {},
+): Promise<T> {
   const token = getToken();
   const headers: Record<string, string> = { 'Content-Type': 'application/json' };
   if (token) headers.Authorization = `Bearer ${token}`;
@@ -33,7 +36,10 @@ export async function apiRequest<T = unknown>(path: string, options: ApiRequestO
   const body = await readJsonBody(response);
   if (response.status < 200 || response.status > 299) {
     const { error, code } = errorFields(body);
-    throw new ApiError(error ?? statusFailureMessage(response.status), { code, status: response.status });
+    throw new ApiError(error ?? statusFailureMessage(response.status), {
+      code,
+      status: response.status,
+    });
   }
   return body as T;
 }
@@ -52,7 +58,8 @@ async function readJsonBody(response: Response): Promise<unknown> {
 function errorFields(body: unknown): { error: string | undefined; code: string | undefined } {
   if (typeof body !== 'object' || body === null) return { error: undefined, code: undefined };
   const record = body as Record<string, unknown>;
-  const error = typeof record.error === 'string' && record.error.trim() !== '' ? record.error : undefined;
+  const error =
+    typeof record.error === 'string' && record.error.trim() !== '' ? record.error : undefined;
   const code = typeof record.code === 'string' && record.code !== '' ? record.code : undefined;
   return { error, code };
 }

@@ -31,7 +31,10 @@ export async function fetchBars(
 }
 
 function listField(reply: unknown, field: string): unknown[] {
-  const value = typeof reply === 'object' && reply !== null ? (reply as Record<string, unknown>)[field] : undefined;
+  const value =
+    typeof reply === 'object' && reply !== null
+      ? (reply as Record<string, unknown>)[field]
+      : undefined;
   if (!Array.isArray(value)) throw new ApiError(incompleteReplyMessage);
   return value;
 }

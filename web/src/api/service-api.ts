@@ -2,7 +2,12 @@
 // (the sign-in calls keep the session store in step).
 
 import { apiBase } from './api-base';
-import { ApiError, healthFailureMessage, incompleteReplyMessage, sessionNotStoredMessage } from './api-error';
+import {
+  ApiError,
+  healthFailureMessage,
+  incompleteReplyMessage,
+  sessionNotStoredMessage,
+} from './api-error';
 import { apiRequest } from './api-request';
 import { clearSession, getToken, saveCachedUser, saveSession } from './session-store';
 import type { Account, FeedbackReport, ReleaseInfo, ServiceCapabilities } from './service-types';
@@ -20,7 +25,11 @@ export function loginWithPassword(email: string, password: string): Promise<Acco
   return signIn('/api/auth/login', { email, password });
 }
 
-export function signUpWithPassword(email: string, password: string, name: string): Promise<Account> {
+export function signUpWithPassword(
+  email: string,
+  password: string,
+  name: string,
+): Promise<Account> {
   return signIn('/api/auth/signup', { email, password, name });
 }
 
@@ -80,7 +89,8 @@ async function signIn(path: string, body: Record<string, string>): Promise<Accou
   clearSession();
   const reply = asRecord(await post(path, body));
   const user = accountOf(reply.user);
-  if (typeof reply.token !== 'string' || reply.token === '') throw new ApiError(incompleteReplyMessage);
+  if (typeof reply.token !== 'string' || reply.token === '')
+    throw new ApiError(incompleteReplyMessage);
   try {
     saveSession(reply.token, user);
   } catch {

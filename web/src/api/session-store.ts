@@ -50,7 +50,9 @@ export function loadCachedUser(): Account | null {
     const text = storage()?.getItem(userStorageKey);
     if (text == null) return null;
     const value: unknown = JSON.parse(text);
-    return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as Account) : null;
+    return typeof value === 'object' && value !== null && !Array.isArray(value)
+      ? (value as Account)
+      : null;
   } catch {
     return null;
   }

@@ -12,7 +12,11 @@ import { markPlatform } from './platform-mark';
 import { SaveFailureNotice } from './save-failure-notice';
 import { screenInstrument } from './root-data';
 import { screenRoute } from './screen-route';
-import { DailyTrainingScreen, IntradayTrainingScreen, preloadTrainingScreens } from './training-screens';
+import {
+  DailyTrainingScreen,
+  IntradayTrainingScreen,
+  preloadTrainingScreens,
+} from './training-screens';
 import { useAccount } from './use-account';
 import { useAppDocument } from './use-app-document';
 import { useFirstScreenMark } from './use-first-screen-mark';
@@ -42,7 +46,10 @@ export function App() {
     select({ dailyId: null, intradayId: null, summary: null });
   }, [endSession, select]);
 
-  const intradaySessions = useMemo(() => document.intradaySessions ?? [], [document.intradaySessions]);
+  const intradaySessions = useMemo(
+    () => document.intradaySessions ?? [],
+    [document.intradaySessions],
+  );
   // A training screen shows only a session the document holds whole; opening one reads it first.
   const intradaySession = wholeIntraday(intradaySessions, selection.intradayId);
   const dailySession = wholeDaily(document.sessions, selection.dailyId);
@@ -53,7 +60,8 @@ export function App() {
     signedIn: account.account !== null,
     intradaySession,
     dailySession,
-    dailyBars: dailySession === undefined ? undefined : data.allBars.get(dailySession.instrumentCode),
+    dailyBars:
+      dailySession === undefined ? undefined : data.allBars.get(dailySession.instrumentCode),
   });
 
   useFirstScreenMark(route.screen, preloadTrainingScreens);
@@ -78,7 +86,9 @@ export function App() {
           session={route.session}
           chartSettings={data.chartSettings}
           themeSettings={data.themeSettings}
-          initialShowKdj={(limitUp ? preferences?.limitUpShowKdj : preferences?.intradayShowKdj) ?? false}
+          initialShowKdj={
+            (limitUp ? preferences?.limitUpShowKdj : preferences?.intradayShowKdj) ?? false
+          }
           onShowKdjChange={operations.setIntradayShowKdj}
           onBack={operations.leaveIntraday}
           onNext={operations.nextMinute}
@@ -135,7 +145,9 @@ export function App() {
             onDeleteSession={operations.deleteSession}
             onDeleteIntradaySession={operations.deleteIntradaySession}
           />
-          {update.pending && <UpdateCard release={update.pending.release} mandatory={false} onClose={update.close} />}
+          {update.pending && (
+            <UpdateCard release={update.pending.release} mandatory={false} onClose={update.close} />
+          )}
         </>
       );
       break;

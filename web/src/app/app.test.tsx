@@ -44,7 +44,16 @@ beforeEach(() => {
 });
 
 const release = { version: '0.1.0', minimumVersion: '0.1.0', forceUpdate: false, releaseNotes: '' };
-const instruments = [{ code: '600000', name: '浦发银行', market: 'SH', industry: '银行', listedDate: '1999-11-10', status: 'listed' }];
+const instruments = [
+  {
+    code: '600000',
+    name: '浦发银行',
+    market: 'SH',
+    industry: '银行',
+    listedDate: '1999-11-10',
+    status: 'listed',
+  },
+];
 
 describe('the root at start-up', () => {
   it('shows the sign-in screen without waiting for the records or asking for the account', async () => {
@@ -77,7 +86,9 @@ describe('the root at start-up', () => {
   });
 
   it('shows a mandatory update alone, whatever the sign-in state', async () => {
-    stubService({ '/api/downloads/latest': () => json(200, { ...release, version: '9.0.0', forceUpdate: true }) });
+    stubService({
+      '/api/downloads/latest': () => json(200, { ...release, version: '9.0.0', forceUpdate: true }),
+    });
     await renderApp();
     await waitFor(() => expect(document.querySelector('.update-overlay.mandatory')).not.toBeNull());
     expect(document.querySelector('.auth-gate')).toBeNull();
@@ -86,7 +97,10 @@ describe('the root at start-up', () => {
 
   it('marks the document for the Windows rendering rule only on Windows', async () => {
     stubService({});
-    vi.stubGlobal('navigator', { ...navigator, userAgent: 'Mozilla/5.0 (Windows NT 10.0; Win64; x64)' });
+    vi.stubGlobal('navigator', {
+      ...navigator,
+      userAgent: 'Mozilla/5.0 (Windows NT 10.0; Win64; x64)',
+    });
     await renderApp();
     expect(document.documentElement.classList.contains('platform-windows')).toBe(true);
   });
@@ -105,14 +119,34 @@ describe('screenRoute', () => {
   };
 
   it.each<[string, Partial<RouteInput>, string]>([
-    ['a mandatory update over everything', { mandatoryUpdate: true, loaded: false, signedIn: false }, 'update'],
+    [
+      'a mandatory update over everything',
+      { mandatoryUpdate: true, loaded: false, signedIn: false },
+      'update',
+    ],
     ['loading until the document is read', { loaded: false }, 'loading'],
-    ['loading until the sign-in check allows a choice', { accountChecked: false, signedIn: false }, 'loading'],
-    ['the sign-in screen before the document is read', { loaded: false, signedIn: false }, 'sign-in'],
-    ['the sign-in screen without an account', { signedIn: false, dailySession: session, dailyBars: bars }, 'sign-in'],
+    [
+      'loading until the sign-in check allows a choice',
+      { accountChecked: false, signedIn: false },
+      'loading',
+    ],
+    [
+      'the sign-in screen before the document is read',
+      { loaded: false, signedIn: false },
+      'sign-in',
+    ],
+    [
+      'the sign-in screen without an account',
+      { signedIn: false, dailySession: session, dailyBars: bars },
+      'sign-in',
+    ],
     ['the daily screen with covering bars', { dailySession: session, dailyBars: bars }, 'daily'],
     ['the dashboard when the bars are missing', { dailySession: session }, 'dashboard'],
-    ['the dashboard when the bars end before the session', { dailySession: session, dailyBars: bars.slice(0, 2) }, 'dashboard'],
+    [
+      'the dashboard when the bars end before the session',
+      { dailySession: session, dailyBars: bars.slice(0, 2) },
+      'dashboard',
+    ],
     ['the dashboard otherwise', {}, 'dashboard'],
   ])('%s', (_name, input, screenName) => {
     expect(screenRoute({ ...base, ...input }).screen).toBe(screenName);

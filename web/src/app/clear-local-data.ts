@@ -11,5 +11,8 @@ export async function clearLocalData(): Promise<void> {
   } catch {
     // Storage that cannot be reached holds nothing to clear.
   }
-  await Promise.all([clearStoredState().catch(() => undefined), deleteRememberedPassword().catch(() => undefined)]);
+  await Promise.all([
+    clearStoredState().catch(() => undefined),
+    deleteRememberedPassword().catch(() => undefined),
+  ]);
 }

@@ -45,7 +45,9 @@ export class ErrorBoundary extends Component<ErrorBoundaryProps, ErrorBoundarySt
     return (
       <div className="app-error-screen">
         <strong>页面加载遇到异常</strong>
-        <span>通常是旧版本缓存数据不完整导致。新版会自动修复；如果仍出现，可清理旧缓存后重新打开。</span>
+        <span>
+          通常是旧版本缓存数据不完整导致。新版会自动修复；如果仍出现，可清理旧缓存后重新打开。
+        </span>
         <div>
           <button type="button" onClick={this.reload}>
             重新打开

@@ -5,7 +5,10 @@ import type { Bar, Instrument } from '../market/market-types';
 import { dayOfDate, earliestMarketDate, utcDayOf } from '../market/date-text';
 
 /** The service's list, then the imported instruments; a later entry of a code replaces the earlier in place. */
-export function mergeInstruments(server: readonly Instrument[], imported: readonly Instrument[]): Instrument[] {
+export function mergeInstruments(
+  server: readonly Instrument[],
+  imported: readonly Instrument[],
+): Instrument[] {
   const merged: Instrument[] = [];
   const position = new Map<string, number>();
   for (const instrument of [...server, ...imported]) {
@@ -36,11 +39,15 @@ export interface AvailableRange {
 }
 
 /** From the market's first day to the latest first-or-last bar day in memory, else today. */
-export function availableRangeOf(allBars: ReadonlyMap<string, readonly Bar[]>, now: number): AvailableRange {
+export function availableRangeOf(
+  allBars: ReadonlyMap<string, readonly Bar[]>,
+  now: number,
+): AvailableRange {
   let end = '';
   for (const bars of allBars.values()) {
     if (bars.length === 0) continue;
-    for (const day of [dayOfDate(bars[0].date), dayOfDate(bars[bars.length - 1].date)]) if (day > end) end = day;
+    for (const day of [dayOfDate(bars[0].date), dayOfDate(bars[bars.length - 1].date)])
+      if (day > end) end = day;
   }
   return { start: earliestMarketDate, end: end === '' ? utcDayOf(now) : end };
 }

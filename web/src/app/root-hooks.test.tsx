@@ -50,10 +50,34 @@ describe('the start-up sign-in check', () => {
 
   it.each<[string, Account | null, unknown, Account | null, boolean]>([
     ['a cached account replaced by the answer', cached, fresh, fresh, true],
-    ['a cached account kept when the service cannot be reached', cached, new ApiError('网络连接失败，请检查服务器是否在线'), cached, true],
-    ['a cached account ended by a 401', cached, new ApiError('登录已过期', { status: 401 }), null, false],
-    ['a cached account ended by UNAUTHORIZED', cached, new ApiError('x', { status: 403, code: 'UNAUTHORIZED' }), null, false],
-    ['no cached account and an unreachable service: the sign-in screen, the token kept', null, new ApiError('网络连接失败'), null, true],
+    [
+      'a cached account kept when the service cannot be reached',
+      cached,
+      new ApiError('网络连接失败，请检查服务器是否在线'),
+      cached,
+      true,
+    ],
+    [
+      'a cached account ended by a 401',
+      cached,
+      new ApiError('登录已过期', { status: 401 }),
+      null,
+      false,
+    ],
+    [
+      'a cached account ended by UNAUTHORIZED',
+      cached,
+      new ApiError('x', { status: 403, code: 'UNAUTHORIZED' }),
+      null,
+      false,
+    ],
+    [
+      'no cached account and an unreachable service: the sign-in screen, the token kept',
+      null,
+      new ApiError('网络连接失败'),
+      null,
+      true,
+    ],
   ])('%s', async (_name, cachedAccount, answer, account, tokenKept) => {
     if (cachedAccount) saveSession('tok', cachedAccount);
     else localStorage.setItem('kobrel-token', 'tok');
@@ -111,7 +135,9 @@ describe('heartbeat and instrument list', () => {
     vi.useFakeTimers();
     const sendHeartbeat = vi.fn(async () => ({}));
     const api = { sendHeartbeat, fetchInstruments: async () => [] };
-    const { rerender } = renderHook(({ account }) => useMarket(account, api), { initialProps: { account: { name: 'a' } as Account | null } });
+    const { rerender } = renderHook(({ account }) => useMarket(account, api), {
+      initialProps: { account: { name: 'a' } as Account | null },
+    });
     expect(sendHeartbeat).toHaveBeenCalledTimes(1);
     await act(async () => vi.advanceTimersByTimeAsync(heartbeatIntervalMs - 1));
     expect(sendHeartbeat).toHaveBeenCalledTimes(1);
@@ -128,8 +154,13 @@ describe('heartbeat and instrument list', () => {
     const first = deferred<Instrument[]>();
     const second = deferred<Instrument[]>();
     const calls = [first, second];
-    const api = { sendHeartbeat: async () => ({}), fetchInstruments: () => (calls.shift() ?? second).promise };
-    const { result, rerender } = renderHook(({ account }) => useMarket(account, api), { initialProps: { account: { name: 'cached' } as Account } });
+    const api = {
+      sendHeartbeat: async () => ({}),
+      fetchInstruments: () => (calls.shift() ?? second).promise,
+    };
+    const { result, rerender } = renderHook(({ account }) => useMarket(account, api), {
+      initialProps: { account: { name: 'cached' } as Account },
+    });
     rerender({ account: { name: 'fresh' } });
     await act(async () => second.resolve(list(3)));
     await act(async () => first.reject(new ApiError('联网行情服务不可用')));
@@ -139,7 +170,11 @@ describe('heartbeat and instrument list', () => {
 
   it.each([
     ['an empty list', async () => [] as Instrument[], '联网行情暂无股票列表'],
-    ['a failure with its message', async () => Promise.reject(new ApiError('请求失败：502')), '请求失败：502'],
+    [
+      'a failure with its message',
+      async () => Promise.reject(new ApiError('请求失败：502')),
+      '请求失败：502',
+    ],
     ['a failure without one', async () => Promise.reject(new Error('')), '联网行情服务不可用'],
   ])('states %s', async (_name, fetchInstruments, status) => {
     const account = { name: 'a' };
@@ -187,7 +222,9 @@ describe('the document and its saves', () => {
 
     store.fail(new StateNotSavedError('训练记录保存失败：本地存储空间不足'));
     act(() => void result.current.change((d) => ({ ...d, lastSessionId: 'a' }), 'now'));
-    await waitFor(() => expect(result.current.saveFailure).toBe('训练记录保存失败：本地存储空间不足'));
+    await waitFor(() =>
+      expect(result.current.saveFailure).toBe('训练记录保存失败：本地存储空间不足'),
+    );
     store.fail(new StateNotSavedError('另一条'));
     act(() => void result.current.change((d) => ({ ...d, lastSessionId: 'b' }), 'now'));
     await act(async () => undefined);
@@ -214,7 +251,10 @@ describe('the document and its saves', () => {
 
   it('reads a session whole when it is opened, once, and keeps it in the document', async () => {
     const { session } = dailyFixture([10, 11, 12]);
-    const store = memoryStore({ ...createEmptyAppState(), sessions: [headOf('sessions', session)] }, [session]);
+    const store = memoryStore(
+      { ...createEmptyAppState(), sessions: [headOf('sessions', session)] },
+      [session],
+    );
     const { result } = renderHook(() => useAppDocument(store.storage));
     await waitFor(() => expect(result.current.loaded).toBe(true));
     let opened: StoredSession | undefined;
@@ -233,11 +273,16 @@ describe('the document and its saves', () => {
     await waitFor(() => expect(store.saved).toHaveLength(1));
     act(() => void result.current.change((d) => ({ ...d, lastSessionId: 'mine' })));
     act(() => store.external((d) => ({ ...d, chartSettingsVersion: 1 })));
-    expect(result.current.document).toMatchObject({ lastSessionId: 'mine', chartSettingsVersion: 1 });
-    await waitFor(() => expect(store.saved.at(-1)).toMatchObject({ lastSessionId: 'mine', chartSettingsVersion: 1 }));
+    expect(result.current.document).toMatchObject({
+      lastSessionId: 'mine',
+      chartSettingsVersion: 1,
+    });
+    await waitFor(() =>
+      expect(store.saved.at(-1)).toMatchObject({ lastSessionId: 'mine', chartSettingsVersion: 1 }),
+    );
   });
 
-  it('looks for other windows\' writes when the window gets the focus and every few seconds', async () => {
+  it("looks for other windows' writes when the window gets the focus and every few seconds", async () => {
     vi.useFakeTimers();
     const store = memoryStore();
     renderHook(() => useAppDocument(store.storage));
@@ -254,7 +299,9 @@ describe('the document and its saves', () => {
     await waitFor(() => expect(result.current.loaded).toBe(true));
     act(() => void result.current.change((d) => ({ ...d, lastSessionId: 'leaving' })));
     window.dispatchEvent(new Event('pagehide'));
-    expect(store.storage.keepBeforeLeaving).toHaveBeenCalledWith(expect.objectContaining({ lastSessionId: 'leaving' }));
+    expect(store.storage.keepBeforeLeaving).toHaveBeenCalledWith(
+      expect.objectContaining({ lastSessionId: 'leaving' }),
+    );
   });
 });
 
@@ -315,7 +362,9 @@ describe('training operations on the latest document', () => {
     });
     const once = result.current.document.document;
     expect(once).not.toBe(before);
-    act(() => result.current.operations.setChartSettings(JSON.parse(JSON.stringify(defaultChartSettings))));
+    act(() =>
+      result.current.operations.setChartSettings(JSON.parse(JSON.stringify(defaultChartSettings))),
+    );
     expect(result.current.document.document).toBe(once);
   });
 
@@ -347,8 +396,20 @@ describe('a start that settles after a sign-out', () => {
     const alert = vi.fn();
     const api = { fetchBars: () => reply.promise, alert };
     const accountApi = { fetchMe: () => new Promise<Account>(() => undefined) };
-    const instruments: Instrument[] = [{ code: '600000', name: '浦发银行', market: 'SH', industry: '银行', listedDate: '1999-11-10', status: 'listed' }];
-    const marketApi = { sendHeartbeat: async () => ({}), fetchInstruments: async () => instruments };
+    const instruments: Instrument[] = [
+      {
+        code: '600000',
+        name: '浦发银行',
+        market: 'SH',
+        industry: '银行',
+        listedDate: '1999-11-10',
+        status: 'listed',
+      },
+    ];
+    const marketApi = {
+      sendHeartbeat: async () => ({}),
+      fetchInstruments: async () => instruments,
+    };
     const env = fixedEnv();
     const { result } = renderHook(() => {
       const document = useAppDocument(store.storage);
@@ -359,12 +420,18 @@ describe('a start that settles after a sign-out', () => {
       const starters = useTrainingStarters(document, account, market, data, selection, env, api);
       return { document, account, selection, starters };
     });
-    await waitFor(() => expect(result.current.document.loaded && result.current.account.account !== null).toBe(true));
+    await waitFor(() =>
+      expect(result.current.document.loaded && result.current.account.account !== null).toBe(true),
+    );
     await waitFor(() => expect(result.current.starters).toBeDefined());
 
     let started: Promise<void> = Promise.resolve();
     act(() => {
-      started = result.current.starters.startDailyTraining({ ...defaultTrainingConfig, historyDays: 20, trainingDays: 10 });
+      started = result.current.starters.startDailyTraining({
+        ...defaultTrainingConfig,
+        historyDays: 20,
+        trainingDays: 10,
+      });
     });
     act(() => result.current.account.signOut());
     await act(async () => {
@@ -390,7 +457,11 @@ describe('resuming a record', () => {
       const market = useMarket(account.account, marketApi);
       const data = useRootData(document.document, market.instruments, market.fetchedBars);
       const selection = useTrainingSelection();
-      return { document, selection, starters: useTrainingStarters(document, account, market, data, selection, fixedEnv(), api) };
+      return {
+        document,
+        selection,
+        starters: useTrainingStarters(document, account, market, data, selection, fixedEnv(), api),
+      };
     });
     return { ...hook, alert };
   }

@@ -63,14 +63,17 @@ afterEach(() => {
 });
 
 describe('the save queue', () => {
-  it.each(['soon', 'now'] as const)('never writes inside the task of the change that asked (%s), but right after its frame', (urgency) => {
-    const h = harness();
-    h.setDocument(1);
-    h.queue.request(urgency);
-    expect(h.writes).toEqual([]);
-    h.frame();
-    expect(h.writes).toEqual([1]);
-  });
+  it.each(['soon', 'now'] as const)(
+    'never writes inside the task of the change that asked (%s), but right after its frame',
+    (urgency) => {
+      const h = harness();
+      h.setDocument(1);
+      h.queue.request(urgency);
+      expect(h.writes).toEqual([]);
+      h.frame();
+      expect(h.writes).toEqual([1]);
+    },
+  );
 
   it('writes the first change after its frame and coalesces a burst to one write a second, of the latest document', async () => {
     const h = harness();

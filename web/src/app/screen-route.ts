@@ -29,11 +29,16 @@ export function screenRoute(input: RouteInput): ScreenRoute {
   // The sign-in screen shows nothing of the records, so it does not wait for them.
   if (!input.signedIn) return { screen: 'sign-in' };
   if (!input.loaded) return { screen: 'loading' };
-  if (input.intradaySession !== undefined) return { screen: 'intraday', session: input.intradaySession };
+  if (input.intradaySession !== undefined)
+    return { screen: 'intraday', session: input.intradaySession };
   // A series that cannot drive the session (too short, or from another first day) falls through
   // to the dashboard rather than into a screen that would read past its end.
   const { dailySession, dailyBars } = input;
-  if (dailySession !== undefined && dailyBars !== undefined && seriesCoversSession(dailyBars, dailySession)) {
+  if (
+    dailySession !== undefined &&
+    dailyBars !== undefined &&
+    seriesCoversSession(dailyBars, dailySession)
+  ) {
     return { screen: 'daily', session: dailySession, bars: dailyBars };
   }
   return { screen: 'dashboard' };

@@ -1,6 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import { createEmptyAppState, type AppState } from '../state/document/app-state';
-import { deleteIntradaySession, deleteSession, mergeTrainingPreferences } from '../state/document/document-operations';
+import {
+  deleteIntradaySession,
+  deleteSession,
+  mergeTrainingPreferences,
+} from '../state/document/document-operations';
 import { dailyFixture } from '../testing/daily.fixtures';
 import { fixedEnv } from '../testing/fixed-env';
 import { intradayFixture } from '../testing/intraday.fixtures';
@@ -31,14 +35,26 @@ function withDaily(closes: number[]) {
 describe('daily commands', () => {
   it('refuses an order without building a new document, and answers the message', () => {
     const { bars, session, document } = withDaily([10, 11, 12]);
-    const result = placeDailyOrder(document, session.id, bars, { action: 'SELL', quantity: 100 }, env);
+    const result = placeDailyOrder(
+      document,
+      session.id,
+      bars,
+      { action: 'SELL', quantity: 100 },
+      env,
+    );
     expect(result.document).toBeUndefined();
     expect(result.message).not.toBe('');
   });
 
   it('stores a filled order and sets the last session', () => {
     const { bars, session, document } = withDaily([10, 11, 12]);
-    const result = placeDailyOrder(document, session.id, bars, { action: 'BUY', quantity: 100 }, env);
+    const result = placeDailyOrder(
+      document,
+      session.id,
+      bars,
+      { action: 'BUY', quantity: 100 },
+      env,
+    );
     expect(result.message).toBe('委托已成交');
     expect(result.document?.sessions[0]).toMatchObject({ trades: [expect.anything()] });
     expect(result.document?.lastSessionId).toBe(session.id);
@@ -46,7 +62,9 @@ describe('daily commands', () => {
 
   it('answers "没有活动训练" for a session that is gone', () => {
     const { bars, document } = withDaily([10, 11]);
-    expect(placeDailyOrder(document, 'gone', bars, { action: 'BUY', quantity: 100 }, env)).toEqual({ message: '没有活动训练' });
+    expect(placeDailyOrder(document, 'gone', bars, { action: 'BUY', quantity: 100 }, env)).toEqual({
+      message: '没有活动训练',
+    });
   });
 
   it('makes a summary when a step completes the session, replacing an earlier one, and then steps no more', () => {
@@ -63,7 +81,12 @@ describe('daily commands', () => {
 
   it('stores drawings with the time of the change', () => {
     const { session, document } = withDaily([10, 11]);
-    const result = setDailyAnnotations(document, session.id, [], fixedEnv([0.5], Date.UTC(2030, 0, 1)));
+    const result = setDailyAnnotations(
+      document,
+      session.id,
+      [],
+      fixedEnv([0.5], Date.UTC(2030, 0, 1)),
+    );
     expect(result.document?.sessions[0].updatedAt).toBe('2030-01-01T00:00:00.000Z');
   });
 });
@@ -110,7 +133,9 @@ describe('intraday commands', () => {
 describe('document operations', () => {
   it('removes a deleted daily session with its summaries and the last-session mark', () => {
     const { bars, session, document } = withDaily([10, 11]);
-    const finished = documentOf(finishDaily({ ...document, lastSessionId: session.id }, session.id, bars, env));
+    const finished = documentOf(
+      finishDaily({ ...document, lastSessionId: session.id }, session.id, bars, env),
+    );
     const next = deleteSession(finished, session.id);
     expect(next.sessions).toEqual([]);
     expect(next.summaries).toEqual([]);
@@ -119,14 +144,23 @@ describe('document operations', () => {
 
   it('removes an intraday session and keeps the rest', () => {
     const session = intradayFixture([[10, 11]]);
-    const next = deleteIntradaySession({ ...createEmptyAppState(), intradaySessions: [session], lastSessionId: 'x' }, session.id);
+    const next = deleteIntradaySession(
+      { ...createEmptyAppState(), intradaySessions: [session], lastSessionId: 'x' },
+      session.id,
+    );
     expect(next.intradaySessions).toEqual([]);
     expect(next.lastSessionId).toBe('x');
   });
 
   it('merges preferences one level deep', () => {
-    const start = { ...createEmptyAppState(), trainingPreferences: { intraday: { trainingDays: 5, hideDate: true }, intradayShowKdj: true } };
+    const start = {
+      ...createEmptyAppState(),
+      trainingPreferences: { intraday: { trainingDays: 5, hideDate: true }, intradayShowKdj: true },
+    };
     const next = mergeTrainingPreferences(start, { intraday: { trainingDays: 9 } });
-    expect(next.trainingPreferences).toEqual({ intraday: { trainingDays: 9 }, intradayShowKdj: true });
+    expect(next.trainingPreferences).toEqual({
+      intraday: { trainingDays: 9 },
+      intradayShowKdj: true,
+    });
   });
 });

@@ -16,7 +16,11 @@ import { executeIntradayOrder } from '../engine/intraday-orders';
 import { advanceDailyBar, nextMinuteBar } from '../engine/intraday-stepping';
 import type { IntradaySession } from '../engine/intraday-types';
 import type { AppState } from '../state/document/app-state';
-import { replaceSummary, upsertIntradaySession, upsertSession } from '../state/document/document-operations';
+import {
+  replaceSummary,
+  upsertIntradaySession,
+  upsertSession,
+} from '../state/document/document-operations';
 import { wholeDaily, wholeIntraday } from '../state/document/session-heads';
 
 export interface CommandResult {
@@ -41,13 +45,23 @@ function intradaySession(document: AppState, id: string): IntradaySession | unde
   return wholeIntraday(document.intradaySessions ?? [], id);
 }
 
-function withSummary(document: AppState, session: TrainingSession, bars: readonly Bar[], env: EngineEnv): CommandResult {
+function withSummary(
+  document: AppState,
+  session: TrainingSession,
+  bars: readonly Bar[],
+  env: EngineEnv,
+): CommandResult {
   const summary = summarizeSession(session, bars, env);
   return { document: replaceSummary(upsertSession(document, session), summary), summary };
 }
 
 /** One bar forward; a step on a completed session does nothing (a stale autoplay tick, say). */
-export function stepDaily(document: AppState, id: string, bars: readonly Bar[], env: EngineEnv): CommandResult {
+export function stepDaily(
+  document: AppState,
+  id: string,
+  bars: readonly Bar[],
+  env: EngineEnv,
+): CommandResult {
   const session = dailySession(document, id);
   if (session === undefined || session.status === 'completed') return {};
   const stepped = advanceBar(session, bars, env);
@@ -65,22 +79,40 @@ export function placeDailyOrder(
   const session = dailySession(document, id);
   if (session === undefined) return { message: noActiveTraining };
   const result = executeOrder(session, bars, order, env);
-  return result.ok ? { document: upsertSession(document, result.session), message: result.message } : { message: result.message };
+  return result.ok
+    ? { document: upsertSession(document, result.session), message: result.message }
+    : { message: result.message };
 }
 
-export function finishDaily(document: AppState, id: string, bars: readonly Bar[], env: EngineEnv): CommandResult {
+export function finishDaily(
+  document: AppState,
+  id: string,
+  bars: readonly Bar[],
+  env: EngineEnv,
+): CommandResult {
   const session = dailySession(document, id);
   if (session === undefined) return {};
   return withSummary(document, finishSession(session, bars, env), bars, env);
 }
 
-export function setDailyAnnotations(document: AppState, id: string, annotations: Annotation[], env: EngineEnv): CommandResult {
+export function setDailyAnnotations(
+  document: AppState,
+  id: string,
+  annotations: Annotation[],
+  env: EngineEnv,
+): CommandResult {
   const session = dailySession(document, id);
   if (session === undefined) return {};
-  return { document: upsertSession(document, { ...session, annotations, updatedAt: timestamp(env) }) };
+  return {
+    document: upsertSession(document, { ...session, annotations, updatedAt: timestamp(env) }),
+  };
 }
 
-function storeIntraday(document: AppState, before: IntradaySession, after: IntradaySession): AppState | undefined {
+function storeIntraday(
+  document: AppState,
+  before: IntradaySession,
+  after: IntradaySession,
+): AppState | undefined {
   return after === before ? undefined : upsertIntradaySession(document, after);
 }
 
@@ -93,14 +125,24 @@ export function nextMinute(document: AppState, id: string, env: EngineEnv): Comm
 
 type IntradayResult = { ok: boolean; message: string; session: IntradaySession };
 
-function answered(document: AppState, id: string, run: (session: IntradaySession) => IntradayResult): CommandResult {
+function answered(
+  document: AppState,
+  id: string,
+  run: (session: IntradaySession) => IntradayResult,
+): CommandResult {
   const session = intradaySession(document, id);
   if (session === undefined) return { message: noActiveTraining };
   const result = run(session);
-  return result.ok ? { document: upsertIntradaySession(document, result.session), message: result.message } : { message: result.message };
+  return result.ok
+    ? { document: upsertIntradaySession(document, result.session), message: result.message }
+    : { message: result.message };
 }
 
-export function advanceIntradayDaily(document: AppState, id: string, env: EngineEnv): CommandResult {
+export function advanceIntradayDaily(
+  document: AppState,
+  id: string,
+  env: EngineEnv,
+): CommandResult {
   return answered(document, id, (session) => advanceDailyBar(session, env));
 }
 
@@ -108,7 +150,12 @@ export function continueIntradayDay(document: AppState, id: string, env: EngineE
   return answered(document, id, (session) => continueToNextDay(session, env));
 }
 
-export function tradeIntraday(document: AppState, id: string, order: OrderTicket, env: EngineEnv): CommandResult {
+export function tradeIntraday(
+  document: AppState,
+  id: string,
+  order: OrderTicket,
+  env: EngineEnv,
+): CommandResult {
   return answered(document, id, (session) => executeIntradayOrder(session, order, env));
 }
 

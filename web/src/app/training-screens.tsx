@@ -6,7 +6,9 @@ import { lazy } from 'react';
 const loadDaily = () => import('../screens/daily/daily-training-screen');
 const loadIntraday = () => import('../screens/intraday/intraday-training-screen');
 
-export const DailyTrainingScreen = lazy(() => loadDaily().then((module) => ({ default: module.DailyTrainingScreen })));
+export const DailyTrainingScreen = lazy(() =>
+  loadDaily().then((module) => ({ default: module.DailyTrainingScreen })),
+);
 export const IntradayTrainingScreen = lazy(() =>
   loadIntraday().then((module) => ({ default: module.IntradayTrainingScreen })),
 );

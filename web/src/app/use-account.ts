@@ -47,18 +47,21 @@ export function useAccount(api: AccountService = service): AccountState {
       setChecked(true);
     }
     let live = true;
-    api.fetchMe().then(
-      (user) => {
-        if (live && current()) setAccount(user);
-      },
-      (error: unknown) => {
-        if (!live || !current() || !isUnauthorized(error)) return;
-        clearSessionOf(token);
-        setAccount(null);
-      },
-    ).finally(() => {
-      if (live) setChecked(true);
-    });
+    api
+      .fetchMe()
+      .then(
+        (user) => {
+          if (live && current()) setAccount(user);
+        },
+        (error: unknown) => {
+          if (!live || !current() || !isUnauthorized(error)) return;
+          clearSessionOf(token);
+          setAccount(null);
+        },
+      )
+      .finally(() => {
+        if (live) setChecked(true);
+      });
     return () => {
       // StrictMode runs this effect twice in development; only the second run's answer counts.
       live = false;

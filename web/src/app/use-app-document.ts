@@ -66,7 +66,11 @@ const browserStorage: DocumentStorage = {
 /** How often a window looks for other windows' writes that no notice announced (a second launch). */
 export const refreshIntervalMs = 3000;
 
-function replaceEntry(document: AppState, list: ListName, whole: StoredSession): AppState | undefined {
+function replaceEntry(
+  document: AppState,
+  list: ListName,
+  whole: StoredSession,
+): AppState | undefined {
   const entries = (document[list] ?? []) as StoredSession[];
   const at = entries.findIndex((entry) => entry.id === whole.id);
   if (at < 0 || !isHead(entries[at])) return undefined;

@@ -59,7 +59,9 @@ export function useMarket(account: Account | null, api: MarketService = service)
       (error: unknown) => {
         if (request !== requestRef.current) return;
         setInstruments([]);
-        setDataStatus(error instanceof Error && error.message !== '' ? error.message : listFailedStatus);
+        setDataStatus(
+          error instanceof Error && error.message !== '' ? error.message : listFailedStatus,
+        );
       },
     );
   }, [account, api]);

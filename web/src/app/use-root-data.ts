@@ -22,16 +22,29 @@ export interface RootData {
 
 const noBars: Readonly<Record<string, Bar[]>> = Object.freeze({});
 
-export function useRootData(document: AppState, serverInstruments: Instrument[], fetchedBars: ReadonlyMap<string, Bar[]>): RootData {
+export function useRootData(
+  document: AppState,
+  serverInstruments: Instrument[],
+  fetchedBars: ReadonlyMap<string, Bar[]>,
+): RootData {
   const imported = document.importedInstruments;
   const importedBars = document.importedBars ?? noBars;
-  const instruments = useMemo(() => mergeInstruments(serverInstruments, imported ?? []), [serverInstruments, imported]);
+  const instruments = useMemo(
+    () => mergeInstruments(serverInstruments, imported ?? []),
+    [serverInstruments, imported],
+  );
   const allBars = useMemo(() => allBarsOf(fetchedBars, importedBars), [fetchedBars, importedBars]);
   const availableRange = useMemo(() => availableRangeOf(allBars, Date.now()), [allBars]);
   const storedChart = document.chartSettings;
   const storedTheme = document.themeSettings;
-  const chartSettings = useMemo(() => normalizeChartSettings(storedChart ?? defaultChartSettings), [storedChart]);
-  const themeSettings = useMemo(() => normalizeThemeSettings(storedTheme ?? defaultThemeSettings), [storedTheme]);
+  const chartSettings = useMemo(
+    () => normalizeChartSettings(storedChart ?? defaultChartSettings),
+    [storedChart],
+  );
+  const themeSettings = useMemo(
+    () => normalizeThemeSettings(storedTheme ?? defaultThemeSettings),
+    [storedTheme],
+  );
 
   const latest = useRef({ instruments, allBars });
   latest.current = { instruments, allBars };

@@ -81,7 +81,9 @@ export function useTrainingOperations(
       if (id === null) return undefined;
       const session = wholeDaily(latest().sessions, id);
       const bars = session === undefined ? undefined : latestBars(session.instrumentCode);
-      return session === undefined || bars === undefined || bars.length === 0 ? undefined : { id, bars };
+      return session === undefined || bars === undefined || bars.length === 0
+        ? undefined
+        : { id, bars };
     };
 
     const intraday = (run: (id: string) => CommandResult, urgency: SaveUrgency): string => {
@@ -136,9 +138,11 @@ export function useTrainingOperations(
         update({ recordCategory: category, intradayId: null });
       },
 
-      setChartSettings: (settings) => change((current) => setChartSettings(current, settings), 'soon'),
+      setChartSettings: (settings) =>
+        change((current) => setChartSettings(current, settings), 'soon'),
       setThemeSettings: (theme) => change((current) => setThemeSettings(current, theme), 'soon'),
-      mergeTrainingPreferences: (patch) => change((current) => mergeTrainingPreferences(current, patch), 'soon'),
+      mergeTrainingPreferences: (patch) =>
+        change((current) => mergeTrainingPreferences(current, patch), 'soon'),
       deleteSession: (id) => {
         change((current) => deleteSession(current, id), 'now');
         if (selected().dailyId === id) update({ dailyId: null, summary: null });

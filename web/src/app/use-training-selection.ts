@@ -18,7 +18,12 @@ export interface TrainingSelection extends Selection {
   update: (patch: Partial<Selection>) => void;
 }
 
-const initial: Selection = { dailyId: null, intradayId: null, summary: null, recordCategory: 'blind' };
+const initial: Selection = {
+  dailyId: null,
+  intradayId: null,
+  summary: null,
+  recordCategory: 'blind',
+};
 
 export function useTrainingSelection(): TrainingSelection {
   const ref = useRef<Selection>(initial);

@@ -17,7 +17,13 @@ import { startDaily } from './starters/daily-starter';
 import { startIntraday } from './starters/intraday-starter';
 import { startLimitUp } from './starters/limit-up-starter';
 import { resumeDaily, resumeIntraday } from './starters/resume';
-import { failure, messageOf, type BarFetcher, type StartOutcome, type StarterContext } from './starters/starter-context';
+import {
+  failure,
+  messageOf,
+  type BarFetcher,
+  type StartOutcome,
+  type StarterContext,
+} from './starters/starter-context';
 import type { AccountState } from './use-account';
 import type { AppDocument } from './use-app-document';
 import type { MarketState } from './use-market';
@@ -79,7 +85,10 @@ export function useTrainingStarters(
     });
 
     /** Runs a start; answers the session when it succeeded and the starter's generation still holds. */
-    const run = async <S>(start: (context: StarterContext) => Promise<StartOutcome<S>>, store: (session: S) => void) => {
+    const run = async <S>(
+      start: (context: StarterContext) => Promise<StartOutcome<S>>,
+      store: (session: S) => void,
+    ) => {
       if (!signedIn) return undefined;
       const started = generation();
       const outcome = await start(context());
@@ -92,17 +101,24 @@ export function useTrainingStarters(
     };
 
     /** The whole session behind a record, or the failure to show. */
-    const whole = async <S>(list: 'sessions' | 'intradaySessions', id: string): Promise<StartOutcome<S>> => {
+    const whole = async <S>(
+      list: 'sessions' | 'intradaySessions',
+      id: string,
+    ): Promise<StartOutcome<S>> => {
       try {
         const session = await open(list, id);
-        return session === undefined ? failure(recordUnreadable) : { ok: true, session: session as S };
+        return session === undefined
+          ? failure(recordUnreadable)
+          : { ok: true, session: session as S };
       } catch (error) {
         return failure(messageOf(error, recordUnreadable));
       }
     };
 
-    const storeDaily = (session: TrainingSession) => change((current) => upsertSession(current, session), 'now');
-    const storeIntraday = (session: IntradaySession) => change((current) => upsertIntradaySession(current, session), 'now');
+    const storeDaily = (session: TrainingSession) =>
+      change((current) => upsertSession(current, session), 'now');
+    const storeIntraday = (session: IntradaySession) =>
+      change((current) => upsertIntradaySession(current, session), 'now');
     const showDaily = (session: TrainingSession | undefined) => {
       if (session !== undefined) update({ dailyId: session.id, summary: null });
     };
@@ -111,16 +127,22 @@ export function useTrainingStarters(
     };
 
     return {
-      startDailyTraining: async (config) => showDaily(await run((c) => startDaily(config, c), storeDaily)),
-      startIntradayTraining: async (config) => showIntraday(await run((c) => startIntraday(config, c), storeIntraday)),
-      startLimitUpTraining: async (config) => showIntraday(await run((c) => startLimitUp(config, c), storeIntraday)),
+      startDailyTraining: async (config) =>
+        showDaily(await run((c) => startDaily(config, c), storeDaily)),
+      startIntradayTraining: async (config) =>
+        showIntraday(await run((c) => startIntraday(config, c), storeIntraday)),
+      startLimitUpTraining: async (config) =>
+        showIntraday(await run((c) => startLimitUp(config, c), storeIntraday)),
       // Resuming stores nothing unless the session had to be upgraded.
       resumeDailySession: async (entry) =>
         showDaily(
-          await run(async (c) => {
-            const read = await whole<TrainingSession>('sessions', entry.id);
-            return read.ok ? resumeDaily(read.session, c) : read;
-          }, () => undefined),
+          await run(
+            async (c) => {
+              const read = await whole<TrainingSession>('sessions', entry.id);
+              return read.ok ? resumeDaily(read.session, c) : read;
+            },
+            () => undefined,
+          ),
         ),
       resumeIntradaySession: (entry) => {
         void run(
@@ -135,5 +157,18 @@ export function useTrainingStarters(
         ).then(showIntraday);
       },
     };
-  }, [change, latest, open, generation, signedIn, dataStatus, rememberBars, latestInstruments, latestBars, update, env, api]);
+  }, [
+    change,
+    latest,
+    open,
+    generation,
+    signedIn,
+    dataStatus,
+    rememberBars,
+    latestInstruments,
+    latestBars,
+    update,
+    env,
+    api,
+  ]);
 }

@@ -29,5 +29,7 @@ export interface AuthInputProps extends InputProps {
 
 /** A text or password input that reports its text; the card's fields are never a form. */
 export function AuthInput({ value, onValue, type = 'text', ...rest }: AuthInputProps) {
-  return <input {...rest} type={type} value={value} onChange={(event) => onValue(event.target.value)} />;
+  return (
+    <input {...rest} type={type} value={value} onChange={(event) => onValue(event.target.value)} />
+  );
 }

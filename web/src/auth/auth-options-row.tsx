@@ -8,12 +8,22 @@ export interface AuthOptionsRowProps {
   onLink: (action: NonNullable<OptionsLink>['action']) => void;
 }
 
-export function AuthOptionsRow({ showRemember, remember, link, onRemember, onLink }: AuthOptionsRowProps) {
+export function AuthOptionsRow({
+  showRemember,
+  remember,
+  link,
+  onRemember,
+  onLink,
+}: AuthOptionsRowProps) {
   return (
     <div className="auth-options-row">
       {showRemember ? (
         <label className="auth-remember">
-          <input type="checkbox" checked={remember} onChange={(event) => onRemember(event.target.checked)} />
+          <input
+            type="checkbox"
+            checked={remember}
+            onChange={(event) => onRemember(event.target.checked)}
+          />
           {' 记住密码'}
         </label>
       ) : (

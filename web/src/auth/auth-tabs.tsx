@@ -1,13 +1,27 @@
 import type { AuthMethod, AuthMode } from './sign-in-form';
 import type { PhoneTab } from './sign-in-view';
 
-export function AuthModeTabs({ mode, onChange }: { mode: AuthMode; onChange: (mode: AuthMode) => void }) {
+export function AuthModeTabs({
+  mode,
+  onChange,
+}: {
+  mode: AuthMode;
+  onChange: (mode: AuthMode) => void;
+}) {
   return (
     <div className="auth-gate-tabs">
-      <button type="button" className={mode === 'signup' ? undefined : 'active'} onClick={() => onChange('login')}>
+      <button
+        type="button"
+        className={mode === 'signup' ? undefined : 'active'}
+        onClick={() => onChange('login')}
+      >
         登录
       </button>
-      <button type="button" className={mode === 'signup' ? 'active' : undefined} onClick={() => onChange('signup')}>
+      <button
+        type="button"
+        className={mode === 'signup' ? 'active' : undefined}
+        onClick={() => onChange('signup')}
+      >
         注册
       </button>
     </div>
@@ -32,7 +46,11 @@ export function AuthMethodTabs({ method, phoneTab, onChange }: AuthMethodTabsPro
       >
         {phoneTab.label}
       </button>
-      <button type="button" className={method === 'email' ? 'active' : undefined} onClick={() => onChange('email')}>
+      <button
+        type="button"
+        className={method === 'email' ? 'active' : undefined}
+        onClick={() => onChange('email')}
+      >
         邮箱密码
       </button>
     </div>

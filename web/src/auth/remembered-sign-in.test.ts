@@ -32,7 +32,10 @@ afterEach(() => {
 
 /** Every value local storage holds, to show no password reached it. */
 function storedValues(storage: MemoryStorage): string[] {
-  return Array.from({ length: storage.length }, (_, index) => storage.getItem(storage.key(index) ?? '') ?? '');
+  return Array.from(
+    { length: storage.length },
+    (_, index) => storage.getItem(storage.key(index) ?? '') ?? '',
+  );
 }
 
 function expectNothingLogged() {
@@ -47,42 +50,49 @@ const flags = [['1'], ['0'], [null]] as const;
 const failures: CredentialFailure[] = ['none', 'read', 'write', 'all'];
 const matrix = flags.flatMap(([flag]) =>
   [STORED, null].flatMap((entry) =>
-    [LEGACY, null].flatMap((legacy) => failures.map((failure) => ({ flag, entry, legacy, failure }))),
+    [LEGACY, null].flatMap((legacy) =>
+      failures.map((failure) => ({ flag, entry, legacy, failure })),
+    ),
   ),
 );
 
 describe('opening the screen', () => {
-  it.each(matrix)('flag $flag, store entry $entry, legacy key $legacy, store failure $failure', async ({ flag, entry, legacy, failure }) => {
-    const storage = new MemoryStorage();
-    if (flag !== null) storage.setItem('kobrel-remember-password', flag);
-    if (legacy !== null) storage.setItem('kobrel-saved-password', legacy);
-    host = installFakeHostBinding({ entry, failure });
+  it.each(matrix)(
+    'flag $flag, store entry $entry, legacy key $legacy, store failure $failure',
+    async ({ flag, entry, legacy, failure }) => {
+      const storage = new MemoryStorage();
+      if (flag !== null) storage.setItem('kobrel-remember-password', flag);
+      if (legacy !== null) storage.setItem('kobrel-saved-password', legacy);
+      host = installFakeHostBinding({ entry, failure });
 
-    const opened = await openRememberedPassword(storage, hostCredentialStore);
-    await settled();
+      const opened = await openRememberedPassword(storage, hostCredentialStore);
+      await settled();
 
-    const readable = failure === 'none' || failure === 'write';
-    let expectedFill: string | null = null;
-    let expectedEntry = entry;
-    if (flag === '1') {
-      if (!readable) expectedFill = legacy;
-      else if (entry !== null) expectedFill = entry;
-      else if (legacy !== null) {
-        expectedFill = legacy;
-        if (failure !== 'write') expectedEntry = legacy;
+      const readable = failure === 'none' || failure === 'write';
+      let expectedFill: string | null = null;
+      let expectedEntry = entry;
+      if (flag === '1') {
+        if (!readable) expectedFill = legacy;
+        else if (entry !== null) expectedFill = entry;
+        else if (legacy !== null) {
+          expectedFill = legacy;
+          if (failure !== 'write') expectedEntry = legacy;
+        }
       }
-    }
-    expect(opened.password).toBe(expectedFill);
-    // Asked to remember, and the store neither holds the password nor could it take the old one.
-    expect(opened.notRemembered).toBe(flag === '1' && (!readable || (entry === null && legacy === null)));
-    expect(host.entry).toBe(expectedEntry);
-    expect(storage.getItem('kobrel-saved-password')).toBeNull();
-    expect(storedValues(storage)).not.toContain(LEGACY);
-    expect(storedValues(storage)).not.toContain(STORED);
-    // Without the flag the store is not even asked.
-    if (flag !== '1') expect(host.calls).toEqual([]);
-    expectNothingLogged();
-  });
+      expect(opened.password).toBe(expectedFill);
+      // Asked to remember, and the store neither holds the password nor could it take the old one.
+      expect(opened.notRemembered).toBe(
+        flag === '1' && (!readable || (entry === null && legacy === null)),
+      );
+      expect(host.entry).toBe(expectedEntry);
+      expect(storage.getItem('kobrel-saved-password')).toBeNull();
+      expect(storedValues(storage)).not.toContain(LEGACY);
+      expect(storedValues(storage)).not.toContain(STORED);
+      // Without the flag the store is not even asked.
+      if (flag !== '1') expect(host.calls).toEqual([]);
+      expectNothingLogged();
+    },
+  );
 
   it('removes the legacy key before the credential store has answered', async () => {
     const storage = new MemoryStorage();
@@ -100,9 +110,15 @@ describe('opening the screen', () => {
     const storage = new MemoryStorage();
     storage.setItem('kobrel-remember-password', '1');
     // Nor does it say the password was not remembered: a plain browser has no store to blame.
-    await expect(openRememberedPassword(storage, hostCredentialStore)).resolves.toEqual({ password: null, notRemembered: false });
+    await expect(openRememberedPassword(storage, hostCredentialStore)).resolves.toEqual({
+      password: null,
+      notRemembered: false,
+    });
     storage.setItem('kobrel-saved-password', LEGACY);
-    await expect(openRememberedPassword(storage, hostCredentialStore)).resolves.toEqual({ password: LEGACY, notRemembered: false });
+    await expect(openRememberedPassword(storage, hostCredentialStore)).resolves.toEqual({
+      password: LEGACY,
+      notRemembered: false,
+    });
     expect(storage.getItem('kobrel-saved-password')).toBeNull();
   });
 
@@ -112,7 +128,11 @@ describe('opening the screen', () => {
     storage.setItem('kobrel-last-email', 'a@b.c');
     storage.setItem('kobrel-last-phone', '13800138000');
     storage.setItem('kobrel-remember-password', 'true');
-    expect(readRememberedFields(storage)).toEqual({ email: 'a@b.c', phone: '13800138000', remember: false });
+    expect(readRememberedFields(storage)).toEqual({
+      email: 'a@b.c',
+      phone: '13800138000',
+      remember: false,
+    });
     storage.setItem('kobrel-remember-password', '1');
     expect(readRememberedFields(storage).remember).toBe(true);
     expect(readRememberedFields(undefined)).toEqual({ email: '', phone: '', remember: false });
@@ -122,29 +142,38 @@ describe('opening the screen', () => {
 describe('rememberCredentials', () => {
   const cases = [true, false].flatMap((remember) =>
     failures.flatMap((failure) =>
-      [LEGACY, null].flatMap((legacy) => [false, true].map((fullStorage) => ({ remember, failure, legacy, fullStorage }))),
+      [LEGACY, null].flatMap((legacy) =>
+        [false, true].map((fullStorage) => ({ remember, failure, legacy, fullStorage })),
+      ),
     ),
   );
 
-  it.each(cases)('remember $remember, store failure $failure, legacy key $legacy, full storage $fullStorage', async ({ remember, failure, legacy, fullStorage }) => {
-    // A full storage has room for exactly what an earlier version left in it.
-    const legacySize = legacy === null ? 0 : 'kobrel-saved-password'.length + legacy.length;
-    const storage = new MemoryStorage(fullStorage ? legacySize : Number.POSITIVE_INFINITY);
-    if (legacy !== null) storage.setItem('kobrel-saved-password', legacy);
-    host = installFakeHostBinding({ entry: STORED, failure });
+  it.each(cases)(
+    'remember $remember, store failure $failure, legacy key $legacy, full storage $fullStorage',
+    async ({ remember, failure, legacy, fullStorage }) => {
+      // A full storage has room for exactly what an earlier version left in it.
+      const legacySize = legacy === null ? 0 : 'kobrel-saved-password'.length + legacy.length;
+      const storage = new MemoryStorage(fullStorage ? legacySize : Number.POSITIVE_INFINITY);
+      if (legacy !== null) storage.setItem('kobrel-saved-password', legacy);
+      host = installFakeHostBinding({ entry: STORED, failure });
 
-    const done = rememberCredentials('a@b.c', TYPED, remember, storage, hostCredentialStore);
-    await expect(done).resolves.toBeUndefined();
+      const done = rememberCredentials('a@b.c', TYPED, remember, storage, hostCredentialStore);
+      await expect(done).resolves.toBeUndefined();
 
-    const writable = failure === 'none' || failure === 'read';
-    expect(host.entry).toBe(writable ? (remember ? TYPED : null) : STORED);
-    expect(host.calls.map((call) => call.command)).toEqual([remember ? 'remembered_password_store' : 'remembered_password_delete']);
-    expect(storage.getItem('kobrel-saved-password')).toBeNull();
-    expect(storage.getItem('kobrel-last-email')).toBe(fullStorage ? null : 'a@b.c');
-    expect(storage.getItem('kobrel-remember-password')).toBe(fullStorage ? null : remember ? '1' : '0');
-    expect(storedValues(storage)).not.toContain(TYPED);
-    expectNothingLogged();
-  });
+      const writable = failure === 'none' || failure === 'read';
+      expect(host.entry).toBe(writable ? (remember ? TYPED : null) : STORED);
+      expect(host.calls.map((call) => call.command)).toEqual([
+        remember ? 'remembered_password_store' : 'remembered_password_delete',
+      ]);
+      expect(storage.getItem('kobrel-saved-password')).toBeNull();
+      expect(storage.getItem('kobrel-last-email')).toBe(fullStorage ? null : 'a@b.c');
+      expect(storage.getItem('kobrel-remember-password')).toBe(
+        fullStorage ? null : remember ? '1' : '0',
+      );
+      expect(storedValues(storage)).not.toContain(TYPED);
+      expectNothingLogged();
+    },
+  );
 
   it('writes the local fields before the credential store answers', async () => {
     const storage = new MemoryStorage();
@@ -169,7 +198,9 @@ describe('rememberCredentials', () => {
         throw new Error('no keyring');
       },
     };
-    await expect(rememberCredentials('a@b.c', TYPED, true, storage, store)).resolves.toBeUndefined();
+    await expect(
+      rememberCredentials('a@b.c', TYPED, true, storage, store),
+    ).resolves.toBeUndefined();
     expect(storage.getItem('kobrel-remember-password')).toBe('1');
   });
 

@@ -73,7 +73,10 @@ export function readRememberedFields(storage: FieldStorage): RememberedFields {
  * or hangs; its value is filled in, and moved into the store, when the flag is set and the store
  * holds nothing of its own.
  */
-export async function openRememberedPassword(storage: FieldStorage, store: CredentialStore): Promise<OpenedPassword> {
+export async function openRememberedPassword(
+  storage: FieldStorage,
+  store: CredentialStore,
+): Promise<OpenedPassword> {
   const flagSet = readKey(storage, rememberPasswordStorageKey) === '1';
   const legacy = readKey(storage, legacySavedPasswordStorageKey);
   if (legacy !== null) removeKey(storage, legacySavedPasswordStorageKey);

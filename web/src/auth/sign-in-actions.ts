@@ -75,7 +75,10 @@ function quietly(remember: () => void): void {
 }
 
 /** Never rejects: answers whether the code went out and the message to show. */
-export async function performSmsSend(phone: string, service: AuthService): Promise<{ sent: boolean; message: string }> {
+export async function performSmsSend(
+  phone: string,
+  service: AuthService,
+): Promise<{ sent: boolean; message: string }> {
   try {
     await service.sendSmsCode(phone);
     return { sent: true, message: authTexts.smsSent };

@@ -19,18 +19,21 @@ describe('switchMode', () => {
     ['login', 'secret6', '   '],
     ['signup', 'secret6', ''],
     ['reset', '', '   '],
-  ] as const)('to %s clears the codes and the confirmation; password %j, nickname %j', (mode, password, nickname) => {
-    expect(switchMode(filled, mode)).toEqual({
-      ...filled,
-      mode,
-      smsCode: '',
-      confirmation: '',
-      emailCode: '',
-      codeSent: false,
-      password,
-      nickname,
-    });
-  });
+  ] as const)(
+    'to %s clears the codes and the confirmation; password %j, nickname %j',
+    (mode, password, nickname) => {
+      expect(switchMode(filled, mode)).toEqual({
+        ...filled,
+        mode,
+        smsCode: '',
+        confirmation: '',
+        emailCode: '',
+        codeSent: false,
+        password,
+        nickname,
+      });
+    },
+  );
 
   it('keeps a nickname with text in it when entering sign-up', () => {
     expect(switchMode({ ...filled, nickname: ' 学员 ' }, 'signup').nickname).toBe(' 学员 ');
@@ -40,6 +43,12 @@ describe('switchMode', () => {
 describe('restartReset', () => {
   it('goes back to sending a code, keeping the address', () => {
     const reset = { ...filled, mode: 'reset' as const };
-    expect(restartReset(reset)).toEqual({ ...reset, codeSent: false, emailCode: '', password: '', confirmation: '' });
+    expect(restartReset(reset)).toEqual({
+      ...reset,
+      codeSent: false,
+      emailCode: '',
+      password: '',
+      confirmation: '',
+    });
   });
 });

@@ -20,7 +20,11 @@ export interface SignInForm {
   consent: boolean;
 }
 
-export function initialSignInForm(remembered: { email: string; phone: string; remember: boolean }): SignInForm {
+export function initialSignInForm(remembered: {
+  email: string;
+  phone: string;
+  remember: boolean;
+}): SignInForm {
   return {
     mode: 'login',
     method: 'email',

@@ -26,7 +26,8 @@ const signedIn = (): FakeReply => ok({ token: 'token-1', user: account });
 /** The service as the API client sees it: status and a body read as text or JSON. */
 function fakeFetch(url: string, init: RequestInit = {}) {
   const path = url.startsWith(BASE) ? url.slice(BASE.length) : url;
-  const body = typeof init.body === 'string' ? (JSON.parse(init.body) as Record<string, unknown>) : {};
+  const body =
+    typeof init.body === 'string' ? (JSON.parse(init.body) as Record<string, unknown>) : {};
   sent.push({ path, body });
   const route = routes[path];
   if (!route) return Promise.reject(new TypeError('Failed to fetch'));
@@ -42,7 +43,9 @@ beforeEach(() => {
   sent = [];
   routes = { '/api/health': () => ok({ capabilities: { email: true, sms: false } }) };
   vi.stubGlobal('fetch', vi.fn(fakeFetch));
-  logSpies = (['log', 'info', 'warn', 'error', 'debug'] as const).map((level) => vi.spyOn(console, level));
+  logSpies = (['log', 'info', 'warn', 'error', 'debug'] as const).map((level) =>
+    vi.spyOn(console, level),
+  );
 });
 
 afterEach(() => {
@@ -64,9 +67,13 @@ async function open(onAuthenticated = vi.fn()) {
 }
 
 const button = (name: string | RegExp) => screen.getByRole('button', { name });
-const submitButton = () => document.querySelector<HTMLButtonElement>('.auth-gate-submit') as HTMLButtonElement;
+const submitButton = () =>
+  document.querySelector<HTMLButtonElement>('.auth-gate-submit') as HTMLButtonElement;
 const message = () => document.querySelector('.auth-gate-message')?.textContent ?? null;
-const captions = () => Array.from(document.querySelectorAll('.auth-gate-card label:not(.auth-consent) > span')).map((span) => span.textContent);
+const captions = () =>
+  Array.from(document.querySelectorAll('.auth-gate-card label:not(.auth-consent) > span')).map(
+    (span) => span.textContent,
+  );
 const input = (placeholder: string) => screen.getByPlaceholderText(placeholder) as HTMLInputElement;
 const emailField = () => input(authTexts.emailPlaceholder);
 const passwordField = () => input('至少 6 位');
@@ -93,17 +100,61 @@ function expectNothingLogged() {
 }
 
 describe('the health check', () => {
-  it.each<[string, Route | null, { label: string; disabled: boolean; title: string; method: string }]>([
-    ['SMS offered', () => ok({ capabilities: { email: true, sms: true } }), { label: '手机验证码', disabled: false, title: '手机号验证码登录', method: '手机验证码' }],
-    ['SMS not offered', () => ok({ capabilities: { email: true, sms: false } }), { label: '手机验证码（暂未开放）', disabled: true, title: '短信服务开通后即可使用', method: '邮箱密码' }],
-    ['no capabilities in the reply', () => ok({ status: 'ok' }), { label: '手机验证码（暂未开放）', disabled: true, title: '短信服务开通后即可使用', method: '邮箱密码' }],
-    ['a failing status', () => ({ status: 503, body: {} }), { label: '手机验证码（暂未开放）', disabled: true, title: '短信服务开通后即可使用', method: '邮箱密码' }],
-    ['an unreachable service', null, { label: '手机验证码（暂未开放）', disabled: true, title: '短信服务开通后即可使用', method: '邮箱密码' }],
+  it.each<
+    [string, Route | null, { label: string; disabled: boolean; title: string; method: string }]
+  >([
+    [
+      'SMS offered',
+      () => ok({ capabilities: { email: true, sms: true } }),
+      { label: '手机验证码', disabled: false, title: '手机号验证码登录', method: '手机验证码' },
+    ],
+    [
+      'SMS not offered',
+      () => ok({ capabilities: { email: true, sms: false } }),
+      {
+        label: '手机验证码（暂未开放）',
+        disabled: true,
+        title: '短信服务开通后即可使用',
+        method: '邮箱密码',
+      },
+    ],
+    [
+      'no capabilities in the reply',
+      () => ok({ status: 'ok' }),
+      {
+        label: '手机验证码（暂未开放）',
+        disabled: true,
+        title: '短信服务开通后即可使用',
+        method: '邮箱密码',
+      },
+    ],
+    [
+      'a failing status',
+      () => ({ status: 503, body: {} }),
+      {
+        label: '手机验证码（暂未开放）',
+        disabled: true,
+        title: '短信服务开通后即可使用',
+        method: '邮箱密码',
+      },
+    ],
+    [
+      'an unreachable service',
+      null,
+      {
+        label: '手机验证码（暂未开放）',
+        disabled: true,
+        title: '短信服务开通后即可使用',
+        method: '邮箱密码',
+      },
+    ],
   ])('%s', async (_case, route, expected) => {
     if (route) routes['/api/health'] = route;
     else delete routes['/api/health'];
     await open();
-    const tab = document.querySelector<HTMLButtonElement>('.auth-method-tabs button') as HTMLButtonElement;
+    const tab = document.querySelector<HTMLButtonElement>(
+      '.auth-method-tabs button',
+    ) as HTMLButtonElement;
     expect(tab.textContent).toBe(expected.label);
     expect(tab.disabled).toBe(expected.disabled);
     expect(tab.title).toBe(expected.title);
@@ -142,8 +193,12 @@ describe('fields and labels', () => {
       ['用户协议', `${BASE}/terms`, '_blank', 'noreferrer'],
       ['隐私政策', `${BASE}/privacy`, '_blank', 'noreferrer'],
     ]);
-    expect(document.querySelector('.auth-consent')?.textContent).toBe('我已阅读并同意 用户协议 和 隐私政策');
-    expect(document.querySelector('.auth-gate-card > small')?.textContent).toBe('提示：登录后即可使用 K线双盲训练和复盘记录。');
+    expect(document.querySelector('.auth-consent')?.textContent).toBe(
+      '我已阅读并同意 用户协议 和 隐私政策',
+    );
+    expect(document.querySelector('.auth-gate-card > small')?.textContent).toBe(
+      '提示：登录后即可使用 K线双盲训练和复盘记录。',
+    );
   });
 
   it('phone sign-in and sign-up', async () => {
@@ -173,7 +228,9 @@ describe('fields and labels', () => {
     fireEvent.click(button('忘记密码？'));
     expect(document.querySelector('.auth-gate-tabs .active')?.textContent).toBe('登录');
     expect(document.querySelector('.auth-method-tabs')).toBeNull();
-    expect(document.querySelector('.auth-reset-title')?.textContent).toBe('邮箱验证码找回密码先输入注册邮箱，系统会发送 6 位验证码到该邮箱。');
+    expect(document.querySelector('.auth-reset-title')?.textContent).toBe(
+      '邮箱验证码找回密码先输入注册邮箱，系统会发送 6 位验证码到该邮箱。',
+    );
     expect(captions()).toEqual([' 邮箱']);
     expect(submitButton().textContent).toBe('发送邮箱验证码');
     expect(button('返回登录')).toBeTruthy();
@@ -183,7 +240,9 @@ describe('fields and labels', () => {
     expect(message()).toBe(authTexts.resetCodeSent);
     expect(captions()).toEqual([' 邮箱', '邮箱验证码', '新密码', '确认新密码']);
     expect(passwordField().value).toBe('');
-    expect(document.querySelector('.auth-reset-title span')?.textContent).toBe('验证码已发送，请输入验证码和新密码。');
+    expect(document.querySelector('.auth-reset-title span')?.textContent).toBe(
+      '验证码已发送，请输入验证码和新密码。',
+    );
     expect(submitButton().textContent).toBe('验证并重置密码');
 
     type(input('输入 6 位验证码'), '123456');
@@ -209,7 +268,12 @@ describe('submitting', () => {
     fireEvent.click(screen.getByRole('checkbox'));
     await submit();
 
-    expect(authCalls()).toEqual([{ path: '/api/auth/login', body: { email: 'trainee@example.com', password: 'Right-Passw0rd' } }]);
+    expect(authCalls()).toEqual([
+      {
+        path: '/api/auth/login',
+        body: { email: 'trainee@example.com', password: 'Right-Passw0rd' },
+      },
+    ]);
     expect(onAuthenticated).toHaveBeenCalledTimes(1);
     expect(onAuthenticated).toHaveBeenCalledWith(account);
     expect(localStorage.getItem('kobrel-token')).toBe('token-1');
@@ -230,7 +294,9 @@ describe('submitting', () => {
     fireEvent.click(screen.getByRole('checkbox'));
     await submit();
     expect(onAuthenticated).toHaveBeenCalledWith(account);
-    expect(hanging).toHaveBeenCalledWith('remembered_password_store', { password: 'Right-Passw0rd' });
+    expect(hanging).toHaveBeenCalledWith('remembered_password_store', {
+      password: 'Right-Passw0rd',
+    });
   });
 
   it('with the box clear deletes the remembered password', async () => {
@@ -312,8 +378,16 @@ describe('submitting', () => {
   it('resets the password through the e-mail code, then signs in with the new one', async () => {
     routes['/api/auth/password-reset/send'] = () => ok({ ok: true });
     routes['/api/auth/password-reset/verify'] = (body) =>
-      body.code === '246810' ? ok({ ok: true }) : { status: 400, body: { error: '验证码错误或已过期，请重新获取。', code: 'INVALID_CODE' } };
-    routes['/api/auth/login'] = (body) => (body.password === 'New-Passw0rd' ? signedIn() : { status: 401, body: { error: '邮箱或密码错误。' } });
+      body.code === '246810'
+        ? ok({ ok: true })
+        : {
+            status: 400,
+            body: { error: '验证码错误或已过期，请重新获取。', code: 'INVALID_CODE' },
+          };
+    routes['/api/auth/login'] = (body) =>
+      body.password === 'New-Passw0rd'
+        ? signedIn()
+        : { status: 401, body: { error: '邮箱或密码错误。' } };
     host = installFakeHostBinding();
     const onAuthenticated = await open();
     fireEvent.click(button('忘记密码？'));
@@ -358,7 +432,9 @@ describe('submitting', () => {
     fireEvent.click(screen.getByRole('checkbox'));
     type(document.querySelector('.auth-gate-card label input') as HTMLInputElement, '学员');
     await submit();
-    expect(authCalls()).toEqual([{ path: '/api/auth/sms/login', body: { phone: '13800138000', code: '123456', name: '学员' } }]);
+    expect(authCalls()).toEqual([
+      { path: '/api/auth/sms/login', body: { phone: '13800138000', code: '123456', name: '学员' } },
+    ]);
     expect(onAuthenticated).toHaveBeenCalledWith(account);
     expect(localStorage.getItem('kobrel-last-phone')).toBe('13800138000');
     expect(localStorage.getItem('kobrel-last-email')).toBe('kept@example.com');
@@ -431,7 +507,8 @@ describe('the SMS button', () => {
     await settle();
     expect(authCalls()).toEqual([{ path: '/api/auth/sms/send', body: { phone: '13800138000' } }]);
     expect(message()).toBe(authTexts.smsSent);
-    const smsButton = () => document.querySelector<HTMLButtonElement>('.auth-code-row button') as HTMLButtonElement;
+    const smsButton = () =>
+      document.querySelector<HTMLButtonElement>('.auth-code-row button') as HTMLButtonElement;
     expect([smsButton().textContent, smsButton().disabled]).toEqual(['60秒', true]);
 
     act(() => vi.advanceTimersByTime(999));
@@ -459,7 +536,10 @@ describe('the SMS button', () => {
   });
 
   it('shows the service text of a refused send and does not count down', async () => {
-    routes['/api/auth/sms/send'] = () => ({ status: 429, body: { error: '验证码发送过于频繁，请 42 秒后再试。' } });
+    routes['/api/auth/sms/send'] = () => ({
+      status: 429,
+      body: { error: '验证码发送过于频繁，请 42 秒后再试。' },
+    });
     await open();
     type(input('请输入11位手机号'), '13800138000');
     fireEvent.click(button('获取验证码'));

@@ -64,7 +64,9 @@ const remembering: Remembering = {
 const openPassword = () => openRememberedPassword(browserStorage(), hostCredentialStore);
 
 export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
-  const [form, setForm] = useState<SignInForm>(() => initialSignInForm(readRememberedFields(browserStorage())));
+  const [form, setForm] = useState<SignInForm>(() =>
+    initialSignInForm(readRememberedFields(browserStorage())),
+  );
   const [message, setMessage] = useState('');
   const [busy, setBusy] = useState(false);
   const [countdown, startCountdown] = useCountdown();
@@ -73,11 +75,16 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
   const passwordTouched = useRef(false);
 
   const update = (patch: Partial<SignInForm>) => setForm((current) => ({ ...current, ...patch }));
-  const showPhoneMethod = useCallback(() => setForm((current) => ({ ...current, method: 'phone' })), []);
+  const showPhoneMethod = useCallback(
+    () => setForm((current) => ({ ...current, method: 'phone' })),
+    [],
+  );
   const sms = useSmsAvailability(fetchServiceCapabilities, showPhoneMethod);
   const answerOpening = useCallback(({ password, notRemembered }: OpenedPassword) => {
-    if (password !== null && !passwordTouched.current) setForm((current) => ({ ...current, password }));
-    if (notRemembered) setMessage((shown) => (shown === '' ? authTexts.passwordNotRemembered : shown));
+    if (password !== null && !passwordTouched.current)
+      setForm((current) => ({ ...current, password }));
+    if (notRemembered)
+      setMessage((shown) => (shown === '' ? authTexts.passwordNotRemembered : shown));
   }, []);
   useRememberedPassword(openPassword, answerOpening);
 
@@ -167,12 +174,20 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
         {form.mode === 'reset' ? (
           <AuthResetTitle codeSent={form.codeSent} />
         ) : (
-          <AuthMethodTabs method={form.method} phoneTab={phoneTab(sms.available, sms.checked)} onChange={changeMethod} />
+          <AuthMethodTabs
+            method={form.method}
+            phoneTab={phoneTab(sms.available, sms.checked)}
+            onChange={changeMethod}
+          />
         )}
 
         {fields.nickname && (
           <AuthField caption=" 昵称" icon={UserPlus}>
-            <AuthInput autoComplete="nickname" value={form.nickname} onValue={(nickname) => update({ nickname })} />
+            <AuthInput
+              autoComplete="nickname"
+              value={form.nickname}
+              onValue={(nickname) => update({ nickname })}
+            />
           </AuthField>
         )}
         {fields.email && (
@@ -251,9 +266,16 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
           onRemember={changeRemember}
           onLink={followLink}
         />
-        {form.mode === 'signup' && <AuthConsent checked={form.consent} onChange={(consent) => update({ consent })} />}
+        {form.mode === 'signup' && (
+          <AuthConsent checked={form.consent} onChange={(consent) => update({ consent })} />
+        )}
         {message !== '' && <p className="auth-gate-message">{message}</p>}
-        <button type="button" className="auth-gate-submit" disabled={busy} onClick={() => void submit()}>
+        <button
+          type="button"
+          className="auth-gate-submit"
+          disabled={busy}
+          onClick={() => void submit()}
+        >
           {submitLabel(form, busy)}
         </button>
         <small>提示：登录后即可使用 K线双盲训练和复盘记录。</small>

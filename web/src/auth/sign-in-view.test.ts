@@ -17,7 +17,14 @@ describe('visibleFields', () => {
     ['reset', 'phone', true, [false, true, false, true, '新密码', true]],
   ])('%s / %s / code sent %s', (mode, method, codeSent, expected) => {
     const fields = visibleFields({ mode, method, codeSent });
-    expect([fields.nickname, fields.email, fields.phone, fields.emailCode, fields.password, fields.confirmation]).toEqual(expected);
+    expect([
+      fields.nickname,
+      fields.email,
+      fields.phone,
+      fields.emailCode,
+      fields.password,
+      fields.confirmation,
+    ]).toEqual(expected);
   });
 });
 
@@ -53,7 +60,11 @@ describe('optionsRow', () => {
 describe('phoneTab', () => {
   it.each([
     [false, false, { label: '手机验证码', disabled: true, title: '短信服务开通后即可使用' }],
-    [false, true, { label: '手机验证码（暂未开放）', disabled: true, title: '短信服务开通后即可使用' }],
+    [
+      false,
+      true,
+      { label: '手机验证码（暂未开放）', disabled: true, title: '短信服务开通后即可使用' },
+    ],
     [true, true, { label: '手机验证码', disabled: false, title: '手机号验证码登录' }],
   ])('available %s, checked %s', (available, checked, tab) => {
     expect(phoneTab(available, checked)).toEqual(tab);

@@ -48,7 +48,9 @@ export function optionsRow({ mode, method, codeSent }: ViewInput): OptionsRow {
   if (mode === 'reset') {
     return {
       remember: true,
-      link: codeSent ? { action: 'resend', label: '重新发送验证码' } : { action: 'back', label: '返回登录' },
+      link: codeSent
+        ? { action: 'resend', label: '重新发送验证码' }
+        : { action: 'back', label: '返回登录' },
     };
   }
   if (method === 'phone') return { remember: false, link: null };
@@ -71,5 +73,7 @@ export function phoneTab(smsAvailable: boolean, checkFinished: boolean): PhoneTa
 }
 
 export function resetHint(codeSent: boolean): string {
-  return codeSent ? '验证码已发送，请输入验证码和新密码。' : '先输入注册邮箱，系统会发送 6 位验证码到该邮箱。';
+  return codeSent
+    ? '验证码已发送，请输入验证码和新密码。'
+    : '先输入注册邮箱，系统会发送 6 位验证码到该邮箱。';
 }

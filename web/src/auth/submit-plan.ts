@@ -42,11 +42,17 @@ export function planSubmit(form: SignInForm): SubmitPlan {
 }
 
 function planSmsSignIn(form: SignInForm): SubmitPlan {
-  if (form.mode === 'signup' && !form.consent) return { kind: 'refused', message: authTexts.consentMissing };
+  if (form.mode === 'signup' && !form.consent)
+    return { kind: 'refused', message: authTexts.consentMissing };
   const phone = digitsOnly(form.phone);
   if (!isPhoneNumber(phone)) return { kind: 'refused', message: authTexts.phoneInvalid };
   if (!isSixDigitCode(form.smsCode)) return { kind: 'refused', message: authTexts.smsCodeInvalid };
-  return { kind: 'sms-sign-in', phone, code: form.smsCode, name: form.mode === 'signup' ? form.nickname : undefined };
+  return {
+    kind: 'sms-sign-in',
+    phone,
+    code: form.smsCode,
+    name: form.mode === 'signup' ? form.nickname : undefined,
+  };
 }
 
 /** The SMS button: the phone field is written back as digits; a number that is not one is refused. */

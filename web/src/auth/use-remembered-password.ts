@@ -6,7 +6,10 @@ import type { OpenedPassword } from './remembered-sign-in';
  * then. What the screen does with it (fill the field, say the password was not remembered) is
  * `answer`'s decision.
  */
-export function useRememberedPassword(open: () => Promise<OpenedPassword>, answer: (opened: OpenedPassword) => void): void {
+export function useRememberedPassword(
+  open: () => Promise<OpenedPassword>,
+  answer: (opened: OpenedPassword) => void,
+): void {
   // Kept across the development double mount: the legacy key is read and removed only once.
   const opening = useRef<Promise<OpenedPassword> | null>(null);
   const latestAnswer = useRef(answer);

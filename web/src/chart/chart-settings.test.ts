@@ -20,7 +20,10 @@ describe('normalizeChartSettings', () => {
   });
 
   it.each<[unknown, string[]]>([
-    [['KDJ', 'VOL', 'MACD'], ['KDJ', 'MACD']],
+    [
+      ['KDJ', 'VOL', 'MACD'],
+      ['KDJ', 'MACD'],
+    ],
     [[], []],
     [undefined, ['MACD']],
     ['MACD', ['MACD']],
@@ -42,7 +45,9 @@ describe('normalizeChartSettings', () => {
     ['20', 20],
     [{}, 1],
   ])('moving-average period %s → %s', (period, expected) => {
-    expect(normalizeChartSettings({ movingAverages: [{ period }] }).movingAverages[0].period).toBe(expected);
+    expect(normalizeChartSettings({ movingAverages: [{ period }] }).movingAverages[0].period).toBe(
+      expected,
+    );
   });
 
   it('repairs colour and visibility of each moving average', () => {
@@ -74,24 +79,43 @@ describe('normalizeChartSettings', () => {
   });
 
   it.each<[unknown, object]>([
-    [{ fastPeriod: 0, slowPeriod: 1, signalPeriod: 0 }, { fastPeriod: 1, slowPeriod: 2, signalPeriod: 1 }],
+    [
+      { fastPeriod: 0, slowPeriod: 1, signalPeriod: 0 },
+      { fastPeriod: 1, slowPeriod: 2, signalPeriod: 1 },
+    ],
     [{ slowPeriod: 500 }, { fastPeriod: 12, slowPeriod: 500, signalPeriod: 9 }],
-    [{ fastPeriod: 8.5, slowPeriod: Number.NaN, signalPeriod: 'x' }, { fastPeriod: 9, slowPeriod: 26, signalPeriod: 9 }],
+    [
+      { fastPeriod: 8.5, slowPeriod: Number.NaN, signalPeriod: 'x' },
+      { fastPeriod: 9, slowPeriod: 26, signalPeriod: 9 },
+    ],
     ['hostile', { fastPeriod: 12, slowPeriod: 26, signalPeriod: 9 }],
   ])('macd %j → %j', (macd, expected) => {
     expect(normalizeChartSettings({ macd }).macd).toEqual(expected);
   });
 
   it.each<[unknown, object]>([
-    [{ period: 0, kSmoothing: -2, dSmoothing: 0.4 }, { period: 1, kSmoothing: 1, dSmoothing: 1 }],
-    [{ period: 9.5, kSmoothing: 2.5 }, { period: 10, kSmoothing: 3, dSmoothing: 3 }],
-    [{ period: Number.NEGATIVE_INFINITY, dSmoothing: null }, { period: 9, kSmoothing: 3, dSmoothing: 3 }],
+    [
+      { period: 0, kSmoothing: -2, dSmoothing: 0.4 },
+      { period: 1, kSmoothing: 1, dSmoothing: 1 },
+    ],
+    [
+      { period: 9.5, kSmoothing: 2.5 },
+      { period: 10, kSmoothing: 3, dSmoothing: 3 },
+    ],
+    [
+      { period: Number.NEGATIVE_INFINITY, dSmoothing: null },
+      { period: 9, kSmoothing: 3, dSmoothing: 3 },
+    ],
   ])('kdj %j → %j', (kdj, expected) => {
     expect(normalizeChartSettings({ kdj }).kdj).toEqual(expected);
   });
 
   it('keeps exactly the four fields', () => {
-    const settings = normalizeChartSettings({ ...defaultChartSettings, extra: 1, __proto__: { injected: true } });
+    const settings = normalizeChartSettings({
+      ...defaultChartSettings,
+      extra: 1,
+      __proto__: { injected: true },
+    });
     expect(Object.keys(settings)).toEqual(['indicators', 'movingAverages', 'macd', 'kdj']);
   });
 });

@@ -81,7 +81,8 @@ function normalizeMovingAverages(value: unknown): MovingAverageSetting[] {
   }
   return value.map((raw) => {
     const entry = asRecord(raw);
-    const color = typeof entry.color === 'string' && entry.color !== '' ? entry.color : DEFAULT_LINE_COLOR;
+    const color =
+      typeof entry.color === 'string' && entry.color !== '' ? entry.color : DEFAULT_LINE_COLOR;
     return {
       period: normalizeMovingAveragePeriod(entry.period),
       color,

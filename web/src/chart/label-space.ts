@@ -32,17 +32,30 @@ const tolerance = 1e-6;
 
 export function textBox(x: number, baseline: number, size: TextSize, align: TextAlign): Box {
   const left = align === 'left' ? x : align === 'center' ? x - size.width / 2 : x - size.width;
-  return { left, top: baseline - size.ascent, right: left + size.width, bottom: baseline + size.descent };
+  return {
+    left,
+    top: baseline - size.ascent,
+    right: left + size.width,
+    bottom: baseline + size.descent,
+  };
 }
 
 export function boxesOverlap(a: Box, b: Box): boolean {
   return (
-    a.left < b.right - tolerance && b.left < a.right - tolerance && a.top < b.bottom - tolerance && b.top < a.bottom - tolerance
+    a.left < b.right - tolerance &&
+    b.left < a.right - tolerance &&
+    a.top < b.bottom - tolerance &&
+    b.top < a.bottom - tolerance
   );
 }
 
 export function moveBox(box: Box, offset: Offset): Box {
-  return { left: box.left + offset.dx, top: box.top + offset.dy, right: box.right + offset.dx, bottom: box.bottom + offset.dy };
+  return {
+    left: box.left + offset.dx,
+    top: box.top + offset.dy,
+    right: box.right + offset.dx,
+    bottom: box.bottom + offset.dy,
+  };
 }
 
 export function inflateBox(box: Box, by: number): Box {
@@ -58,7 +71,10 @@ function shiftInto(start: number, end: number, min: number, max: number): number
 
 /** The least offset that brings a box inside its bounds. */
 export function shiftInside(box: Box, bounds: Box): Offset {
-  return { dx: shiftInto(box.left, box.right, bounds.left, bounds.right), dy: shiftInto(box.top, box.bottom, bounds.top, bounds.bottom) };
+  return {
+    dx: shiftInto(box.left, box.right, bounds.left, bounds.right),
+    dy: shiftInto(box.top, box.bottom, bounds.top, bounds.bottom),
+  };
 }
 
 function span(box: Box, axis: Axis): [number, number] {
@@ -70,7 +86,13 @@ function span(box: Box, axis: Axis): [number, number] {
  * Along one axis the nearest free place, when the box's own is taken, lies flush against the edge
  * of some obstacle, so those are the only places to try.
  */
-function nearestAlong(axis: Axis, box: Box, bounds: Box, obstacles: readonly Box[], reach: number): number | null {
+function nearestAlong(
+  axis: Axis,
+  box: Box,
+  bounds: Box,
+  obstacles: readonly Box[],
+  reach: number,
+): number | null {
   const other: Axis = axis === 'x' ? 'y' : 'x';
   const [acrossLow, acrossHigh] = span(box, other);
   const blocking = obstacles
@@ -79,11 +101,14 @@ function nearestAlong(axis: Axis, box: Box, bounds: Box, obstacles: readonly Box
     .map(({ along }) => along);
   const [low, high] = span(box, axis);
   const [min, max] = span(bounds, axis);
-  const moves = blocking.flatMap(([a, b]) => [a - high, b - low]).sort((p, q) => Math.abs(p) - Math.abs(q));
+  const moves = blocking
+    .flatMap(([a, b]) => [a - high, b - low])
+    .sort((p, q) => Math.abs(p) - Math.abs(q));
   for (const move of moves) {
     if (Math.abs(move) > reach) return null;
     if (low + move < min - tolerance || high + move > max + tolerance) continue;
-    if (blocking.every(([a, b]) => !(a < high + move - tolerance && low + move < b - tolerance))) return move;
+    if (blocking.every(([a, b]) => !(a < high + move - tolerance && low + move < b - tolerance)))
+      return move;
   }
   return null;
 }
@@ -101,7 +126,12 @@ export interface PlaceOptions {
  * Where a box goes: shifted inside its bounds when it crosses an edge, then, when it covers an
  * obstacle, moved to the nearest free place along the allowed axes. Null when no place is free.
  */
-export function nearestFreePlace(box: Box, bounds: Box, obstacles: readonly Box[], options: PlaceOptions): Offset | null {
+export function nearestFreePlace(
+  box: Box,
+  bounds: Box,
+  obstacles: readonly Box[],
+  options: PlaceOptions,
+): Offset | null {
   const inside = shiftInside(box, bounds);
   const start = moveBox(box, inside);
   const gap = options.gap ?? 0;
@@ -113,7 +143,10 @@ export function nearestFreePlace(box: Box, bounds: Box, obstacles: readonly Box[
     const move = nearestAlong(axis, start, bounds, grown, options.reach?.[axis] ?? Infinity);
     if (move === null || Math.abs(move) >= bestDistance) continue;
     bestDistance = Math.abs(move);
-    best = axis === 'x' ? { dx: inside.dx + move, dy: inside.dy } : { dx: inside.dx, dy: inside.dy + move };
+    best =
+      axis === 'x'
+        ? { dx: inside.dx + move, dy: inside.dy }
+        : { dx: inside.dx, dy: inside.dy + move };
   }
   return best;
 }
@@ -123,7 +156,12 @@ export function nearestFreePlace(box: Box, bounds: Box, obstacles: readonly Box[
  * `gap` clear of the next: a span moves only as far as its neighbour or the end of the room pushes
  * it. Answers each span's shift, or null when they cannot all fit.
  */
-export function spreadInOrder(spans: readonly { start: number; end: number }[], min: number, max: number, gap: number): number[] | null {
+export function spreadInOrder(
+  spans: readonly { start: number; end: number }[],
+  min: number,
+  max: number,
+  gap: number,
+): number[] | null {
   const placed = spans.map((s) => ({ start: s.start, size: s.end - s.start, at: s.start }));
   let floor = min;
   for (const item of placed) {
@@ -165,11 +203,16 @@ export function placeScaleLabels(
     const size = measure(label.text);
     return { start: label.baseline - size.ascent, end: label.baseline + size.descent };
   });
-  const byRank = labels.map((label, index) => ({ label, index, span: spans[index] ?? { start: 0, end: 0 } })).sort((a, b) => a.label.rank - b.label.rank);
+  const byRank = labels
+    .map((label, index) => ({ label, index, span: spans[index] ?? { start: 0, end: 0 } }))
+    .sort((a, b) => a.label.rank - b.label.rank);
   const kept: typeof byRank = [];
   for (const entry of byRank) {
     const repeats = kept.some(
-      (other) => other.label.text === entry.label.text && other.span.start < entry.span.end + gap && entry.span.start < other.span.end + gap,
+      (other) =>
+        other.label.text === entry.label.text &&
+        other.span.start < entry.span.end + gap &&
+        entry.span.start < other.span.end + gap,
     );
     if (!repeats) kept.push(entry);
   }

@@ -11,7 +11,9 @@ export const testInstruments = [
   instrument('300750', '宁德时代'),
 ];
 
-export function dashboardProps(overrides: Partial<DashboardScreenProps> = {}): DashboardScreenProps {
+export function dashboardProps(
+  overrides: Partial<DashboardScreenProps> = {},
+): DashboardScreenProps {
   return {
     instruments: testInstruments,
     sessions: [],

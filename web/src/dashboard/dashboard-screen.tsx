@@ -60,8 +60,14 @@ export function DashboardScreen(props: DashboardScreenProps) {
     trainingPreferences: props.trainingPreferences,
     onTrainingPreferencesChange: props.onTrainingPreferencesChange,
   };
-  const intradayDialog = useCreationDialog('intraday', { ...dialogOptions, onStart: props.onStartIntraday });
-  const limitUpDialog = useCreationDialog('limit-up', { ...dialogOptions, onStart: props.onStartLimitUp });
+  const intradayDialog = useCreationDialog('intraday', {
+    ...dialogOptions,
+    onStart: props.onStartIntraday,
+  });
+  const limitUpDialog = useCreationDialog('limit-up', {
+    ...dialogOptions,
+    onStart: props.onStartLimitUp,
+  });
 
   const rows = analyticsRows(category, props);
   const open = (entry: RecordEntry) => {
@@ -86,8 +92,17 @@ export function DashboardScreen(props: DashboardScreenProps) {
             dataStatusLabel={props.dataStatusLabel}
             onCategoryChange={setCategory}
           />
-          <RecordsTable category={category} entries={recordEntries(category, props)} onOpen={open} onDelete={setPendingDelete} />
-          <AnalyticsCard category={category} figures={analyticsFigures(rows)} curvePoints={returnCurvePoints(rows)} />
+          <RecordsTable
+            category={category}
+            entries={recordEntries(category, props)}
+            onOpen={open}
+            onDelete={setPendingDelete}
+          />
+          <AnalyticsCard
+            category={category}
+            figures={analyticsFigures(rows)}
+            curvePoints={returnCurvePoints(rows)}
+          />
           <EntryCards
             latestIntraday={sessionsOfKind('intraday', props.intradaySessions).at(-1)}
             latestLimitUp={sessionsOfKind('limit-up', props.intradaySessions).at(-1)}
@@ -124,7 +139,9 @@ export function DashboardScreen(props: DashboardScreenProps) {
           availableEndDate={props.availableEndDate}
         />
       )}
-      {limitUpDialog.open && <LimitUpDialog dialog={limitUpDialog} instruments={props.instruments} />}
+      {limitUpDialog.open && (
+        <LimitUpDialog dialog={limitUpDialog} instruments={props.instruments} />
+      )}
       <footer className="dashboard-footer">Kobrel · 日线数据仅用于学习训练，不构成投资建议</footer>
     </main>
   );

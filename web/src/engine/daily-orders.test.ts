@@ -26,17 +26,26 @@ describe('executeOrder refusals, in their order of checks', () => {
     expect(result.session).toBe(done);
   });
 
-  it.each([0, -100, 150, 100.5, Number.NaN, Infinity, 1e300])('refuses the quantity %d', (quantity) => {
-    const { session, bars } = dailyFixture(closes);
-    const result = executeOrder(session, bars, { action: 'BUY', quantity });
-    expect(result).toEqual({ ok: false, message: '委托数量必须是 100 股的正整数倍', session });
-  });
+  it.each([0, -100, 150, 100.5, Number.NaN, Infinity, 1e300])(
+    'refuses the quantity %d',
+    (quantity) => {
+      const { session, bars } = dailyFixture(closes);
+      const result = executeOrder(session, bars, { action: 'BUY', quantity });
+      expect(result).toEqual({ ok: false, message: '委托数量必须是 100 股的正整数倍', session });
+    },
+  );
 
   it('judges the quantity before the short-selling switch', () => {
     const { session, bars } = dailyFixture(closes);
-    expect(executeOrder(session, bars, { action: 'SHORT', quantity: 150 }).message).toBe('委托数量必须是 100 股的正整数倍');
-    expect(executeOrder(session, bars, { action: 'SHORT', quantity: 200 }).message).toBe('本次训练未启用卖空');
-    expect(executeOrder(session, bars, { action: 'COVER', quantity: 100 }).message).toBe('本次训练未启用卖空');
+    expect(executeOrder(session, bars, { action: 'SHORT', quantity: 150 }).message).toBe(
+      '委托数量必须是 100 股的正整数倍',
+    );
+    expect(executeOrder(session, bars, { action: 'SHORT', quantity: 200 }).message).toBe(
+      '本次训练未启用卖空',
+    );
+    expect(executeOrder(session, bars, { action: 'COVER', quantity: 100 }).message).toBe(
+      '本次训练未启用卖空',
+    );
   });
 
   it.each<[string, TradeAction, number, string]>([
@@ -56,20 +65,28 @@ describe('executeOrder refusals, in their order of checks', () => {
     const bought = accepted(executeOrder(shorted, bars, { action: 'BUY', quantity: 100 }, env));
     expect(bought.cash).toBeCloseTo(989.5, 9);
     const next = advanceBar(bought, bars, env);
-    expect(executeOrder(next, bars, { action: 'COVER', quantity: 200 }).message).toBe('空头持仓不足');
-    expect(executeOrder(next, bars, { action: 'COVER', quantity: 100 }).message).toBe('可用资金不足');
+    expect(executeOrder(next, bars, { action: 'COVER', quantity: 200 }).message).toBe(
+      '空头持仓不足',
+    );
+    expect(executeOrder(next, bars, { action: 'COVER', quantity: 100 }).message).toBe(
+      '可用资金不足',
+    );
   });
 
   it('accepts a SHORT without looking at cash or holdings', () => {
     const { session, bars } = dailyFixture(closes, { initialCash: 0, allowShort: true });
-    const shorted = accepted(executeOrder(session, bars, { action: 'SHORT', quantity: 10_000 }, env));
+    const shorted = accepted(
+      executeOrder(session, bars, { action: 'SHORT', quantity: 10_000 }, env),
+    );
     expect(shorted.cash).toBe(100_000 - 75);
   });
 
   it('refuses a bar without a usable close instead of filling at it', () => {
     const { session, bars } = dailyFixture([Number.NaN, 10]);
     expect(executeOrder(session, bars, { action: 'BUY', quantity: 100 }).ok).toBe(false);
-    expect(executeOrder(session, bars.slice(0, 0), { action: 'BUY', quantity: 100 }).message).toBe('当前行情不可用');
+    expect(executeOrder(session, bars.slice(0, 0), { action: 'BUY', quantity: 100 }).message).toBe(
+      '当前行情不可用',
+    );
   });
 });
 
@@ -105,7 +122,9 @@ describe('executeOrder accounting', () => {
       returnRate: expect.closeTo(-0.0005, 12),
     });
 
-    const sold = accepted(executeOrder(advanceBar(bought, bars, env), bars, { action: 'SELL', quantity: 100 }, env));
+    const sold = accepted(
+      executeOrder(advanceBar(bought, bars, env), bars, { action: 'SELL', quantity: 100 }, env),
+    );
     expect(sold.cash).toBeCloseTo(1_000_000 - 1005 + 1094.45, 9);
     expect(sold.trades[1]).toMatchObject({ action: 'SELL', price: 11, fee: 5.55 });
     expect(sold.trades[1].realizedPnl).toBeCloseTo(94.45, 9);
@@ -121,14 +140,18 @@ describe('executeOrder accounting', () => {
   it('averages fill prices of successive buys without fees', () => {
     const { session, bars } = dailyFixture([10, 13, 13]);
     const first = accepted(executeOrder(session, bars, { action: 'BUY', quantity: 300 }, env));
-    const second = accepted(executeOrder(advanceBar(first, bars, env), bars, { action: 'BUY', quantity: 100 }, env));
+    const second = accepted(
+      executeOrder(advanceBar(first, bars, env), bars, { action: 'BUY', quantity: 100 }, env),
+    );
     expect(second.position.longAveragePrice).toBeCloseTo(10.75, 12);
     expect(second.position.todayLongQuantity).toBe(100);
   });
 
   it('accepts a BUY that spends the cash exactly, leaving 0', () => {
     const { session, bars } = dailyFixture([10, 10], { initialCash: 1005 });
-    expect(accepted(executeOrder(session, bars, { action: 'BUY', quantity: 100 }, env)).cash).toBe(0);
+    expect(accepted(executeOrder(session, bars, { action: 'BUY', quantity: 100 }, env)).cash).toBe(
+      0,
+    );
   });
 
   it('shorts and covers with stamp duty on the short and a result net of the cover fee', () => {
@@ -136,7 +159,9 @@ describe('executeOrder accounting', () => {
     const shorted = accepted(executeOrder(session, bars, { action: 'SHORT', quantity: 1000 }, env));
     expect(shorted.cash).toBeCloseTo(1_000_000 + 10_000 - 10, 9);
     expect(shorted.position).toMatchObject({ shortQuantity: 1000, shortAveragePrice: 10 });
-    const covered = accepted(executeOrder(advanceBar(shorted, bars, env), bars, { action: 'COVER', quantity: 1000 }, env));
+    const covered = accepted(
+      executeOrder(advanceBar(shorted, bars, env), bars, { action: 'COVER', quantity: 1000 }, env),
+    );
     // 9,000 covered: commission at the 5-yuan minimum, no stamp duty; result (10 − 9) × 1,000 − 5
     expect(covered.trades[1]).toMatchObject({ action: 'COVER', fee: 5, realizedPnl: 995 });
     expect(covered.cash).toBeCloseTo(1_000_000 + 10_000 - 10 - 9005, 9);
@@ -148,7 +173,9 @@ describe('T+1', () => {
   it('keeps shares bought on a bar until the next step', () => {
     const { session, bars } = dailyFixture([10, 10, 10]);
     const bought = accepted(executeOrder(session, bars, { action: 'BUY', quantity: 100 }, env));
-    expect(executeOrder(bought, bars, { action: 'SELL', quantity: 100 }).message).toBe('可卖数量不足（受 T+1 限制）');
+    expect(executeOrder(bought, bars, { action: 'SELL', quantity: 100 }).message).toBe(
+      '可卖数量不足（受 T+1 限制）',
+    );
     expect(maxOrderQuantity(bought, bars[0], 'SELL')).toBe(0);
     const next = advanceBar(bought, bars, env);
     expect(next.position.todayLongQuantity).toBe(0);
@@ -157,7 +184,11 @@ describe('T+1', () => {
 
   it('leaves nothing sellable after selling the 300 old shares of 500', () => {
     const { session, bars } = dailyFixture([10, 10, 10]);
-    const old = advanceBar(accepted(executeOrder(session, bars, { action: 'BUY', quantity: 300 }, env)), bars, env);
+    const old = advanceBar(
+      accepted(executeOrder(session, bars, { action: 'BUY', quantity: 300 }, env)),
+      bars,
+      env,
+    );
     const both = accepted(executeOrder(old, bars, { action: 'BUY', quantity: 200 }, env));
     const sold = accepted(executeOrder(both, bars, { action: 'SELL', quantity: 300 }, env));
     expect(sold.position).toMatchObject({ longQuantity: 200, todayLongQuantity: 200 });
@@ -169,7 +200,9 @@ describe('T+1', () => {
   it('lets T+0 sell the same bar, and answers the same text beyond the holding', () => {
     const { session, bars } = dailyFixture([10, 10], { allowT0: true });
     const bought = accepted(executeOrder(session, bars, { action: 'BUY', quantity: 100 }, env));
-    expect(executeOrder(bought, bars, { action: 'SELL', quantity: 200 }).message).toBe('可卖数量不足（受 T+1 限制）');
+    expect(executeOrder(bought, bars, { action: 'SELL', quantity: 200 }).message).toBe(
+      '可卖数量不足（受 T+1 限制）',
+    );
     accepted(executeOrder(bought, bars, { action: 'SELL', quantity: 100 }, env));
   });
 });
@@ -178,7 +211,12 @@ describe('risk options', () => {
   it('sets long triggers from the fill price', () => {
     const { session, bars } = dailyFixture([10, 10]);
     const bought = accepted(
-      executeOrder(session, bars, { action: 'BUY', quantity: 100, takeProfitPercent: 10, stopLossPercent: 5 }, env),
+      executeOrder(
+        session,
+        bars,
+        { action: 'BUY', quantity: 100, takeProfitPercent: 10, stopLossPercent: 5 },
+        env,
+      ),
     );
     expect(bought.position.longTakeProfitPrice).toBeCloseTo(11, 12);
     expect(bought.position.longStopLossPrice).toBeCloseTo(9.5, 12);
@@ -187,7 +225,12 @@ describe('risk options', () => {
   it('sets short triggers mirrored', () => {
     const { session, bars } = dailyFixture([10, 10], { allowShort: true });
     const shorted = accepted(
-      executeOrder(session, bars, { action: 'SHORT', quantity: 100, takeProfitPercent: 10, stopLossPercent: 5 }, env),
+      executeOrder(
+        session,
+        bars,
+        { action: 'SHORT', quantity: 100, takeProfitPercent: 10, stopLossPercent: 5 },
+        env,
+      ),
     );
     expect(shorted.position.shortTakeProfitPrice).toBeCloseTo(9, 12);
     expect(shorted.position.shortStopLossPrice).toBeCloseTo(10.5, 12);
@@ -197,12 +240,18 @@ describe('risk options', () => {
     'keeps the earlier trigger for a percent of %d and replaces it for a positive one',
     (percent) => {
       const { session, bars } = dailyFixture([10, 10.5, 10.5]);
-      const first = accepted(executeOrder(session, bars, { action: 'BUY', quantity: 100, takeProfitPercent: 10 }, env));
+      const first = accepted(
+        executeOrder(session, bars, { action: 'BUY', quantity: 100, takeProfitPercent: 10 }, env),
+      );
       const next = advanceBar(first, bars, env);
-      const kept = accepted(executeOrder(next, bars, { action: 'BUY', quantity: 100, takeProfitPercent: percent }, env));
+      const kept = accepted(
+        executeOrder(next, bars, { action: 'BUY', quantity: 100, takeProfitPercent: percent }, env),
+      );
       expect(kept.position.longTakeProfitPrice).toBeCloseTo(11, 12);
       expect(kept.position.longStopLossPrice).toBeUndefined();
-      const replaced = accepted(executeOrder(next, bars, { action: 'BUY', quantity: 100, takeProfitPercent: 5 }, env));
+      const replaced = accepted(
+        executeOrder(next, bars, { action: 'BUY', quantity: 100, takeProfitPercent: 5 }, env),
+      );
       expect(replaced.position.longTakeProfitPrice).toBeCloseTo(11.025, 12);
     },
   );
@@ -210,10 +259,17 @@ describe('risk options', () => {
   it('removes a side’s triggers when it goes flat, and ignores risk on SELL', () => {
     const { session, bars } = dailyFixture([10, 10, 10]);
     const bought = accepted(
-      executeOrder(session, bars, { action: 'BUY', quantity: 200, takeProfitPercent: 50, stopLossPercent: 50 }, env),
+      executeOrder(
+        session,
+        bars,
+        { action: 'BUY', quantity: 200, takeProfitPercent: 50, stopLossPercent: 50 },
+        env,
+      ),
     );
     const next = advanceBar(bought, bars, env);
-    const partly = accepted(executeOrder(next, bars, { action: 'SELL', quantity: 100, takeProfitPercent: 1 }, env));
+    const partly = accepted(
+      executeOrder(next, bars, { action: 'SELL', quantity: 100, takeProfitPercent: 1 }, env),
+    );
     expect(partly.position.longTakeProfitPrice).toBeCloseTo(15, 12);
     const flat = accepted(executeOrder(partly, bars, { action: 'SELL', quantity: 100 }, env));
     expect(Object.keys(flat.position)).not.toContain('longTakeProfitPrice');
@@ -244,19 +300,32 @@ describe('maxOrderQuantity', () => {
   ])('offers the largest BUY that the order check accepts (%d at %d)', (cash, close) => {
     const { session, bars } = dailyFixture([close, close], { initialCash: cash });
     const offered = maxOrderQuantity(session, bars[0], 'BUY');
-    if (offered > 0) accepted(executeOrder(session, bars, { action: 'BUY', quantity: offered }, env));
-    expect(executeOrder(session, bars, { action: 'BUY', quantity: offered + 100 }).message).toBe('可用资金不足');
+    if (offered > 0)
+      accepted(executeOrder(session, bars, { action: 'BUY', quantity: offered }, env));
+    expect(executeOrder(session, bars, { action: 'BUY', quantity: offered + 100 }).message).toBe(
+      '可用资金不足',
+    );
   });
 
   it('offers no more COVER than the cash pays for: short 1,000 at 10, cash spent, cover at 12', () => {
     const { session, bars } = dailyFixture([10, 10, 12, 12], { allowShort: true });
     const short = accepted(executeOrder(session, bars, { action: 'SHORT', quantity: 1000 }, env));
-    const spent = accepted(executeOrder(short, bars, { action: 'BUY', quantity: maxOrderQuantity(short, bars[0], 'BUY') }, env));
+    const spent = accepted(
+      executeOrder(
+        short,
+        bars,
+        { action: 'BUY', quantity: maxOrderQuantity(short, bars[0], 'BUY') },
+        env,
+      ),
+    );
     const later = advanceBar(advanceBar(spent, bars, env), bars, env);
     const offered = maxOrderQuantity(later, bars[2], 'COVER');
     expect(offered).toBeLessThan(1000);
-    if (offered > 0) accepted(executeOrder(later, bars, { action: 'COVER', quantity: offered }, env));
-    expect(executeOrder(later, bars, { action: 'COVER', quantity: offered + 100 }).message).toBe('可用资金不足');
+    if (offered > 0)
+      accepted(executeOrder(later, bars, { action: 'COVER', quantity: offered }, env));
+    expect(executeOrder(later, bars, { action: 'COVER', quantity: offered + 100 }).message).toBe(
+      '可用资金不足',
+    );
   });
 
   it('offers the whole short position to cover when the cash pays for it', () => {
@@ -279,9 +348,13 @@ describe('immutability', () => {
     deepFreeze(bars);
     const frozen = deepFreeze(session);
     const snapshot = structuredClone(frozen);
-    let current = accepted(executeOrder(frozen, bars, { action: 'BUY', quantity: 100, stopLossPercent: 5 }, env));
+    let current = accepted(
+      executeOrder(frozen, bars, { action: 'BUY', quantity: 100, stopLossPercent: 5 }, env),
+    );
     deepFreeze(current);
-    current = accepted(executeOrder(current, bars, { action: 'SHORT', quantity: 100, stopLossPercent: 5 }, env));
+    current = accepted(
+      executeOrder(current, bars, { action: 'SHORT', quantity: 100, stopLossPercent: 5 }, env),
+    );
     deepFreeze(current);
     current = advanceBar(deepFreeze(advanceBar(current, bars, env)), bars, env);
     expect(current.trades.map((t) => t.action)).toEqual(['BUY', 'SHORT', 'COVER', 'SELL']);

@@ -33,11 +33,7 @@ export function sellableLongQuantity(session: TrainingSession): number {
 }
 
 /** The largest quantity the order form offers for `action` at the close of `bar`. */
-export function maxOrderQuantity(
-  session: TrainingSession,
-  bar: Bar,
-  action: TradeAction,
-): number {
+export function maxOrderQuantity(session: TrainingSession, bar: Bar, action: TradeAction): number {
   switch (action) {
     case 'SELL':
       return sellableLongQuantity(session);
@@ -122,7 +118,8 @@ export function executeOrder(
         longAveragePrice: (position.longAveragePrice * position.longQuantity + amount) / held,
         todayLongQuantity: position.todayLongQuantity + quantity,
       };
-      if (takeProfit !== undefined) nextPosition.longTakeProfitPrice = price * (1 + takeProfit / 100);
+      if (takeProfit !== undefined)
+        nextPosition.longTakeProfitPrice = price * (1 + takeProfit / 100);
       if (stopLoss !== undefined) nextPosition.longStopLossPrice = price * (1 - stopLoss / 100);
       nextCash = cashAfterPaying(cash, amount + fee);
       break;
@@ -145,7 +142,8 @@ export function executeOrder(
         shortQuantity: short,
         shortAveragePrice: (position.shortAveragePrice * position.shortQuantity + amount) / short,
       };
-      if (takeProfit !== undefined) nextPosition.shortTakeProfitPrice = price * (1 - takeProfit / 100);
+      if (takeProfit !== undefined)
+        nextPosition.shortTakeProfitPrice = price * (1 - takeProfit / 100);
       if (stopLoss !== undefined) nextPosition.shortStopLossPrice = price * (1 + stopLoss / 100);
       nextCash = cash + amount - fee;
       break;
@@ -156,7 +154,8 @@ export function executeOrder(
       realizedPnl = (position.shortAveragePrice - price) * quantity - fee;
       const short = position.shortQuantity - quantity;
       nextPosition = { ...position, shortQuantity: short };
-      if (short === 0) nextPosition = { ...withoutShortTriggers(nextPosition), shortAveragePrice: 0 };
+      if (short === 0)
+        nextPosition = { ...withoutShortTriggers(nextPosition), shortAveragePrice: 0 };
       nextCash = cashAfterPaying(cash, amount + fee);
       break;
     }
@@ -183,4 +182,3 @@ export function executeOrder(
   traded.equityCurve = [...session.equityCurve, equityPoint(traded, bar)];
   return { ok: true, message: ORDER_FILLED, session: traded };
 }
-

@@ -25,7 +25,11 @@ describe('createTrainingSession, random dates', () => {
     [1, 0.7, 0, 0],
   ])('%i bars, draw %d → start %i, end %i', (n, draw, start, end) => {
     const session = createTrainingSession('600000', flatDailyBars(n), config(), fixedEnv([draw]));
-    expect([session.startIndex, session.currentIndex, session.endIndex]).toEqual([start, start, end]);
+    expect([session.startIndex, session.currentIndex, session.endIndex]).toEqual([
+      start,
+      start,
+      end,
+    ]);
   });
 
   it('treats "specified" without a start date as random', () => {
@@ -111,7 +115,11 @@ describe('a new session', () => {
   });
 
   it('never lets a non-finite initial cash into the session', () => {
-    const session = createTrainingSession('000001', flatDailyBars(300), config({ initialCash: Number.NaN }));
+    const session = createTrainingSession(
+      '000001',
+      flatDailyBars(300),
+      config({ initialCash: Number.NaN }),
+    );
     expect(session.cash).toBe(0);
     expect(session.equityCurve[0].returnRate).toBe(0);
   });

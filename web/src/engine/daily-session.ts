@@ -44,7 +44,11 @@ interface TrainingRange {
   end: number;
 }
 
-function trainingRange(bars: readonly Bar[], config: TrainingConfig, env: EngineEnv): TrainingRange {
+function trainingRange(
+  bars: readonly Bar[],
+  config: TrainingConfig,
+  env: EngineEnv,
+): TrainingRange {
   const n = bars.length;
   const trainingDays = count(config.trainingDays, defaultTrainingConfig.trainingDays);
   const historyDays = count(config.historyDays, defaultTrainingConfig.historyDays);

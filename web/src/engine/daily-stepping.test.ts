@@ -29,7 +29,12 @@ describe('advanceBar triggers', () => {
     ['take-profit at the close 11.00', [10, 11], { takeProfitPercent: 10, stopLossPercent: 5 }, 11],
     ['stop-loss at the close 9.50', [10, 9.5], { takeProfitPercent: 10, stopLossPercent: 5 }, 9.5],
     ['take-profit at a close exactly at 3.00 × 1.1', [3, 3.3], { takeProfitPercent: 10 }, 3.3],
-    ['nothing between the triggers', [10, 10.9], { takeProfitPercent: 10, stopLossPercent: 5 }, undefined],
+    [
+      'nothing between the triggers',
+      [10, 10.9],
+      { takeProfitPercent: 10, stopLossPercent: 5 },
+      undefined,
+    ],
   ])('long: %s', (_label, closes, risk, fill) => {
     const { session, bars } = opened([...closes, closes[1]], 'BUY', 1000, risk);
     const next = advanceBar(session, bars, env);
@@ -37,7 +42,12 @@ describe('advanceBar triggers', () => {
       expect(next.trades).toHaveLength(1);
       expect(next.position.longQuantity).toBe(1000);
     } else {
-      expect(next.trades[1]).toMatchObject({ action: 'SELL', barIndex: 1, price: fill, quantity: 1000 });
+      expect(next.trades[1]).toMatchObject({
+        action: 'SELL',
+        barIndex: 1,
+        price: fill,
+        quantity: 1000,
+      });
       expect(next.position.longQuantity).toBe(0);
     }
     expect(next.equityCurve.at(-1)?.barIndex).toBe(1);
@@ -46,7 +56,11 @@ describe('advanceBar triggers', () => {
 
   it('ignores a high beyond the take-profit when the close stays below it', () => {
     const { session } = opened([10, 10, 10], 'BUY', 1000, { takeProfitPercent: 10 });
-    const bars = [bar('2024-01-01', 10), bar('2024-01-02', 10.9, { high: 11.5 }), bar('2024-01-03', 10)];
+    const bars = [
+      bar('2024-01-01', 10),
+      bar('2024-01-02', 10.9, { high: 11.5 }),
+      bar('2024-01-03', 10),
+    ];
     expect(advanceBar(session, bars, env).trades).toHaveLength(1);
   });
 
@@ -64,10 +78,16 @@ describe('advanceBar triggers', () => {
 
   it('leaves a short that the cash cannot cover open and tries again on the next step', () => {
     // short 100 at 10 with 100 yuan: cash 1,094.50; at 20 the cover would cost 2,005.00
-    const { session, bars } = opened([10, 20, 10.6, 10.6], 'SHORT', 100, { stopLossPercent: 5 }, {
-      allowShort: true,
-      initialCash: 100,
-    });
+    const { session, bars } = opened(
+      [10, 20, 10.6, 10.6],
+      'SHORT',
+      100,
+      { stopLossPercent: 5 },
+      {
+        allowShort: true,
+        initialCash: 100,
+      },
+    );
     const stuck = advanceBar(session, bars, env);
     expect(stuck.position.shortQuantity).toBe(100);
     expect(stuck.position.shortStopLossPrice).toBeCloseTo(10.5, 12);
@@ -80,8 +100,18 @@ describe('advanceBar triggers', () => {
 
   it('lets the automatic sale pay for the automatic cover on the same step', () => {
     const fixture = dailyFixture([10, 20, 20], { allowShort: true, initialCash: 1100 });
-    const long = executeOrder(fixture.session, fixture.bars, { action: 'BUY', quantity: 100, takeProfitPercent: 50 }, env);
-    const both = executeOrder(long.session, fixture.bars, { action: 'SHORT', quantity: 100, stopLossPercent: 50 }, env);
+    const long = executeOrder(
+      fixture.session,
+      fixture.bars,
+      { action: 'BUY', quantity: 100, takeProfitPercent: 50 },
+      env,
+    );
+    const both = executeOrder(
+      long.session,
+      fixture.bars,
+      { action: 'SHORT', quantity: 100, stopLossPercent: 50 },
+      env,
+    );
     expect(both.session.cash).toBeCloseTo(1100 - 1005 + 994.5, 9);
     const next = advanceBar(both.session, fixture.bars, env);
     expect(next.trades.map((t) => t.action)).toEqual(['BUY', 'SHORT', 'SELL', 'COVER']);
@@ -104,7 +134,11 @@ describe('advanceBar bookkeeping', () => {
   it('moves one bar, unlocks today’s shares and adds one point per bar without fills', () => {
     const { session, bars } = opened([10, 11, 12], 'BUY', 100, {});
     const next = advanceBar(session, bars, later);
-    expect(next).toMatchObject({ currentIndex: 1, status: 'active', updatedAt: '2026-06-01T00:00:00.000Z' });
+    expect(next).toMatchObject({
+      currentIndex: 1,
+      status: 'active',
+      updatedAt: '2026-06-01T00:00:00.000Z',
+    });
     expect(next.position.todayLongQuantity).toBe(0);
     expect(next.equityCurve.map((p) => [p.barIndex, p.equity])).toEqual([
       [0, 1_000_000],
@@ -126,7 +160,11 @@ describe('finishSession', () => {
     const bars = dailyBars([10, 11, 12, 13]);
     const { session } = opened([10, 11, 12, 13], 'BUY', 100, {});
     const finished = finishSession(session, bars, later);
-    expect(finished).toMatchObject({ status: 'completed', currentIndex: 0, updatedAt: '2026-06-01T00:00:00.000Z' });
+    expect(finished).toMatchObject({
+      status: 'completed',
+      currentIndex: 0,
+      updatedAt: '2026-06-01T00:00:00.000Z',
+    });
     expect(finished.position.longQuantity).toBe(100);
     expect(finished.equityCurve).toBe(session.equityCurve);
     const moved = finishSession(advanceBar(session, bars, env), bars, env);

@@ -59,12 +59,22 @@ export function advanceBar(
   const close = bar === undefined ? Number.NaN : bar.close;
 
   if (longTriggered(next, close)) {
-    const sale = executeOrder(next, bars, { action: 'SELL', quantity: next.position.longQuantity }, env);
+    const sale = executeOrder(
+      next,
+      bars,
+      { action: 'SELL', quantity: next.position.longQuantity },
+      env,
+    );
     if (sale.ok) next = sale.session;
   }
   // Judged after the sale, so its proceeds can pay for the cover.
   if (shortTriggered(next, close)) {
-    const cover = executeOrder(next, bars, { action: 'COVER', quantity: next.position.shortQuantity }, env);
+    const cover = executeOrder(
+      next,
+      bars,
+      { action: 'COVER', quantity: next.position.shortQuantity },
+      env,
+    );
     if (cover.ok) next = cover.session;
   }
 

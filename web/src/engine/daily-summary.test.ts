@@ -64,7 +64,13 @@ describe('summarizeSession', () => {
 
   it('counts wins among SELL and COVER only; a result of exactly 0 is no win', () => {
     const { session, bars } = dailyFixture([10, 10]);
-    const trades = [trade('BUY', 0), trade('SELL', 50), trade('SELL', -20), trade('SHORT', 0), trade('COVER', 0)];
+    const trades = [
+      trade('BUY', 0),
+      trade('SELL', 50),
+      trade('SELL', -20),
+      trade('SHORT', 0),
+      trade('COVER', 0),
+    ];
     const summary = summarizeSession({ ...session, trades }, bars, env);
     expect(summary.winRate).toBeCloseTo(100 / 3, 9);
     expect(summary.tradeCount).toBe(5);
@@ -73,7 +79,12 @@ describe('summarizeSession', () => {
   it('counts no win for a break-even cover whose float result is a hair above 0', () => {
     const { session, bars } = dailyFixture([10, 9.95, 9.95], { allowShort: true });
     const shorted = executeOrder(session, bars, { action: 'SHORT', quantity: 100 }, env).session;
-    const covered = executeOrder(advanceBar(shorted, bars, env), bars, { action: 'COVER', quantity: 100 }, env);
+    const covered = executeOrder(
+      advanceBar(shorted, bars, env),
+      bars,
+      { action: 'COVER', quantity: 100 },
+      env,
+    );
     // (10.00 − 9.95) × 100 − 5.00 is 0 in decimals
     expect(covered.session.trades[1].realizedPnl).toBeCloseTo(0, 9);
     expect(summarizeSession(covered.session, bars, env).winRate).toBe(0);

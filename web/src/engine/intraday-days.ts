@@ -51,7 +51,9 @@ export function continueToNextDay(
   if (session.status !== 'day-ended') return { ok: false, message: DAY_NOT_ENDED, session };
   const nextDay = session.tradingDates[session.currentDayIndex + 1];
   const firstMinute =
-    nextDay === undefined ? -1 : session.minuteBars.findIndex((bar) => dayOfDate(bar.date) === nextDay);
+    nextDay === undefined
+      ? -1
+      : session.minuteBars.findIndex((bar) => dayOfDate(bar.date) === nextDay);
   if (firstMinute < 0) return { ok: false, message: NEXT_DAY_UNAVAILABLE, session };
   return {
     ok: true,

@@ -31,7 +31,12 @@ describe('executeIntradayOrder refusals, in their order of checks', () => {
     ['a quantity of 150', session, 150, '委托数量必须是100股的正整数倍'],
     ['a quantity of NaN', session, Number.NaN, '委托数量必须是100股的正整数倍'],
     ['a quantity of 0', session, 0, '委托数量必须是100股的正整数倍'],
-    ['a bad quantity before a missing minute', { ...session, currentBarIndex: 9 }, 150, '委托数量必须是100股的正整数倍'],
+    [
+      'a bad quantity before a missing minute',
+      { ...session, currentBarIndex: 9 },
+      150,
+      '委托数量必须是100股的正整数倍',
+    ],
     ['a missing minute', { ...session, currentBarIndex: 9 }, 100, '当前分时行情不可用'],
     ['a BUY beyond the cash', session, 100, '可用资金不足'],
   ])('refuses %s', (_label, given, quantity, message) => {
@@ -40,7 +45,9 @@ describe('executeIntradayOrder refusals, in their order of checks', () => {
   });
 
   it('refuses a SELL beyond the sellable shares', () => {
-    expect(executeIntradayOrder(session, { action: 'SELL', quantity: 100 }).message).toBe('可卖数量不足（受T+1限制）');
+    expect(executeIntradayOrder(session, { action: 'SELL', quantity: 100 }).message).toBe(
+      '可卖数量不足（受T+1限制）',
+    );
   });
 });
 
@@ -62,7 +69,9 @@ describe('executeIntradayOrder accounting', () => {
       realizedPnl: 0,
     });
 
-    const sold = filled(executeIntradayOrder(nextDay(bought), { action: 'SELL', quantity: 1000 }, env));
+    const sold = filled(
+      executeIntradayOrder(nextDay(bought), { action: 'SELL', quantity: 1000 }, env),
+    );
     expect(sold.cash).toBeCloseTo(1_000_000 - 10_005 + 10_089.95, 9);
     expect(sold.trades[1]).toMatchObject({ action: 'SELL', barIndex: 1, fee: 10.05, price: 10.1 });
     expect(sold.trades[1].realizedPnl).toBeCloseTo(84.95, 9);
@@ -81,7 +90,9 @@ describe('intraday T+1', () => {
   it('sells the base position at once but today’s purchases only the next day', () => {
     const start = intradayFixture([[10, 10], [10]], { initialPositionValue: 10_000 });
     const bought = filled(executeIntradayOrder(start, { action: 'BUY', quantity: 100 }, env));
-    expect(executeIntradayOrder(bought, { action: 'SELL', quantity: 1100 }).message).toBe('可卖数量不足（受T+1限制）');
+    expect(executeIntradayOrder(bought, { action: 'SELL', quantity: 1100 }).message).toBe(
+      '可卖数量不足（受T+1限制）',
+    );
     const partly = filled(executeIntradayOrder(bought, { action: 'SELL', quantity: 1000 }, env));
     // a sale never lowers today's purchases
     expect(partly).toMatchObject({ longQuantity: 100, todayBoughtQuantity: 100 });
@@ -91,13 +102,21 @@ describe('intraday T+1', () => {
 
   it('lets T+0 sell the same day', () => {
     const start = intradayFixture([[10]], { allowT0: true });
-    filled(executeIntradayOrder(filled(executeIntradayOrder(start, { action: 'BUY', quantity: 100 }, env)), { action: 'SELL', quantity: 100 }, env));
+    filled(
+      executeIntradayOrder(
+        filled(executeIntradayOrder(start, { action: 'BUY', quantity: 100 }, env)),
+        { action: 'SELL', quantity: 100 },
+        env,
+      ),
+    );
   });
 
   it('works on frozen sessions', () => {
     const start = deepFreeze(intradayFixture([[10, 11], [12]], { initialPositionValue: 5000 }));
     const snapshot = structuredClone(start);
-    const bought = deepFreeze(filled(executeIntradayOrder(start, { action: 'BUY', quantity: 100 }, env)));
+    const bought = deepFreeze(
+      filled(executeIntradayOrder(start, { action: 'BUY', quantity: 100 }, env)),
+    );
     const next = deepFreeze(nextDay(bought));
     filled(executeIntradayOrder(next, { action: 'SELL', quantity: 600 }, env));
     expect(start).toEqual(snapshot);

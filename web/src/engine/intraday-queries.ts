@@ -22,7 +22,9 @@ export function intradayEquity(session: IntradaySession, price?: number): number
 
 /** What the account would be worth had the trainee only kept the base position. */
 export function holdBenchmarkEquity(session: IntradaySession, price?: number): number {
-  return session.initialCashAfterPosition + session.initialQuantity * valuationPrice(session, price);
+  return (
+    session.initialCashAfterPosition + session.initialQuantity * valuationPrice(session, price)
+  );
 }
 
 export function sellableQuantity(session: IntradaySession): number {

@@ -19,7 +19,15 @@ const config = (overrides: Partial<IntradayTrainingConfig> = {}): IntradayTraini
   ...overrides,
 });
 
-const days = ['2024-01-02', '2024-01-03', '2024-01-04', '2024-01-05', '2024-01-08', '2024-01-09', '2024-01-10'];
+const days = [
+  '2024-01-02',
+  '2024-01-03',
+  '2024-01-04',
+  '2024-01-05',
+  '2024-01-08',
+  '2024-01-09',
+  '2024-01-10',
+];
 
 describe('createIntradaySession', () => {
   it('sorts the bars and keeps the first trainingDays days', () => {
@@ -29,7 +37,10 @@ describe('createIntradaySession', () => {
     expect(session.tradingDates).toEqual(days.slice(0, 5));
     expect(session.config.trainingDays).toBe(5);
     expect(session.minuteBars).toHaveLength(15);
-    expect(session.minuteBars.map((b) => b.date).slice(0, 2)).toEqual(['2024-01-02 09:30', '2024-01-02 09:31']);
+    expect(session.minuteBars.map((b) => b.date).slice(0, 2)).toEqual([
+      '2024-01-02 09:30',
+      '2024-01-02 09:31',
+    ]);
     expect(session.dailyReferenceBars).toEqual(daily);
     expect(session.dailyReferenceBars).not.toBe(daily);
     expect(session).toMatchObject({
@@ -65,7 +76,12 @@ describe('createIntradaySession', () => {
     [0, 10, 0, 1_000_000, 0],
   ])('buys a base position worth %d at %d', (value, open, quantity, cash, written) => {
     const bars = [bar('2024-01-02 09:30', 99, { open }), bar('2024-01-02 09:31', 99)];
-    const session = createIntradaySession('600000', bars, [], config({ initialPositionValue: value }));
+    const session = createIntradaySession(
+      '600000',
+      bars,
+      [],
+      config({ initialPositionValue: value }),
+    );
     expect(session.initialQuantity).toBe(quantity);
     expect(session.longQuantity).toBe(quantity);
     expect(session.cash).toBeCloseTo(cash, 6);
@@ -95,7 +111,9 @@ describe('createIntradaySession', () => {
 
   it('stores allowT0 as a boolean', () => {
     const loose = { ...config(), allowT0: 1 as unknown as boolean };
-    expect(createIntradaySession('600000', flatMinuteDay('2024-01-02', 2), [], loose).config.allowT0).toBe(true);
+    expect(
+      createIntradaySession('600000', flatMinuteDay('2024-01-02', 2), [], loose).config.allowT0,
+    ).toBe(true);
   });
 });
 
@@ -103,10 +121,22 @@ describe('hasRealMinuteBars', () => {
   it.each([
     ['two neighbouring minutes', [bar('2024-01-02 09:31', 1), bar('2024-01-02 09:32', 1)], true],
     ['bars five minutes apart', [bar('2024-01-02 09:30', 1), bar('2024-01-02 09:35', 1)], false],
-    ['a day end and the next day start', [bar('2024-01-02 15:00', 1), bar('2024-01-03 09:30', 1)], false],
+    [
+      'a day end and the next day start',
+      [bar('2024-01-02 15:00', 1), bar('2024-01-03 09:30', 1)],
+      false,
+    ],
     // a minute apart in time, but across days: never compared
-    ['the last minute of a day and midnight', [bar('2024-01-02 23:59', 1), bar('2024-01-03 00:00', 1)], false],
-    ['one real pair among coarse bars', [bar('2024-01-02 09:30', 1), bar('2024-01-02 09:35', 1), bar('2024-01-02 09:36', 1)], true],
+    [
+      'the last minute of a day and midnight',
+      [bar('2024-01-02 23:59', 1), bar('2024-01-03 00:00', 1)],
+      false,
+    ],
+    [
+      'one real pair among coarse bars',
+      [bar('2024-01-02 09:30', 1), bar('2024-01-02 09:35', 1), bar('2024-01-02 09:36', 1)],
+      true,
+    ],
     ['daily bars', [bar('2024-01-02', 1), bar('2024-01-03', 1)], false],
     ['unreadable dates', [bar('2024-01-02 xx', 1), bar('2024-01-02 yy', 1)], false],
     ['one bar', [bar('2024-01-02 09:31', 1)], false],
@@ -122,7 +152,9 @@ describe('intraday queries', () => {
     const withToday: IntradaySession = { ...session, longQuantity: 1100, todayBoughtQuantity: 100 };
     expect(sellableQuantity(session)).toBe(1000);
     expect(sellableQuantity(withToday)).toBe(1000);
-    expect(sellableQuantity({ ...withToday, config: { ...withToday.config, allowT0: true } })).toBe(1100);
+    expect(sellableQuantity({ ...withToday, config: { ...withToday.config, allowT0: true } })).toBe(
+      1100,
+    );
     expect(sellableQuantity({ ...withToday, longQuantity: 0 })).toBe(0);
   });
 

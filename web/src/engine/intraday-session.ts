@@ -62,7 +62,9 @@ export function createIntradaySession(
 
   const price = entryPrice(first);
   const initialCash = Number.isFinite(config.initialCash) ? config.initialCash : 0;
-  const wantedValue = Number.isFinite(config.initialPositionValue) ? config.initialPositionValue : 0;
+  const wantedValue = Number.isFinite(config.initialPositionValue)
+    ? config.initialPositionValue
+    : 0;
   const baseValue = Math.min(Math.max(wantedValue, 0), Math.max(initialCash, 0));
   const quantity = price > 0 ? Math.floor(baseValue / price / BOARD_LOT) * BOARD_LOT : 0;
   const cashLeft = initialCash - quantity * price;

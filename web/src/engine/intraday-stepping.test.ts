@@ -24,11 +24,18 @@ describe('nextMinuteBar', () => {
   it('moves one minute within the day', () => {
     const session = intradayFixture([[10, 11, 12], [13]]);
     const next = nextMinuteBar(session, later);
-    expect(next).toMatchObject({ currentBarIndex: 1, status: 'active', updatedAt: '2026-06-01T00:00:00.000Z' });
+    expect(next).toMatchObject({
+      currentBarIndex: 1,
+      status: 'active',
+      updatedAt: '2026-06-01T00:00:00.000Z',
+    });
   });
 
   it('ends a day that is not the last on its last minute, and completes the last day', () => {
-    const session = intradayFixture([[10, 11], [13, 14]]);
+    const session = intradayFixture([
+      [10, 11],
+      [13, 14],
+    ]);
     const ended = steps(session, 2);
     expect(ended).toMatchObject({ status: 'day-ended', currentBarIndex: 1 });
     expect(ended.daySummaries.map((d) => d.date)).toEqual(['2024-03-04']);
@@ -42,7 +49,9 @@ describe('nextMinuteBar', () => {
 
 describe('endTradingDay', () => {
   it('values the day at the minute where it ends, and the next day starts from that equity', () => {
-    const session = intradayFixture([ramp(241, 10), ramp(241, 11)], { initialPositionValue: 100_000 });
+    const session = intradayFixture([ramp(241, 10), ramp(241, 11)], {
+      initialPositionValue: 100_000,
+    });
     const at100 = steps(session, 99);
     expect(at100.currentBarIndex).toBe(99);
     const ended = endTradingDay(at100, env);
@@ -64,8 +73,14 @@ describe('endTradingDay', () => {
 
   it('counts the day’s trades and measures the gain over the initial cash without a base', () => {
     const session = intradayFixture([[10, 12], [12]]);
-    const bought = executeIntradayOrder(nextMinuteBar(
-      executeIntradayOrder(session, { action: 'BUY', quantity: 1000 }, env).session, env), { action: 'BUY', quantity: 100 }, env).session;
+    const bought = executeIntradayOrder(
+      nextMinuteBar(
+        executeIntradayOrder(session, { action: 'BUY', quantity: 1000 }, env).session,
+        env,
+      ),
+      { action: 'BUY', quantity: 100 },
+      env,
+    ).session;
     const ended = endTradingDay(bought, env);
     expect(ended.daySummaries[0]).toMatchObject({
       tradeCount: 2,
@@ -91,11 +106,18 @@ describe('endTradingDay', () => {
 describe('continueToNextDay', () => {
   it('refuses an active session', () => {
     const session = intradayFixture([[10], [11]]);
-    expect(continueToNextDay(session, env)).toEqual({ ok: false, message: '当前交易日尚未结束', session });
+    expect(continueToNextDay(session, env)).toEqual({
+      ok: false,
+      message: '当前交易日尚未结束',
+      session,
+    });
   });
 
   it('opens the next day at its first minute and unlocks yesterday’s purchases', () => {
-    const session = intradayFixture([[10, 10], [11, 12]]);
+    const session = intradayFixture([
+      [10, 10],
+      [11, 12],
+    ]);
     const bought = executeIntradayOrder(session, { action: 'BUY', quantity: 100 }, env).session;
     const result = continueToNextDay(endTradingDay(bought, env), later);
     expect(result).toMatchObject({ ok: true, message: '已进入下一交易日，昨日买入数量现已可卖' });
@@ -110,19 +132,39 @@ describe('continueToNextDay', () => {
 
   it('refuses when the next day has no minutes', () => {
     const session = intradayFixture([[10], [11]]);
-    const broken: IntradaySession = { ...endTradingDay(session, env), minuteBars: session.minuteBars.slice(0, 1) };
-    expect(continueToNextDay(broken, env)).toEqual({ ok: false, message: '下一交易日行情不可用', session: broken });
+    const broken: IntradaySession = {
+      ...endTradingDay(session, env),
+      minuteBars: session.minuteBars.slice(0, 1),
+    };
+    expect(continueToNextDay(broken, env)).toEqual({
+      ok: false,
+      message: '下一交易日行情不可用',
+      session: broken,
+    });
   });
 });
 
 describe('advanceDailyBar', () => {
   it('reveals the rest of the day, summarises it at the last close and opens the next day', () => {
-    const session = intradayFixture([[10, 11, 12, 13], [14, 15]], { initialPositionValue: 10_000 });
+    const session = intradayFixture(
+      [
+        [10, 11, 12, 13],
+        [14, 15],
+      ],
+      { initialPositionValue: 10_000 },
+    );
     const result = advanceDailyBar(nextMinuteBar(session, env), env);
     expect(result.ok).toBe(true);
     expect(result.message).toBe('已推进一根日K，进入下一交易日');
-    expect(result.session).toMatchObject({ currentDayIndex: 1, currentBarIndex: 4, status: 'active' });
-    expect(result.session.daySummaries[0]).toMatchObject({ date: '2024-03-04', endEquity: 1_003_000 });
+    expect(result.session).toMatchObject({
+      currentDayIndex: 1,
+      currentBarIndex: 4,
+      status: 'active',
+    });
+    expect(result.session.daySummaries[0]).toMatchObject({
+      date: '2024-03-04',
+      endEquity: 1_003_000,
+    });
     expect(result.session.dayStartEquity).toBe(1_003_000);
   });
 
@@ -143,7 +185,11 @@ describe('advanceDailyBar', () => {
 
   it.each(['day-ended', 'completed'] as const)('refuses a %s session', (status) => {
     const session: IntradaySession = { ...intradayFixture([[10], [11]]), status };
-    expect(advanceDailyBar(session, env)).toEqual({ ok: false, message: '请先进入可训练的交易日', session });
+    expect(advanceDailyBar(session, env)).toEqual({
+      ok: false,
+      message: '请先进入可训练的交易日',
+      session,
+    });
   });
 
   it('works on frozen sessions', () => {

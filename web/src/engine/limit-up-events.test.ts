@@ -10,20 +10,38 @@ const CODE = '600000';
 
 const series: Bar[] = [
   bar('2024-01-02', 10),
-  bar('2024-01-03', 11),                        // sealed after an unsealed day
-  bar('2024-01-04', 12.1),                      // sealed again
-  bar('2024-01-05', 12.5, { high: 13.31 }),     // touched, fell back
-  bar('2024-01-08', 13.75),                     // 12.50 → 13.75: sealed after a failed day
-  bar('2024-01-09', 13.8, { high: 14 }),        // no event
+  bar('2024-01-03', 11), // sealed after an unsealed day
+  bar('2024-01-04', 12.1), // sealed again
+  bar('2024-01-05', 12.5, { high: 13.31 }), // touched, fell back
+  bar('2024-01-08', 13.75), // 12.50 → 13.75: sealed after a failed day
+  bar('2024-01-09', 13.8, { high: 14 }), // no event
 ];
 
 describe('findLimitUpEvents', () => {
   it('classifies sealed, consecutive and failed boards', () => {
     expect(findLimitUpEvents(series, CODE)).toEqual([
       { index: 1, date: '2024-01-03', pattern: 'first-board', limitPrice: 11, previousClose: 10 },
-      { index: 2, date: '2024-01-04', pattern: 'consecutive-board', limitPrice: 12.1, previousClose: 11 },
-      { index: 3, date: '2024-01-05', pattern: 'failed-board', limitPrice: 13.31, previousClose: 12.1 },
-      { index: 4, date: '2024-01-08', pattern: 'first-board', limitPrice: 13.75, previousClose: 12.5 },
+      {
+        index: 2,
+        date: '2024-01-04',
+        pattern: 'consecutive-board',
+        limitPrice: 12.1,
+        previousClose: 11,
+      },
+      {
+        index: 3,
+        date: '2024-01-05',
+        pattern: 'failed-board',
+        limitPrice: 13.31,
+        previousClose: 12.1,
+      },
+      {
+        index: 4,
+        date: '2024-01-08',
+        pattern: 'first-board',
+        limitPrice: 13.75,
+        previousClose: 12.5,
+      },
     ]);
   });
 
@@ -43,14 +61,14 @@ describe('findLimitUpEvents', () => {
   it('counts a close within the tolerance as sealed and a high outside it as not touched', () => {
     const bars = [
       bar('2024-01-02', 10),
-      bar('2024-01-03', 10.99),                 // limit 11.00, tolerance 0.01
+      bar('2024-01-03', 10.99), // limit 11.00, tolerance 0.01
       bar('2024-01-04', 10.5),
-      bar('2024-01-05', 11, { high: 11.54 }),   // limit 11.55: 11.54 is within a cent
+      bar('2024-01-05', 11, { high: 11.54 }), // limit 11.55: 11.54 is within a cent
       bar('2024-01-08', 1.91),
-      bar('2024-01-09', 2.09),                  // limit 2.10: 2.09 sits exactly a cent below
-      bar('2024-01-10', 2.2, { high: 2.29 }),   // limit 2.30: 2.29 touches
-      bar('2024-01-11', 2.52, { high: 2.52 }),  // limit 2.42
-      bar('2024-01-12', 2.5, { high: 2.75 }),   // limit 2.77: 2.75 is two cents short
+      bar('2024-01-09', 2.09), // limit 2.10: 2.09 sits exactly a cent below
+      bar('2024-01-10', 2.2, { high: 2.29 }), // limit 2.30: 2.29 touches
+      bar('2024-01-11', 2.52, { high: 2.52 }), // limit 2.42
+      bar('2024-01-12', 2.5, { high: 2.75 }), // limit 2.77: 2.75 is two cents short
     ];
     expect(findLimitUpEvents(bars, CODE).map((e) => [e.date, e.pattern])).toEqual([
       ['2024-01-03', 'first-board'],
@@ -78,8 +96,8 @@ describe('findLimitUpEvents', () => {
     const bars = [
       bar('2024-01-02', 10),
       bar('2024-01-03', 0),
-      bar('2024-01-04', 5),                     // a limit of 0 would call any close sealed
-      bar('2024-01-05', 5.5),                   // limit 5.50 after 5.00: a first board, not a second
+      bar('2024-01-04', 5), // a limit of 0 would call any close sealed
+      bar('2024-01-05', 5.5), // limit 5.50 after 5.00: a first board, not a second
     ];
     expect(findLimitUpEvents(bars, CODE).map((e) => [e.date, e.pattern])).toEqual([
       ['2024-01-05', 'first-board'],

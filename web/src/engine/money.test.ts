@@ -35,7 +35,10 @@ describe('roundToCent', () => {
     expect(wrong).toEqual([]);
   });
 
-  it.each([999_999_999_999_999.9, 123_456_789_012_345.67, 12_345_678_901_234.56, 1e13, 9_999_999_999_999.99])(
+  it.each([
+    999_999_999_999_999.9, 123_456_789_012_345.67, 12_345_678_901_234.56, 1e13,
+    9_999_999_999_999.99,
+  ])(
     'stays finite and within half a cent (plus the double spacing) of the huge amount %d',
     (value) => {
       const rounded = roundToCent(value);

@@ -1,6 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { limitUpPatternLabel } from './limit-up-labels';
-import { boardTolerance, isAtUpperLimit, limitDownPrice, limitUpPrice, priceLimitRatio } from './price-limits';
+import {
+  boardTolerance,
+  isAtUpperLimit,
+  limitDownPrice,
+  limitUpPrice,
+  priceLimitRatio,
+} from './price-limits';
 
 describe('priceLimitRatio', () => {
   it.each([

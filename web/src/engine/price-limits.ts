@@ -10,7 +10,8 @@ const CHINEXT_WIDE_LIMIT_FROM = '2020-08-24';
 export function priceLimitRatio(code: string, date: string, name = ''): number {
   if (RISK_WARNING_NAME.test(name.trim())) return 0.05;
   if (/^[489]/.test(code)) return 0.3;
-  if (code.startsWith('68') || (code.startsWith('30') && date >= CHINEXT_WIDE_LIMIT_FROM)) return 0.2;
+  if (code.startsWith('68') || (code.startsWith('30') && date >= CHINEXT_WIDE_LIMIT_FROM))
+    return 0.2;
   return 0.1;
 }
 
@@ -18,7 +19,12 @@ export function limitUpPrice(previousClose: number, code: string, date: string, 
   return roundToCent(previousClose * (1 + priceLimitRatio(code, date, name)));
 }
 
-export function limitDownPrice(previousClose: number, code: string, date: string, name = ''): number {
+export function limitDownPrice(
+  previousClose: number,
+  code: string,
+  date: string,
+  name = '',
+): number {
   return roundToCent(previousClose * (1 - priceLimitRatio(code, date, name)));
 }
 

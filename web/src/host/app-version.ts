@@ -8,7 +8,9 @@ export async function getAppVersion(): Promise<string> {
   try {
     const { invokeHost } = await import('./host-bridge');
     const version = await invokeHost<unknown>(appVersionCommand);
-    return typeof version === 'string' && version.trim() !== '' ? version.trim() : fallbackAppVersion;
+    return typeof version === 'string' && version.trim() !== ''
+      ? version.trim()
+      : fallbackAppVersion;
   } catch {
     return fallbackAppVersion;
   }

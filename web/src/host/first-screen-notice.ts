@@ -18,7 +18,8 @@ declare global {
 
 export function reportFirstScreen(screen: string): void {
   performance.mark(firstScreenMark);
-  const handler = typeof window === 'undefined' ? undefined : window.webkit?.messageHandlers?.[handlerName];
+  const handler =
+    typeof window === 'undefined' ? undefined : window.webkit?.messageHandlers?.[handlerName];
   try {
     handler?.postMessage(screen);
   } catch {

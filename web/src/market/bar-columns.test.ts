@@ -3,7 +3,15 @@ import type { Bar } from './market-types';
 import { aggregateBars, barPeriods, type BarPeriod } from './bar-period';
 import type { PeriodBar } from './period-bar';
 import { barColumnsOf, createColumnResampler, type BarColumns } from './bar-columns';
-import { computeKdj, computeMacd, createColumnKdj, createColumnMacd, createColumnMovingAverage, movingAverage, volumeMovingAverage } from './indicators';
+import {
+  computeKdj,
+  computeMacd,
+  createColumnKdj,
+  createColumnMacd,
+  createColumnMovingAverage,
+  movingAverage,
+  volumeMovingAverage,
+} from './indicators';
 import { candle, minuteDay, randomDailyBars, seededRandom } from '../testing/bar-factory';
 
 /** The columns as bar records, in the fields `aggregateBars` gives and the columns keep. */
@@ -34,26 +42,32 @@ function expected(bars: readonly PeriodBar[]) {
 }
 
 describe('column resampler', () => {
-  it.each(barPeriods)('equals aggregateBars at every step, by single bars, jumps, steps back and slices (%s)', (period) => {
-    const daily = randomDailyBars(period.startsWith('minute') ? 60 : 400, 11);
-    const random = seededRandom(period.length * 7 + 3);
-    const resampler = createColumnResampler(period);
-    let length = 0;
-    while (length < daily.length) {
-      const r = random();
-      length = r < 0.1 ? Math.max(1, length - 1) : Math.min(daily.length, length + (r > 0.9 ? 7 : 1));
-      const input = daily.slice(0, length);
-      // Sometimes read in slices of three source bars, as idle-time work does.
-      let update = resampler.update(input, r > 0.5 ? 3 : undefined);
-      while (!update.done) update = resampler.update(input, 3);
-      expect(rows(resampler.columns)).toEqual(expected(aggregateBars(input, period)));
-    }
-  });
+  it.each(barPeriods)(
+    'equals aggregateBars at every step, by single bars, jumps, steps back and slices (%s)',
+    (period) => {
+      const daily = randomDailyBars(period.startsWith('minute') ? 60 : 400, 11);
+      const random = seededRandom(period.length * 7 + 3);
+      const resampler = createColumnResampler(period);
+      let length = 0;
+      while (length < daily.length) {
+        const r = random();
+        length =
+          r < 0.1 ? Math.max(1, length - 1) : Math.min(daily.length, length + (r > 0.9 ? 7 : 1));
+        const input = daily.slice(0, length);
+        // Sometimes read in slices of three source bars, as idle-time work does.
+        let update = resampler.update(input, r > 0.5 ? 3 : undefined);
+        while (!update.done) update = resampler.update(input, 3);
+        expect(rows(resampler.columns)).toEqual(expected(aggregateBars(input, period)));
+      }
+    },
+  );
 
   it('tells which bars changed: none before the last when a week grows, all after a fresh start', () => {
     const resampler = createColumnResampler('week');
     // 2024-01-01 is a Monday.
-    const days = ['2024-01-01', '2024-01-02', '2024-01-08', '2024-01-09'].map((date) => candle(date));
+    const days = ['2024-01-01', '2024-01-02', '2024-01-08', '2024-01-09'].map((date) =>
+      candle(date),
+    );
     expect(resampler.update(days.slice(0, 1)).changedFrom).toBe(0);
     expect(resampler.update(days.slice(0, 2)).changedFrom).toBe(0);
     expect(resampler.update(days.slice(0, 3)).changedFrom).toBe(1);
@@ -62,8 +76,14 @@ describe('column resampler', () => {
   });
 
   it.each([
-    ['a Sunday belongs to the Monday before it', ['2024-01-01', '2024-01-07', '2024-01-08', '2024-01-14', '2024-01-15']],
-    ['the same across 1970', ['1969-12-28', '1969-12-29', '1970-01-01', '1970-01-04', '1970-01-05']],
+    [
+      'a Sunday belongs to the Monday before it',
+      ['2024-01-01', '2024-01-07', '2024-01-08', '2024-01-14', '2024-01-15'],
+    ],
+    [
+      'the same across 1970',
+      ['1969-12-28', '1969-12-29', '1970-01-01', '1970-01-04', '1970-01-05'],
+    ],
     ['text that is no date is a bucket of its own', ['2024-01-01', 'x', 'x', '2024-01-02']],
   ])('weeks: %s', (_name, dates) => {
     const bars = dates.map((date) => candle(date));
@@ -81,7 +101,9 @@ describe('column resampler', () => {
     resampler.update(daily);
     expect(resampler.columns.length).toBe(48);
     expect(resampler.update([...daily, ...minutes]).changedFrom).toBe(0);
-    expect(rows(resampler.columns)).toEqual(expected(aggregateBars([...daily, ...minutes], 'minute5')));
+    expect(rows(resampler.columns)).toEqual(
+      expected(aggregateBars([...daily, ...minutes], 'minute5')),
+    );
   });
 
   it('keeps given display bars and their dates', () => {
@@ -92,11 +114,14 @@ describe('column resampler', () => {
 
 describe('column indicator series', () => {
   const bars = aggregateBars(randomDailyBars(300, 5), 'week');
-  const nullsAsNaN = (values: readonly (number | null)[]) => values.map((v) => (v === null ? Number.NaN : v));
+  const nullsAsNaN = (values: readonly (number | null)[]) =>
+    values.map((v) => (v === null ? Number.NaN : v));
   /** The computed entries of a column series as a plain array (the arrays keep room past them). */
   const entries = (values: Float64Array, count: number) => Array.from(values.subarray(0, count));
   const fields = <T extends Record<string, Float64Array>>(series: T, count: number) =>
-    Object.fromEntries(Object.entries(series).map(([name, values]) => [name, entries(values, count)]));
+    Object.fromEntries(
+      Object.entries(series).map(([name, values]) => [name, entries(values, count)]),
+    );
 
   it('equal the full functions when extended by appended and regrown bars', () => {
     const resampler = createColumnResampler('week');
@@ -105,10 +130,16 @@ describe('column indicator series', () => {
     const volume = createColumnMovingAverage(10, 'volume');
     const macd = createColumnMacd(12, 26, 9);
     const kdj = createColumnKdj(9.5, 2.5, 3);
-    for (let length = 1; length <= daily.length; length = length < 100 || length === daily.length ? length + 1 : Math.min(daily.length, length + 13)) {
+    for (
+      let length = 1;
+      length <= daily.length;
+      length =
+        length < 100 || length === daily.length ? length + 1 : Math.min(daily.length, length + 13)
+    ) {
       const { changedFrom } = resampler.update(daily.slice(0, length));
       const { columns } = resampler;
-      for (const series of [average, volume, macd, kdj]) series.extend(columns, changedFrom, columns.length);
+      for (const series of [average, volume, macd, kdj])
+        series.extend(columns, changedFrom, columns.length);
     }
     const full = aggregateBars(daily, 'week');
     expect(bars).toEqual(full);

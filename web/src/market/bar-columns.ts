@@ -11,9 +11,20 @@
  */
 import type { Bar } from './market-types';
 import { dayOfDate } from './date-text';
-import { hasIntradayTimestamps, minutePeriodLength, periodBucketKey, type BarPeriod } from './bar-period';
+import {
+  hasIntradayTimestamps,
+  minutePeriodLength,
+  periodBucketKey,
+  type BarPeriod,
+} from './bar-period';
 import type { PeriodBar } from './period-bar';
-import { SLOTS_PER_DAY, slotBuckets, slotsMergeOn, syntheticDayPath, syntheticSlotTimes } from './synthetic-intraday';
+import {
+  SLOTS_PER_DAY,
+  slotBuckets,
+  slotsMergeOn,
+  syntheticDayPath,
+  syntheticSlotTimes,
+} from './synthetic-intraday';
 
 const INTRADAY_STAMP = /^\d{4}-\d{2}-\d{2}[T\s]\d{1,2}:\d{2}/;
 
@@ -48,7 +59,10 @@ export class BarColumns {
     if (count <= this.open.length) return;
     const capacity = Math.max(count, Math.ceil(this.open.length * 1.5), 256);
     const used = this.length;
-    const grow = <A extends Float64Array | Int32Array | Int8Array>(from: A, make: (n: number) => A): A => {
+    const grow = <A extends Float64Array | Int32Array | Int8Array>(
+      from: A,
+      make: (n: number) => A,
+    ): A => {
       const to = make(capacity);
       to.set(from.subarray(0, used) as never);
       return to;
@@ -63,7 +77,16 @@ export class BarColumns {
     this.slot = grow(this.slot, (n) => new Int8Array(n));
   }
 
-  push(open: number, high: number, low: number, close: number, volume: number, start: number, end: number, slot: number): void {
+  push(
+    open: number,
+    high: number,
+    low: number,
+    close: number,
+    volume: number,
+    start: number,
+    end: number,
+    slot: number,
+  ): void {
     const d = this.length;
     if (d >= this.open.length) this.reserve(d + 1);
     this.open[d] = open;
@@ -83,7 +106,16 @@ export function barColumnsOf(bars: readonly PeriodBar[]): BarColumns {
   const columns = new BarColumns();
   columns.reserve(bars.length);
   for (const bar of bars) {
-    columns.push(bar.open, bar.high, bar.low, bar.close, bar.volume, bar.sourceStartIndex, bar.sourceEndIndex, -1);
+    columns.push(
+      bar.open,
+      bar.high,
+      bar.low,
+      bar.close,
+      bar.volume,
+      bar.sourceStartIndex,
+      bar.sourceEndIndex,
+      -1,
+    );
   }
   columns.dates = bars.map((bar) => bar.date);
   return columns;
@@ -120,13 +152,22 @@ function bucketOf(date: string, period: BarPeriod): string | number {
   if (period !== 'week') return periodBucketKey(date, period);
   const match = CALENDAR_DATE.exec(date);
   if (match === null) return date;
-  const days = Math.floor(Date.UTC(Number(match[1]), Number(match[2]) - 1, Number(match[3])) / DAY_MS);
+  const days = Math.floor(
+    Date.UTC(Number(match[1]), Number(match[2]) - 1, Number(match[3])) / DAY_MS,
+  );
   // 1970-01-01 was a Thursday, three days after a Monday.
   return Math.floor((days + 3) / 7);
 }
 
 function sameBar(a: Bar, b: Bar): boolean {
-  return a.date === b.date && a.open === b.open && a.high === b.high && a.low === b.low && a.close === b.close && a.volume === b.volume;
+  return (
+    a.date === b.date &&
+    a.open === b.open &&
+    a.high === b.high &&
+    a.low === b.low &&
+    a.close === b.close &&
+    a.volume === b.volume
+  );
 }
 
 function anyTimestamp(bars: readonly Bar[], from: number, to: number): boolean {

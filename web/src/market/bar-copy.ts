@@ -4,7 +4,16 @@ import type { PeriodBar } from './period-bar';
 // Bars are copied field by field rather than by object spread: spreading is many times slower,
 // and minute periods over a long daily history copy hundreds of thousands of bars.
 
-const baseFields = new Set(['date', 'open', 'high', 'low', 'close', 'volume', 'sourceStartIndex', 'sourceEndIndex']);
+const baseFields = new Set([
+  'date',
+  'open',
+  'high',
+  'low',
+  'close',
+  'volume',
+  'sourceStartIndex',
+  'sourceEndIndex',
+]);
 
 /**
  * The bar's own fields beyond the price fields (such as `code`), which every copy keeps. A key
@@ -17,12 +26,21 @@ export function extraKeys(bar: object, withoutAmount: boolean): string[] {
   );
 }
 
-export function copyExtras(from: object, keys: readonly string[], to: Record<string, unknown>): void {
+export function copyExtras(
+  from: object,
+  keys: readonly string[],
+  to: Record<string, unknown>,
+): void {
   const source = from as Record<string, unknown>;
   for (let k = 0; k < keys.length; k++) to[keys[k]] = source[keys[k]];
 }
 
-export function copyWithRange<T extends Bar>(bar: T, extras: readonly string[], start: number, end: number): PeriodBar<T> {
+export function copyWithRange<T extends Bar>(
+  bar: T,
+  extras: readonly string[],
+  start: number,
+  end: number,
+): PeriodBar<T> {
   const copy: Record<string, unknown> = {
     date: bar.date,
     open: bar.open,

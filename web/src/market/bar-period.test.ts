@@ -14,7 +14,6 @@ import { synthesizeIntradayBars, syntheticSlotTimes } from './synthetic-intraday
 import { randomDailyBars, randomMinuteBars, seededRandom } from '../testing/bar-factory';
 import { candle } from '../testing/bar-factory';
 
-
 function deepFreeze<T>(value: T): T {
   if (typeof value === 'object' && value !== null) {
     for (const child of Object.values(value)) deepFreeze(child);
@@ -74,7 +73,15 @@ describe('hasIntradayTimestamps', () => {
 
 describe('mergeBarsByBucket', () => {
   it('folds a week into one bar dated by its last member', () => {
-    const monday = candle('2024-01-01', { open: 10, high: 11, low: 9.5, close: 10.8, volume: 100, amount: 1000, code: 'A' });
+    const monday = candle('2024-01-01', {
+      open: 10,
+      high: 11,
+      low: 9.5,
+      close: 10.8,
+      volume: 100,
+      amount: 1000,
+      code: 'A',
+    });
     const friday = candle('2024-01-05', { open: 10.8, high: 12, low: 9, close: 11.5, volume: 50 });
     const [week] = mergeBarsByBucket([monday, friday], 'week');
     expect(week).toEqual({
@@ -92,20 +99,85 @@ describe('mergeBarsByBucket', () => {
   });
 
   it.each<[string, string[], BarPeriod, number[][]]>([
-    ['a Friday and the next Monday', ['2024-01-05', '2024-01-08'], 'week', [[0, 0], [1, 1]]],
-    ['a Sunday with the Monday before it', ['2024-01-01', '2024-01-07', '2024-01-08'], 'week', [[0, 1], [2, 2]]],
-    ['March of two years', ['2024-03-01', '2024-03-29', '2025-03-03'], 'month', [[0, 1], [2, 2]]],
-    ['a 09:30 minute alone at 5 minutes', ['2024-01-02 09:30', '2024-01-02 09:31', '2024-01-02 09:35'], 'minute5', [[0, 0], [1, 2]]],
-    ['a 09:30 minute alone at 15 minutes', ['2024-01-02 09:30', '2024-01-02 09:31'], 'minute15', [[0, 0], [1, 1]]],
-    ['a 09:30 minute alone at 30 minutes', ['2024-01-02 09:30', '2024-01-02 10:00'], 'minute30', [[0, 0], [1, 1]]],
-    ['a 09:30 minute joining the hour', ['2024-01-02 09:30', '2024-01-02 09:31', '2024-01-02 10:00'], 'minute60', [[0, 2]]],
+    [
+      'a Friday and the next Monday',
+      ['2024-01-05', '2024-01-08'],
+      'week',
+      [
+        [0, 0],
+        [1, 1],
+      ],
+    ],
+    [
+      'a Sunday with the Monday before it',
+      ['2024-01-01', '2024-01-07', '2024-01-08'],
+      'week',
+      [
+        [0, 1],
+        [2, 2],
+      ],
+    ],
+    [
+      'March of two years',
+      ['2024-03-01', '2024-03-29', '2025-03-03'],
+      'month',
+      [
+        [0, 1],
+        [2, 2],
+      ],
+    ],
+    [
+      'a 09:30 minute alone at 5 minutes',
+      ['2024-01-02 09:30', '2024-01-02 09:31', '2024-01-02 09:35'],
+      'minute5',
+      [
+        [0, 0],
+        [1, 2],
+      ],
+    ],
+    [
+      'a 09:30 minute alone at 15 minutes',
+      ['2024-01-02 09:30', '2024-01-02 09:31'],
+      'minute15',
+      [
+        [0, 0],
+        [1, 1],
+      ],
+    ],
+    [
+      'a 09:30 minute alone at 30 minutes',
+      ['2024-01-02 09:30', '2024-01-02 10:00'],
+      'minute30',
+      [
+        [0, 0],
+        [1, 1],
+      ],
+    ],
+    [
+      'a 09:30 minute joining the hour',
+      ['2024-01-02 09:30', '2024-01-02 09:31', '2024-01-02 10:00'],
+      'minute60',
+      [[0, 2]],
+    ],
     [
       'a date without time only with its exact twin',
       ['2024-01-02', '2024-01-02', '2024-01-02 09:31', '2024-01-02 09:32'],
       'minute5',
-      [[0, 1], [2, 3]],
+      [
+        [0, 1],
+        [2, 3],
+      ],
     ],
-    ['every bar at day', ['2024-01-02', '2024-01-03', '2024-01-04'], 'day', [[0, 0], [1, 1], [2, 2]]],
+    [
+      'every bar at day',
+      ['2024-01-02', '2024-01-03', '2024-01-04'],
+      'day',
+      [
+        [0, 0],
+        [1, 1],
+        [2, 2],
+      ],
+    ],
   ])('%s', (_, dates, period, ranges) => {
     const merged = mergeBarsByBucket(
       dates.map((date) => candle(date)),
@@ -126,12 +198,19 @@ describe('mergeBarsByBucket', () => {
   });
 
   it('carries source ranges through a second merge', () => {
-    const days = ['2024-01-29', '2024-01-30', '2024-02-01', '2024-02-05', '2024-02-06'].map((date) => candle(date));
+    const days = ['2024-01-29', '2024-01-30', '2024-02-01', '2024-02-05', '2024-02-06'].map(
+      (date) => candle(date),
+    );
     const weeks = mergeBarsByBucket(days, 'week');
-    expect(weeks.map((w) => [w.sourceStartIndex, w.sourceEndIndex])).toEqual([[0, 2], [3, 4]]);
+    expect(weeks.map((w) => [w.sourceStartIndex, w.sourceEndIndex])).toEqual([
+      [0, 2],
+      [3, 4],
+    ]);
     const months = mergeBarsByBucket(weeks, 'month');
     // The week of 29 January is dated 1 February, so it falls into February whole.
-    expect(months.map((m) => [m.date, m.sourceStartIndex, m.sourceEndIndex])).toEqual([['2024-02-06', 0, 4]]);
+    expect(months.map((m) => [m.date, m.sourceStartIndex, m.sourceEndIndex])).toEqual([
+      ['2024-02-06', 0, 4],
+    ]);
   });
 
   it('does not change its input and keeps extra fields of the first member', () => {
@@ -151,7 +230,10 @@ describe('mergeBarsByBucket', () => {
     const parsed = JSON.parse(
       '{"date":"2024-01-02","open":1,"high":1,"low":1,"close":1,"volume":1,"__proto__":{"polluted":true}}',
     ) as Bar;
-    for (const copy of [...mergeBarsByBucket([parsed], 'day'), ...synthesizeIntradayBars([parsed])]) {
+    for (const copy of [
+      ...mergeBarsByBucket([parsed], 'day'),
+      ...synthesizeIntradayBars([parsed]),
+    ]) {
       expect(Object.getPrototypeOf(copy)).toBe(Object.prototype);
       expect('polluted' in copy).toBe(false);
     }
@@ -169,7 +251,20 @@ describe('aggregateBars', () => {
     ['minute5', 48, syntheticSlotTimes.slice(0, 3)],
     ['minute1', 48, syntheticSlotTimes.slice(0, 3)],
     ['minute15', 16, ['09:45:00', '10:00:00', '10:15:00']],
-    ['minute30', 8, ['10:00:00', '10:30:00', '11:00:00', '11:30:00', '13:30:00', '14:00:00', '14:30:00', '15:00:00']],
+    [
+      'minute30',
+      8,
+      [
+        '10:00:00',
+        '10:30:00',
+        '11:00:00',
+        '11:30:00',
+        '13:30:00',
+        '14:00:00',
+        '14:30:00',
+        '15:00:00',
+      ],
+    ],
     ['minute60', 5, ['10:00:00', '11:00:00', '11:30:00', '14:00:00', '15:00:00']],
   ])('uses the synthetic path at %s: %i bars a day', (period, perDay, firstTimes) => {
     const bars = aggregateBars(days, period);
@@ -188,7 +283,8 @@ describe('aggregateBars', () => {
   });
 
   it('returns equal lists when called twice', () => {
-    for (const period of barPeriods) expect(aggregateBars(days, period)).toEqual(aggregateBars(days, period));
+    for (const period of barPeriods)
+      expect(aggregateBars(days, period)).toEqual(aggregateBars(days, period));
   });
 });
 
@@ -197,39 +293,49 @@ describe('createResampler', () => {
     return JSON.stringify(bars);
   }
 
-  it.each(barPeriods)('equals a full computation at every step over random series (%s)', (period) => {
-    const random = seededRandom(period.length * 31 + 5);
-    // Minute periods over daily bars make 48 bars a day; fewer days keep the quadratic check quick.
-    const daily = randomDailyBars(period.startsWith('minute') ? 30 : 160, 11);
-    const minutes = randomMinuteBars(600, 12);
-    const resampler = createResampler(period);
-    for (const source of [daily, minutes, daily]) {
-      let length = 0;
-      let previous: PeriodBar[] = [];
-      let previousJson = '[]';
-      while (length < source.length) {
-        length = Math.min(source.length, length + 1 + Math.floor(random() * 4));
-        // A fresh array each time, as a screen slicing its revealed bars produces.
-        const input = source.slice(0, length);
-        const result = resampler.update(input);
-        expect(result).toEqual(aggregateBars(input, period));
-        // Bars handed out earlier are never changed by later updates.
-        expect(held(previous)).toBe(previousJson);
-        previous = result.slice();
-        previousJson = held(previous);
+  it.each(barPeriods)(
+    'equals a full computation at every step over random series (%s)',
+    (period) => {
+      const random = seededRandom(period.length * 31 + 5);
+      // Minute periods over daily bars make 48 bars a day; fewer days keep the quadratic check quick.
+      const daily = randomDailyBars(period.startsWith('minute') ? 30 : 160, 11);
+      const minutes = randomMinuteBars(600, 12);
+      const resampler = createResampler(period);
+      for (const source of [daily, minutes, daily]) {
+        let length = 0;
+        let previous: PeriodBar[] = [];
+        let previousJson = '[]';
+        while (length < source.length) {
+          length = Math.min(source.length, length + 1 + Math.floor(random() * 4));
+          // A fresh array each time, as a screen slicing its revealed bars produces.
+          const input = source.slice(0, length);
+          const result = resampler.update(input);
+          expect(result).toEqual(aggregateBars(input, period));
+          // Bars handed out earlier are never changed by later updates.
+          expect(held(previous)).toBe(previousJson);
+          previous = result.slice();
+          previousJson = held(previous);
+        }
       }
-    }
-    // A quadratic check over thousands of synthetic bars: slow on a busy machine, never wrong.
-  }, 30_000);
+      // A quadratic check over thousands of synthetic bars: slow on a busy machine, never wrong.
+    },
+    30_000,
+  );
 
   it('recomputes when the list changes before its end, or turns intraday', () => {
     const resampler = createResampler('minute15');
     const daily = randomDailyBars(5, 2);
     resampler.update(daily);
-    const changed = [...daily.slice(0, 4), { ...daily[4], close: daily[4].close + 0.01 }, ...randomDailyBars(1, 4)];
+    const changed = [
+      ...daily.slice(0, 4),
+      { ...daily[4], close: daily[4].close + 0.01 },
+      ...randomDailyBars(1, 4),
+    ];
     expect(resampler.update(changed)).toEqual(aggregateBars(changed, 'minute15'));
     const mixed = [...changed, ...randomMinuteBars(3, 1)];
     expect(resampler.update(mixed)).toEqual(aggregateBars(mixed, 'minute15'));
-    expect(resampler.update(daily.slice(0, 2))).toEqual(aggregateBars(daily.slice(0, 2), 'minute15'));
+    expect(resampler.update(daily.slice(0, 2))).toEqual(
+      aggregateBars(daily.slice(0, 2), 'minute15'),
+    );
   });
 });

@@ -126,7 +126,10 @@ function anyIntradayTimestamp(bars: readonly Bar[], from: number): boolean {
 }
 
 /** One bar per run of consecutive input bars with equal bucket keys; expects ascending time. */
-export function mergeBarsByBucket<T extends Bar>(bars: readonly T[], period: BarPeriod): PeriodBar<T>[] {
+export function mergeBarsByBucket<T extends Bar>(
+  bars: readonly T[],
+  period: BarPeriod,
+): PeriodBar<T>[] {
   const out: PeriodBar<T>[] = [];
   mergeInto(bars, 0, period, out, false);
   return out;
@@ -159,7 +162,12 @@ function mergeInto<T extends Bar>(
     }
     let target = out[out.length - 1];
     if (shared) {
-      target = copyWithRange(target, extraKeys(target, false), target.sourceStartIndex, target.sourceEndIndex);
+      target = copyWithRange(
+        target,
+        extraKeys(target, false),
+        target.sourceStartIndex,
+        target.sourceEndIndex,
+      );
       out[out.length - 1] = target;
       shared = false;
     }
@@ -174,7 +182,10 @@ function mergeInto<T extends Bar>(
 }
 
 /** The bars of a display period: the one entry point the chart uses. */
-export function aggregateBars<T extends Bar>(bars: readonly T[], period: BarPeriod): PeriodBar<T>[] {
+export function aggregateBars<T extends Bar>(
+  bars: readonly T[],
+  period: BarPeriod,
+): PeriodBar<T>[] {
   const minutes = minuteLengths[period];
   if (minutes === undefined || hasIntradayTimestamps(bars)) return mergeBarsByBucket(bars, period);
   if (period === 'minute5') return synthesizeIntradayBars(bars);
@@ -238,7 +249,8 @@ export function createResampler<T extends Bar = Bar>(period: BarPeriod): Resampl
         } else if (minute && !timestamped) {
           // Synthetic buckets never reach across days, so new days only append.
           if (period === 'minute5') {
-            for (let n = inputLength; n < bars.length; n++) synthesizeDay(bars[n], n, output, output.length);
+            for (let n = inputLength; n < bars.length; n++)
+              synthesizeDay(bars[n], n, output, output.length);
           } else {
             synthesizeMergedBars(bars, inputLength, minutes, output);
           }

@@ -17,5 +17,7 @@ describe('date texts', () => {
     ['2023-12-31', 1, '2024-01-01'],
     ['2024-03-01', -1, '2024-02-29'],
     ['2024-03-05 09:31', 10, '2024-03-15'],
-  ])('%s plus %i calendar days is %s', (date, days, expected) => expect(addCalendarDays(date, days)).toBe(expected));
+  ])('%s plus %i calendar days is %s', (date, days, expected) =>
+    expect(addCalendarDays(date, days)).toBe(expected),
+  );
 });

@@ -22,7 +22,12 @@ function closes(values: number[]): IndicatorBar[] {
 }
 
 /** KDJ by its definition, scanning every window: the reference for the deque version. */
-function naiveKdj(bars: readonly IndicatorBar[], period: number, kSmoothing: number, dSmoothing: number) {
+function naiveKdj(
+  bars: readonly IndicatorBar[],
+  period: number,
+  kSmoothing: number,
+  dSmoothing: number,
+) {
   const k: number[] = [];
   const d: number[] = [];
   const j: number[] = [];
@@ -71,7 +76,9 @@ describe('computeMacd', () => {
     ['a slow period of 1 as 2', [12, 1, 9], [12, 2, 9]],
     ['fast and signal periods of 0 as 1', [0, 26, 0], [1, 26, 1]],
   ])('uses %s', (_, given, used) => {
-    expect(computeMacd(bars, given[0], given[1], given[2])).toEqual(computeMacd(bars, used[0], used[1], used[2]));
+    expect(computeMacd(bars, given[0], given[1], given[2])).toEqual(
+      computeMacd(bars, used[0], used[1], used[2]),
+    );
   });
 
   it('with signal period 1 has dea equal to dif and no histogram', () => {
@@ -84,7 +91,13 @@ describe('computeMacd', () => {
 describe('computeKdj', () => {
   it.each<[string, IndicatorBar[], number, number, number]>([
     ['a flat bar', [{ high: 5, low: 5, close: 5, volume: 1 }], 50, 50, 50],
-    ['a bar closing at its high', [{ high: 6, low: 5, close: 6, volume: 1 }], 200 / 3, 500 / 9, 800 / 9],
+    [
+      'a bar closing at its high',
+      [{ high: 6, low: 5, close: 6, volume: 1 }],
+      200 / 3,
+      500 / 9,
+      800 / 9,
+    ],
   ])('%s', (_, bars, k, d, j) => {
     const kdj = computeKdj(bars);
     expect(kdj.k[0]).toBeCloseTo(k, 10);
@@ -93,7 +106,9 @@ describe('computeKdj', () => {
   });
 
   it('stays at 50 over identical bars', () => {
-    const kdj = computeKdj(Array.from({ length: 30 }, () => ({ high: 3, low: 2, close: 2.5, volume: 1 })));
+    const kdj = computeKdj(
+      Array.from({ length: 30 }, () => ({ high: 3, low: 2, close: 2.5, volume: 1 })),
+    );
     expect([...kdj.k, ...kdj.d, ...kdj.j].every((value) => value === 50)).toBe(true);
   });
 
@@ -111,10 +126,15 @@ describe('computeKdj', () => {
     [1, 2.5, 3],
     [20, 2.5, 1.5],
     [5000, 3, 3],
-  ])('matches the windowed definition with period %s, smoothing %s and %s', (period, kSmoothing, dSmoothing) => {
-    const bars = randomDailyBars(300, period * 7);
-    expect(computeKdj(bars, period, kSmoothing, dSmoothing)).toEqual(naiveKdj(bars, period, kSmoothing, dSmoothing));
-  });
+  ])(
+    'matches the windowed definition with period %s, smoothing %s and %s',
+    (period, kSmoothing, dSmoothing) => {
+      const bars = randomDailyBars(300, period * 7);
+      expect(computeKdj(bars, period, kSmoothing, dSmoothing)).toEqual(
+        naiveKdj(bars, period, kSmoothing, dSmoothing),
+      );
+    },
+  );
 
   it('uses windows of ten bars at period 9.5', () => {
     // Bar 0 holds the only extreme; it leaves the window at bar 10, not at bar 9.
@@ -164,7 +184,9 @@ describe('incremental series', () => {
 
   function full(bars: readonly Bar[]) {
     return {
-      movingAverages: settings.movingAverages.map((entry) => (entry.visible ? movingAverage(bars, entry.period) : null)),
+      movingAverages: settings.movingAverages.map((entry) =>
+        entry.visible ? movingAverage(bars, entry.period) : null,
+      ),
       volumeMa5: volumeMovingAverage(bars, 5),
       volumeMa10: volumeMovingAverage(bars, 10),
       macd: computeMacd(bars, 12, 26, 9),
@@ -183,7 +205,8 @@ describe('incremental series', () => {
       while (length < daily.length) {
         // Mostly one bar a step, sometimes a jump, sometimes a step back.
         const r = random();
-        length = r < 0.1 ? Math.max(1, length - 1) : Math.min(daily.length, length + (r > 0.9 ? 5 : 1));
+        length =
+          r < 0.1 ? Math.max(1, length - 1) : Math.min(daily.length, length + (r > 0.9 ? 5 : 1));
         const periodBars = resampler.update(daily.slice(0, length));
         expect(series.update(periodBars)).toEqual(full(periodBars));
       }
@@ -196,7 +219,13 @@ describe('incremental series', () => {
     const macd = createMacdSeries();
     const kdj = createKdjSeries(9, 3, 3);
     const average = createMovingAverageSeries(5, 'volume');
-    for (const list of [bars, bars.slice(0, 59).concat({ ...bars[59], close: bars[59].close + 1 }), bars.slice(0, 20), randomDailyBars(30, 4), []]) {
+    for (const list of [
+      bars,
+      bars.slice(0, 59).concat({ ...bars[59], close: bars[59].close + 1 }),
+      bars.slice(0, 20),
+      randomDailyBars(30, 4),
+      [],
+    ]) {
       expect(macd.update(list)).toEqual(computeMacd(list));
       expect(kdj.update(list)).toEqual(computeKdj(list));
       expect(average.update(list)).toEqual(volumeMovingAverage(list, 5));
@@ -209,7 +238,12 @@ describe('column series storage', () => {
     // Plain arrays of hundreds of thousands of numbers cost the garbage collector a copy at every
     // growth, tens of milliseconds at a time; typed arrays live outside its heap.
     const n = 50_000;
-    const columns = { high: new Float64Array(n), low: new Float64Array(n), close: Float64Array.from({ length: n }, (_, i) => 10 + (i % 7)), volume: new Float64Array(n) };
+    const columns = {
+      high: new Float64Array(n),
+      low: new Float64Array(n),
+      close: Float64Array.from({ length: n }, (_, i) => 10 + (i % 7)),
+      volume: new Float64Array(n),
+    };
     const series = createColumnMovingAverage(5, 'close');
     series.extend(columns, 0, n - 100);
     series.reserve(n + 1024);

@@ -89,7 +89,10 @@ export function movingAverage(bars: readonly IndicatorBar[], period: number): Mo
 }
 
 /** Simple moving average of the volume, by the same rule as `movingAverage`. */
-export function volumeMovingAverage(bars: readonly IndicatorBar[], period: number): MovingAverageSeries {
+export function volumeMovingAverage(
+  bars: readonly IndicatorBar[],
+  period: number,
+): MovingAverageSeries {
   const core = plainAverage(period, 'volume');
   runFull(core, bars, volumeField);
   return core.series;
@@ -111,12 +114,20 @@ export function createMovingAverageSeries(
   return incremental(core, field === 'close' ? closeField : volumeField, () => core.series);
 }
 
-export function createMacdSeries(fastPeriod = 12, slowPeriod = 26, signalPeriod = 9): IncrementalSeries<MacdSeries> {
+export function createMacdSeries(
+  fastPeriod = 12,
+  slowPeriod = 26,
+  signalPeriod = 9,
+): IncrementalSeries<MacdSeries> {
   const core = new MacdCore(fastPeriod, slowPeriod, signalPeriod, plainNumbers);
   return incremental(core, closeField, () => core.series);
 }
 
-export function createKdjSeries(period = 9, kSmoothing = 3, dSmoothing = 3): IncrementalSeries<KdjSeries> {
+export function createKdjSeries(
+  period = 9,
+  kSmoothing = 3,
+  dSmoothing = 3,
+): IncrementalSeries<KdjSeries> {
   const core = new KdjCore(period, kSmoothing, dSmoothing, plainNumbers);
   return incremental(core, kdjFields, () => core.series);
 }
@@ -160,14 +171,26 @@ export interface ChartIndicatorValues {
  * All indicator series of one chart, updated together. Create a new one when the settings or the
  * display period change.
  */
-export function createIndicatorSeries(settings: IndicatorSeriesSettings): IncrementalSeries<ChartIndicatorValues> {
+export function createIndicatorSeries(
+  settings: IndicatorSeriesSettings,
+): IncrementalSeries<ChartIndicatorValues> {
   const averages = settings.movingAverages.map((entry) =>
     entry.visible ? plainAverage(entry.period, 'close') : null,
   );
   const volumeMa5 = plainAverage(5, 'volume');
   const volumeMa10 = plainAverage(10, 'volume');
-  const macd = new MacdCore(settings.macd.fastPeriod, settings.macd.slowPeriod, settings.macd.signalPeriod, plainNumbers);
-  const kdj = new KdjCore(settings.kdj.period, settings.kdj.kSmoothing, settings.kdj.dSmoothing, plainNumbers);
+  const macd = new MacdCore(
+    settings.macd.fastPeriod,
+    settings.macd.slowPeriod,
+    settings.macd.signalPeriod,
+    plainNumbers,
+  );
+  const kdj = new KdjCore(
+    settings.kdj.period,
+    settings.kdj.kSmoothing,
+    settings.kdj.dSmoothing,
+    plainNumbers,
+  );
   const cores: SeriesCore<unknown>[] = [volumeMa5, volumeMa10, macd, kdj];
   for (const core of averages) if (core !== null) cores.push(core);
   const values: ChartIndicatorValues = {
@@ -239,21 +262,38 @@ export function createColumnMovingAverage(
   field: MovingAverageField = 'close',
   storage?: Float64Array,
 ): ColumnSeries<Float64Array> {
-  const core = new MovingAverageCore(period, field, Number.NaN, typedStorage, storage ?? typedStorage.make());
+  const core = new MovingAverageCore(
+    period,
+    field,
+    Number.NaN,
+    typedStorage,
+    storage ?? typedStorage.make(),
+  );
   return columnSeries(core, () => core.series);
 }
 
-export function createColumnMacd(fastPeriod: number, slowPeriod: number, signalPeriod: number): ColumnSeries<ColumnMacdSeries> {
+export function createColumnMacd(
+  fastPeriod: number,
+  slowPeriod: number,
+  signalPeriod: number,
+): ColumnSeries<ColumnMacdSeries> {
   const core = new MacdCore(fastPeriod, slowPeriod, signalPeriod, typedStorage);
   return columnSeries(core, () => core.series);
 }
 
-export function createColumnKdj(period: number, kSmoothing: number, dSmoothing: number): ColumnSeries<ColumnKdjSeries> {
+export function createColumnKdj(
+  period: number,
+  kSmoothing: number,
+  dSmoothing: number,
+): ColumnSeries<ColumnKdjSeries> {
   const core = new KdjCore(period, kSmoothing, dSmoothing, typedStorage);
   return columnSeries(core, () => core.series);
 }
 
-function columnSeries<State, Values>(core: SeriesCore<State>, values: () => Values): ColumnSeries<Values> {
+function columnSeries<State, Values>(
+  core: SeriesCore<State>,
+  values: () => Values,
+): ColumnSeries<Values> {
   const run = new SeriesRun(core);
   return {
     get values() {
@@ -322,7 +362,10 @@ const plainNumbers = plainStorage<number>(Number.NaN);
 const plainAverages = plainStorage<number | null>(null);
 
 /** The object forms' average: null while the window is not yet full. */
-function plainAverage(period: number, field: MovingAverageField): MovingAverageCore<null, (number | null)[]> {
+function plainAverage(
+  period: number,
+  field: MovingAverageField,
+): MovingAverageCore<null, (number | null)[]> {
   return new MovingAverageCore(period, field, null, plainAverages, []);
 }
 
@@ -394,7 +437,11 @@ class CopiedColumns implements IndicatorColumns {
   }
 }
 
-function runFull<State>(core: SeriesCore<State>, bars: readonly IndicatorBar[], fields: FieldSet): void {
+function runFull<State>(
+  core: SeriesCore<State>,
+  bars: readonly IndicatorBar[],
+  fields: FieldSet,
+): void {
   const columns = new CopiedColumns(fields);
   columns.write(bars, 0);
   core.run(core.fresh(), columns, 0, bars.length);
@@ -403,7 +450,10 @@ function runFull<State>(core: SeriesCore<State>, bars: readonly IndicatorBar[], 
 /** An output array a core writes by index: a plain array or a typed one. */
 type Output<T> = { [index: number]: T; readonly length: number };
 
-class MovingAverageCore<Missing extends number | null, A extends Output<number | Missing>> implements SeriesCore<{ sum: number }> {
+class MovingAverageCore<
+  Missing extends number | null,
+  A extends Output<number | Missing>,
+> implements SeriesCore<{ sum: number }> {
   series: A;
   private readonly period: number;
 
@@ -462,7 +512,12 @@ class MacdCore<A extends Output<number>> implements SeriesCore<MacdState> {
   private readonly slowAlpha: number;
   private readonly signalAlpha: number;
 
-  constructor(fastPeriod: number, slowPeriod: number, signalPeriod: number, private readonly storage: Storage<A>) {
+  constructor(
+    fastPeriod: number,
+    slowPeriod: number,
+    signalPeriod: number,
+    private readonly storage: Storage<A>,
+  ) {
     this.series = { dif: storage.make(), dea: storage.make(), histogram: storage.make() };
     // The same α as `ema` with the clamped periods.
     this.fastAlpha = 2 / (Math.max(1, fastPeriod) + 1);
@@ -730,7 +785,11 @@ function sameValues(bar: IndicatorBar, seen: BarValues | undefined): boolean {
 }
 
 /** The object forms: which entries are still valid is found by comparing bars with those seen. */
-function incremental<State, Result>(core: SeriesCore<State>, fields: FieldSet, result: () => Result): IncrementalSeries<Result> {
+function incremental<State, Result>(
+  core: SeriesCore<State>,
+  fields: FieldSet,
+  result: () => Result,
+): IncrementalSeries<Result> {
   const run = new SeriesRun(core);
   const columns = new CopiedColumns(fields);
   let first: BarValues | undefined;
@@ -741,7 +800,8 @@ function incremental<State, Result>(core: SeriesCore<State>, fields: FieldSet, r
     const { length } = run;
     if (length === 0 || bars.length === 0 || !sameValues(bars[0], first)) return 0;
     if (bars.length >= length && sameValues(bars[length - 1], last)) return length;
-    if (length >= 2 && bars.length >= length - 1 && sameValues(bars[length - 2], secondLast)) return length - 1;
+    if (length >= 2 && bars.length >= length - 1 && sameValues(bars[length - 2], secondLast))
+      return length - 1;
     return 0;
   };
 

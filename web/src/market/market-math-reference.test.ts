@@ -3,15 +3,20 @@
 // have the same fields in the same order, over ordinary and awkward bars.
 import { describe, expect, it } from 'vitest';
 import type { Bar } from './market-types';
-import {
-  aggregateBars,
-  createResampler,
-  mergeBarsByBucket,
-  type BarPeriod,
-} from './bar-period';
+import { aggregateBars, createResampler, mergeBarsByBucket, type BarPeriod } from './bar-period';
 import type { PeriodBar } from './period-bar';
-import { interpolateAnchors, synthesizeIntradayBars, syntheticSlotTimes, type AnchorPoint } from './synthetic-intraday';
-import { createIndicatorSeries, movingAverage, volumeMovingAverage, type IndicatorBar } from './indicators';
+import {
+  interpolateAnchors,
+  synthesizeIntradayBars,
+  syntheticSlotTimes,
+  type AnchorPoint,
+} from './synthetic-intraday';
+import {
+  createIndicatorSeries,
+  movingAverage,
+  volumeMovingAverage,
+  type IndicatorBar,
+} from './indicators';
 import { randomDailyBars, seededRandom } from '../testing/bar-factory';
 
 /** Differences between two values, compared by Object.is and by key order; empty when identical. */
@@ -38,8 +43,17 @@ function referenceDay(day: Bar, n: number): Record<string, unknown>[] {
   const { open: O, high: H, low: W, close: C, volume: V, amount: A } = day;
   const extras = Object.keys(day).filter(
     (key) =>
-      !['date', 'open', 'high', 'low', 'close', 'volume', 'sourceStartIndex', 'sourceEndIndex', 'amount'].includes(key) &&
-      key !== '__proto__',
+      ![
+        'date',
+        'open',
+        'high',
+        'low',
+        'close',
+        'volume',
+        'sourceStartIndex',
+        'sourceEndIndex',
+        'amount',
+      ].includes(key) && key !== '__proto__',
   );
   const rising = C >= O;
   const anchors: AnchorPoint[] = [
@@ -108,7 +122,8 @@ function awkwardDays(count: number, seed: number): Bar[] {
     else if (pick < 0.31) bar.volume = 0;
     else if (pick < 0.33) bar.close = Number.NaN;
     else if (pick < 0.36) Object.assign(bar, { open: -0, low: -0 });
-    else if (pick < 0.39) Object.assign(bar, JSON.parse('{"7":"numeric key","__proto__":{"polluted":true}}'));
+    else if (pick < 0.39)
+      Object.assign(bar, JSON.parse('{"7":"numeric key","__proto__":{"polluted":true}}'));
     else if (pick < 0.42 && i > 0) bar.date = `${day.date.slice(0, 8)}01`;
     return bar as unknown as Bar;
   });
@@ -125,27 +140,32 @@ describe('synthetic minute bars against the reference path', () => {
     expect(differences(synthesizeIntradayBars(days), referenceSynthetic(days))).toEqual([]);
   });
 
-  it.each(minutePeriods.flatMap((period) => sources.map(([name, days]) => [period, name, days] as const)))(
-    '%s over %s equals merging the reference five-minute bars',
-    (period, _, days) => {
-      const expected = mergeBarsByBucket(referenceSynthetic(days), period);
-      expect(differences(aggregateBars(days, period), expected)).toEqual([]);
-      // Step by step over a shorter history: the reference is recomputed at every step.
-      const history = days.slice(0, 60);
-      const resampler = createResampler(period);
-      const random = seededRandom(period.length);
-      let length = 0;
-      while (length < history.length) {
-        length = Math.min(history.length, length + 1 + Math.floor(random() * 6));
-        const input = history.slice(0, length);
-        expect(differences(resampler.update(input), mergeBarsByBucket(referenceSynthetic(input), period))).toEqual([]);
-      }
-    },
-  );
+  it.each(
+    minutePeriods.flatMap((period) => sources.map(([name, days]) => [period, name, days] as const)),
+  )('%s over %s equals merging the reference five-minute bars', (period, _, days) => {
+    const expected = mergeBarsByBucket(referenceSynthetic(days), period);
+    expect(differences(aggregateBars(days, period), expected)).toEqual([]);
+    // Step by step over a shorter history: the reference is recomputed at every step.
+    const history = days.slice(0, 60);
+    const resampler = createResampler(period);
+    const random = seededRandom(period.length);
+    let length = 0;
+    while (length < history.length) {
+      length = Math.min(history.length, length + 1 + Math.floor(random() * 6));
+      const input = history.slice(0, length);
+      expect(
+        differences(resampler.update(input), mergeBarsByBucket(referenceSynthetic(input), period)),
+      ).toEqual([]);
+    }
+  });
 });
 
 /** A simple moving average by its running sum, bar by bar, as the chart has always computed it. */
-function referenceAverage(bars: readonly IndicatorBar[], period: number, field: 'close' | 'volume') {
+function referenceAverage(
+  bars: readonly IndicatorBar[],
+  period: number,
+  field: 'close' | 'volume',
+) {
   const n = Number.isNaN(period) ? Number.POSITIVE_INFINITY : Math.max(1, Math.round(period));
   const out: (number | null)[] = [];
   let sum = 0;
@@ -161,8 +181,12 @@ describe('moving averages against the reference', () => {
   const bars = aggregateBars(awkwardDays(40, 5), 'minute15');
 
   it.each([1, 2.5, 5, 9999, Number.NaN])('period %s, close and volume', (period) => {
-    expect(differences(movingAverage(bars, period), referenceAverage(bars, period, 'close'))).toEqual([]);
-    expect(differences(volumeMovingAverage(bars, period), referenceAverage(bars, period, 'volume'))).toEqual([]);
+    expect(
+      differences(movingAverage(bars, period), referenceAverage(bars, period, 'close')),
+    ).toEqual([]);
+    expect(
+      differences(volumeMovingAverage(bars, period), referenceAverage(bars, period, 'volume')),
+    ).toEqual([]);
   });
 
   it('keeps long series of every indicator equal to the full functions when extended by single bars', () => {

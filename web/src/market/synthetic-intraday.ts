@@ -13,10 +13,13 @@ function pad2(value: number): string {
 }
 
 /** Times of day of the 48 synthetic five-minute slots: 09:35:00–11:30:00 and 13:05:00–15:00:00. */
-export const syntheticSlotTimes: readonly string[] = Array.from({ length: SLOTS_PER_DAY }, (_, slot) => {
-  const minute = slot < 24 ? 575 + 5 * slot : 785 + 5 * (slot - 24);
-  return `${pad2(Math.floor(minute / 60))}:${pad2(minute % 60)}:00`;
-});
+export const syntheticSlotTimes: readonly string[] = Array.from(
+  { length: SLOTS_PER_DAY },
+  (_, slot) => {
+    const minute = slot < 24 ? 575 + 5 * slot : 785 + 5 * (slot - 24);
+    return `${pad2(Math.floor(minute / 60))}:${pad2(minute % 60)}:00`;
+  },
+);
 
 /** A slot date reads as a calendar minute only when its day part is a calendar date. */
 const CALENDAR_DAY = /^\d{4}-\d{2}-\d{2}[T\s]\d{1,2}:\d{2}/;
@@ -43,7 +46,9 @@ export function interpolateAnchors(anchors: readonly AnchorPoint[], slot: number
 
 /** Slot-only factors of the path, computed once; the same expressions as per slot, so bit-equal. */
 const wickFactors = syntheticSlotTimes.map((_, slot) => 0.3 + Math.abs(Math.cos(slot * 0.87)));
-const volumeShares = syntheticSlotTimes.map((_, slot) => 0.012 + Math.abs(Math.sin(slot * 0.49)) * 0.014);
+const volumeShares = syntheticSlotTimes.map(
+  (_, slot) => 0.012 + Math.abs(Math.sin(slot * 0.49)) * 0.014,
+);
 
 /** The slots at which the path passes through the open, the first extreme, the second one and the close. */
 const anchorSlots = [0, 13, 31, 47];
@@ -98,7 +103,10 @@ function fillDayPath(day: Bar, n: number): void {
       const from = slotFromAnchor[s];
       const to = slotToAnchor[s];
       const fromPrice = anchorPrices[from];
-      base = from === to ? fromPrice : fromPrice + ((anchorPrices[to] - fromPrice) * slotOffset[s]) / slotSpan[s];
+      base =
+        from === to
+          ? fromPrice
+          : fromPrice + ((anchorPrices[to] - fromPrice) * slotOffset[s]) / slotSpan[s];
     }
     const wiggle = isAnchorSlot ? 0 : Math.sin(phase + s * 1.21) * amplitude;
     const close = Math.min(H, Math.max(W, isAnchorSlot ? base : base + wiggle));
@@ -113,7 +121,8 @@ function fillDayPath(day: Bar, n: number): void {
       if (rising) high = H;
       else low = W;
     }
-    const volume = s === 47 ? remaining : Math.min(remaining, Math.max(0, Math.round(V * volumeShares[s])));
+    const volume =
+      s === 47 ? remaining : Math.min(remaining, Math.max(0, Math.round(V * volumeShares[s])));
     remaining = Math.max(0, remaining - volume);
     previousClose = close;
     slotOpen[s] = open;
@@ -133,7 +142,13 @@ export interface SyntheticDayPath {
   readonly volume: readonly number[];
 }
 
-const dayPath: SyntheticDayPath = { open: slotOpen, high: slotHigh, low: slotLow, close: slotClose, volume: slotVolume };
+const dayPath: SyntheticDayPath = {
+  open: slotOpen,
+  high: slotHigh,
+  low: slotLow,
+  close: slotClose,
+  volume: slotVolume,
+};
 
 /** The 48 slots of the day at position n, for callers that keep prices in columns, not bars. */
 export function syntheticDayPath(day: Bar, n: number): SyntheticDayPath {
@@ -183,12 +198,42 @@ function dayBar(
 ): Record<string, unknown> {
   if (amountFirst) {
     if (layout === ExtraLayout.None) {
-      return { date, open, high, low, close, volume, sourceStartIndex: n, sourceEndIndex: n, amount };
+      return {
+        date,
+        open,
+        high,
+        low,
+        close,
+        volume,
+        sourceStartIndex: n,
+        sourceEndIndex: n,
+        amount,
+      };
     }
     if (layout === ExtraLayout.CodeOnly) {
-      return { date, open, high, low, close, volume, sourceStartIndex: n, sourceEndIndex: n, amount, code: day.code };
+      return {
+        date,
+        open,
+        high,
+        low,
+        close,
+        volume,
+        sourceStartIndex: n,
+        sourceEndIndex: n,
+        amount,
+        code: day.code,
+      };
     }
-    const bar: Record<string, unknown> = { date, open, high, low, close, volume, sourceStartIndex: n, sourceEndIndex: n };
+    const bar: Record<string, unknown> = {
+      date,
+      open,
+      high,
+      low,
+      close,
+      volume,
+      sourceStartIndex: n,
+      sourceEndIndex: n,
+    };
     bar.amount = amount;
     copyExtras(day, extras, bar);
     return bar;
@@ -198,9 +243,28 @@ function dayBar(
       return { date, open, high, low, close, volume, sourceStartIndex: n, sourceEndIndex: n };
     }
     if (layout === ExtraLayout.CodeOnly) {
-      return { date, open, high, low, close, volume, sourceStartIndex: n, sourceEndIndex: n, code: day.code };
+      return {
+        date,
+        open,
+        high,
+        low,
+        close,
+        volume,
+        sourceStartIndex: n,
+        sourceEndIndex: n,
+        code: day.code,
+      };
     }
-    const bar: Record<string, unknown> = { date, open, high, low, close, volume, sourceStartIndex: n, sourceEndIndex: n };
+    const bar: Record<string, unknown> = {
+      date,
+      open,
+      high,
+      low,
+      close,
+      volume,
+      sourceStartIndex: n,
+      sourceEndIndex: n,
+    };
     copyExtras(day, extras, bar);
     return bar;
   }
@@ -208,9 +272,29 @@ function dayBar(
     return { date, open, high, low, close, volume, sourceStartIndex: n, sourceEndIndex: n, amount };
   }
   if (layout === ExtraLayout.CodeOnly) {
-    return { date, open, high, low, close, volume, sourceStartIndex: n, sourceEndIndex: n, code: day.code, amount };
+    return {
+      date,
+      open,
+      high,
+      low,
+      close,
+      volume,
+      sourceStartIndex: n,
+      sourceEndIndex: n,
+      code: day.code,
+      amount,
+    };
   }
-  const bar: Record<string, unknown> = { date, open, high, low, close, volume, sourceStartIndex: n, sourceEndIndex: n };
+  const bar: Record<string, unknown> = {
+    date,
+    open,
+    high,
+    low,
+    close,
+    volume,
+    sourceStartIndex: n,
+    sourceEndIndex: n,
+  };
   copyExtras(day, extras, bar);
   bar.amount = amount;
   return bar;
@@ -226,7 +310,12 @@ export function synthesizeIntradayBars<T extends Bar>(dailyBars: readonly T[]): 
 }
 
 /** Writes the day's 48 bars to out[at..at + 47]. */
-export function synthesizeDay<T extends Bar>(day: T, n: number, out: PeriodBar<T>[], at: number): void {
+export function synthesizeDay<T extends Bar>(
+  day: T,
+  n: number,
+  out: PeriodBar<T>[],
+  at: number,
+): void {
   fillDayPath(day, n);
   const { volume: V, amount: A } = day;
   const hasAmount = A !== undefined && A !== null;
@@ -278,7 +367,12 @@ export function slotBuckets(minutes: number): readonly number[] {
  * between: each day's slots are folded in place. A date whose first ten characters are not a
  * calendar date makes every slot its own bucket, as its key would be the whole slot date.
  */
-export function synthesizeMergedBars<T extends Bar>(dailyBars: readonly T[], from: number, minutes: number, out: PeriodBar<T>[]): void {
+export function synthesizeMergedBars<T extends Bar>(
+  dailyBars: readonly T[],
+  from: number,
+  minutes: number,
+  out: PeriodBar<T>[],
+): void {
   const buckets = slotBuckets(minutes);
   for (let n = from; n < dailyBars.length; n++) {
     const day = dailyBars[n];

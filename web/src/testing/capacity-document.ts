@@ -24,7 +24,9 @@ export const tradingMinutes: readonly string[] = (() => {
   const times = ['09:30'];
   const add = (from: number, to: number) => {
     for (let m = from; m <= to; m += 1) {
-      times.push(`${String(Math.floor(m / 60)).padStart(2, '0')}:${String(m % 60).padStart(2, '0')}`);
+      times.push(
+        `${String(Math.floor(m / 60)).padStart(2, '0')}:${String(m % 60).padStart(2, '0')}`,
+      );
     }
   };
   add(9 * 60 + 31, 11 * 60 + 30);
@@ -39,7 +41,15 @@ function dayText(index: number): string {
 function wave(date: string, seed: number): Bar {
   const close = Math.round((10 + Math.sin(seed / 37) * 2 + (seed % 7) / 100) * 100) / 100;
   const volume = 1000 + ((seed * 7919) % 90_000);
-  return { date, open: close, high: close + 0.02, low: close - 0.01, close, volume, amount: Math.round(volume * close) };
+  return {
+    date,
+    open: close,
+    high: close + 0.02,
+    low: close - 0.01,
+    close,
+    volume,
+    amount: Math.round(volume * close),
+  };
 }
 
 export function capacityCode(index: number): string {
@@ -50,9 +60,17 @@ export function capacityCode(index: number): string {
 export function capacityIntradaySession(index: number, days = 5): IntradaySession {
   const env = fixedEnv([((index % 97) + 1) / 100], Date.UTC(2026, 0, 5) + index * 1000);
   const dates = Array.from({ length: days }, (_, day) => dayText(400 + day));
-  const minutes = dates.flatMap((day, d) => tradingMinutes.map((time, m) => wave(`${day} ${time}`, index + d * 241 + m)));
+  const minutes = dates.flatMap((day, d) =>
+    tradingMinutes.map((time, m) => wave(`${day} ${time}`, index + d * 241 + m)),
+  );
   const reference = Array.from({ length: 260 + days }, (_, d) => wave(dayText(140 + d), index + d));
-  let session = createIntradaySession(capacityCode(index), minutes, reference, { ...defaultIntradayConfig, trainingDays: days }, env);
+  let session = createIntradaySession(
+    capacityCode(index),
+    minutes,
+    reference,
+    { ...defaultIntradayConfig, trainingDays: days },
+    env,
+  );
   for (let step = 0; step < 80; step += 1) session = nextMinuteBar(session, env);
   const bought = executeIntradayOrder(session, { action: 'BUY', quantity: 1000 }, env);
   return bought.ok ? bought.session : session;
@@ -67,10 +85,20 @@ export function capacityDailyBars(index: number, count = 560): Bar[] {
 export function capacityDailySession(index: number, steps = 300): TrainingSession {
   const env = fixedEnv([0.3], Date.UTC(2026, 0, 5) + index * 1000);
   const bars = capacityDailyBars(index);
-  let session = createTrainingSession(capacityCode(index), bars, { ...defaultTrainingConfig, trainingDays: steps, historyDays: 220 }, env);
+  let session = createTrainingSession(
+    capacityCode(index),
+    bars,
+    { ...defaultTrainingConfig, trainingDays: steps, historyDays: 220 },
+    env,
+  );
   for (let step = 0; step < steps - 1; step += 1) {
     if (step % 25 === 0) {
-      const result = executeOrder(session, bars, { action: step % 50 === 0 ? 'BUY' : 'SELL', quantity: 1000 }, env);
+      const result = executeOrder(
+        session,
+        bars,
+        { action: step % 50 === 0 ? 'BUY' : 'SELL', quantity: 1000 },
+        env,
+      );
       if (result.ok) session = result.session;
     }
     session = advanceBar(session, bars, env);
@@ -111,9 +139,15 @@ export interface CapacityOptions {
 /** Forty five-day intraday and two hundred 300-step daily sessions unless told otherwise. */
 export function capacityDocument({ intraday = 40, daily = 200 }: CapacityOptions = {}): AppState {
   const document = createEmptyAppState();
-  document.intradaySessions = Array.from({ length: intraday }, (_, index) => capacityIntradaySession(index));
-  document.sessions = Array.from({ length: daily }, (_, index) => capacityDailySession(intraday + index));
-  document.importedInstruments = Array.from({ length: intraday + daily }, (_, index) => capacityInstrument(index));
+  document.intradaySessions = Array.from({ length: intraday }, (_, index) =>
+    capacityIntradaySession(index),
+  );
+  document.sessions = Array.from({ length: daily }, (_, index) =>
+    capacityDailySession(intraday + index),
+  );
+  document.importedInstruments = Array.from({ length: intraday + daily }, (_, index) =>
+    capacityInstrument(index),
+  );
   document.lastSessionId = document.sessions.at(-1)?.id;
   return document;
 }

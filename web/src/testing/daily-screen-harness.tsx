@@ -15,7 +15,10 @@ import type { Annotation } from '../engine/annotation';
 import type { OrderTicket, TrainingSession, TrainingSummary } from '../engine/daily-types';
 import type { EngineEnv } from '../engine/engine-env';
 import type { Bar, Instrument } from '../market/market-types';
-import { DailyTrainingScreen, type DailyTrainingScreenProps } from '../screens/daily/daily-training-screen';
+import {
+  DailyTrainingScreen,
+  type DailyTrainingScreenProps,
+} from '../screens/daily/daily-training-screen';
 import { createEmptyAppState, type AppState } from '../state/document/app-state';
 import { defaultThemeSettings } from '../theme/theme-settings';
 import { wholeDaily } from '../state/document/session-heads';
@@ -35,7 +38,16 @@ export interface DailyScreenHarnessProps {
   overrides?: Partial<DailyTrainingScreenProps>;
 }
 
-export function DailyScreenHarness({ instrument, bars, session: initial, env, onStep, onOrder, onAnnotations, overrides }: DailyScreenHarnessProps) {
+export function DailyScreenHarness({
+  instrument,
+  bars,
+  session: initial,
+  env,
+  onStep,
+  onOrder,
+  onAnnotations,
+  overrides,
+}: DailyScreenHarnessProps) {
   const { id } = initial;
   const [session, setSession] = useState(initial);
   const [summary, setSummary] = useState<TrainingSummary | null>(null);

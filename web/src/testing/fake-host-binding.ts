@@ -17,9 +17,12 @@ export interface FakeHostBinding {
   uninstall(): void;
 }
 
-const unavailable = 'the credential store is not available: Cannot autolaunch D-Bus without X11 $DISPLAY';
+const unavailable =
+  'the credential store is not available: Cannot autolaunch D-Bus without X11 $DISPLAY';
 
-export function installFakeHostBinding(initial: { entry?: string | null; failure?: CredentialFailure } = {}): FakeHostBinding {
+export function installFakeHostBinding(
+  initial: { entry?: string | null; failure?: CredentialFailure } = {},
+): FakeHostBinding {
   let held: (() => void)[] | null = null;
   const binding: FakeHostBinding = {
     entry: initial.entry ?? null,

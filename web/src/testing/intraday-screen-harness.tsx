@@ -21,7 +21,15 @@ import { fixedEnv } from './fixed-env';
 import { wholeIntraday } from '../state/document/session-heads';
 
 export function testInstrument(fields: Partial<Instrument> = {}): Instrument {
-  return { code: '600000', name: '浦发银行', market: 'SH', industry: '银行', listedDate: '1999-11-10', status: 'listed', ...fields };
+  return {
+    code: '600000',
+    name: '浦发银行',
+    market: 'SH',
+    industry: '银行',
+    listedDate: '1999-11-10',
+    status: 'listed',
+    ...fields,
+  };
 }
 
 export interface ScreenHarnessProps {
@@ -39,7 +47,10 @@ export interface ScreenHarnessProps {
 export function IntradayScreenHarness(props: ScreenHarnessProps) {
   const { id } = props.session;
   const [session, setSession] = useState(props.session);
-  const document = useRef<AppState>({ ...createEmptyAppState(), intradaySessions: [props.session] });
+  const document = useRef<AppState>({
+    ...createEmptyAppState(),
+    intradaySessions: [props.session],
+  });
   const env = useRef(fixedEnv()).current;
 
   const run = (command: (current: AppState) => CommandResult): string => {

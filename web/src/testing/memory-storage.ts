@@ -25,7 +25,10 @@ export class MemoryStorage implements Storage {
     const previous = this.entries.get(key);
     const used = this.used() - (previous === undefined ? 0 : key.length + previous.length);
     if (used + key.length + text.length > this.quota) {
-      throw new DOMException(`Setting the value of '${key}' exceeded the quota.`, 'QuotaExceededError');
+      throw new DOMException(
+        `Setting the value of '${key}' exceeded the quota.`,
+        'QuotaExceededError',
+      );
     }
     this.entries.set(key, text);
   }

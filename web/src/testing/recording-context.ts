@@ -22,7 +22,8 @@ export function recordingContext(failOn?: string, size = { width: 900, height: 7
           drawnImages.push(args);
         }
         if (key === 'fillRect') filledRects.push(args);
-        if (key === 'stroke') strokeWidths.push(typeof object.lineWidth === 'number' ? object.lineWidth : 1);
+        if (key === 'stroke')
+          strokeWidths.push(typeof object.lineWidth === 'number' ? object.lineWidth : 1);
         if (key === failOn) throw new Error(`${key} failed`);
         return key === 'measureText' ? { width: String(args[0]).length * 7 } : undefined;
       };
@@ -32,5 +33,12 @@ export function recordingContext(failOn?: string, size = { width: 900, height: 7
       return true;
     },
   });
-  return { ctx: ctx as unknown as CanvasRenderingContext2D, calls, images, drawnImages, filledRects, strokeWidths };
+  return {
+    ctx: ctx as unknown as CanvasRenderingContext2D,
+    calls,
+    images,
+    drawnImages,
+    filledRects,
+    strokeWidths,
+  };
 }

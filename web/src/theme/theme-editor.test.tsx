@@ -10,13 +10,19 @@ describe('ThemeEditor', () => {
   it('shows three groups with every colour, its label and its code in upper case', () => {
     const { container } = render(<ThemeEditor settings={settings} onChange={() => {}} />);
     const groups = [...container.querySelectorAll('.theme-settings > section.theme-color-group')];
-    expect(groups.map((group) => group.querySelector('strong')?.textContent)).toEqual(['界面', '行情', 'MACD / KDJ']);
+    expect(groups.map((group) => group.querySelector('strong')?.textContent)).toEqual([
+      '界面',
+      '行情',
+      'MACD / KDJ',
+    ]);
     expect(groups.map((group) => group.querySelectorAll('label').length)).toEqual([9, 6, 7]);
     const inputs = [...container.querySelectorAll<HTMLInputElement>('input[type="color"]')];
     expect(inputs.map((input) => input.value)).toEqual(themeColorKeys.map((key) => settings[key]));
     const upLabel = screen.getByText('上涨K线').closest('label');
     expect(upLabel?.querySelector('code')?.textContent).toBe('#FF3B3B');
-    expect(screen.getByText('J线').closest('label')?.querySelector('code')?.textContent).toBe('#ABCDEF');
+    expect(screen.getByText('J线').closest('label')?.querySelector('code')?.textContent).toBe(
+      '#ABCDEF',
+    );
   });
 
   it('reports a copy with the one changed colour', () => {

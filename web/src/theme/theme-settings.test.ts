@@ -37,8 +37,12 @@ describe('theme settings', () => {
   it('has the 22 keys in order, in the defaults, the normalised theme and the editor groups', () => {
     expect(Object.keys(defaultThemeSettings)).toEqual(orderedKeys);
     expect(themeColorKeys).toEqual(orderedKeys);
-    expect(Object.keys(normalizeThemeSettings({ kdjJColor: '#000000', appBackground: '#111111' }))).toEqual(orderedKeys);
-    expect(themeColorGroups.flatMap((group) => group.colors.map((color) => color.key))).toEqual(orderedKeys);
+    expect(
+      Object.keys(normalizeThemeSettings({ kdjJColor: '#000000', appBackground: '#111111' })),
+    ).toEqual(orderedKeys);
+    expect(themeColorGroups.flatMap((group) => group.colors.map((color) => color.key))).toEqual(
+      orderedKeys,
+    );
   });
 
   it.each<[unknown, string]>([
@@ -60,7 +64,10 @@ describe('theme settings', () => {
   });
 
   it('drops keys that are not theme colours', () => {
-    expect(normalizeThemeSettings({ extra: '#000000', upColor: '#000000' })).toEqual({ ...defaultThemeSettings, upColor: '#000000' });
+    expect(normalizeThemeSettings({ extra: '#000000', upColor: '#000000' })).toEqual({
+      ...defaultThemeSettings,
+      upColor: '#000000',
+    });
     expect('extra' in normalizeThemeSettings({ extra: '#000000' })).toBe(false);
   });
 

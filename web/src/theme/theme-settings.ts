@@ -108,19 +108,20 @@ export const themeColorGroups: readonly ThemeColorGroup[] = [
  * The style sheet's custom properties that the training screens set inline from the theme (the
  * first eleven theme colours).
  */
-export const themeCustomPropertyNames: Readonly<Partial<Record<ThemeColorKey, string>>> = Object.freeze({
-  appBackground: '--bg',
-  chartBackground: '--chart-bg',
-  panelBackground: '--panel',
-  panelHeaderBackground: '--panel-2',
-  borderColor: '--line',
-  gridColor: '--grid',
-  textColor: '--text',
-  mutedTextColor: '--muted',
-  accentColor: '--yellow',
-  upColor: '--red',
-  downColor: '--cyan',
-});
+export const themeCustomPropertyNames: Readonly<Partial<Record<ThemeColorKey, string>>> =
+  Object.freeze({
+    appBackground: '--bg',
+    chartBackground: '--chart-bg',
+    panelBackground: '--panel',
+    panelHeaderBackground: '--panel-2',
+    borderColor: '--line',
+    gridColor: '--grid',
+    textColor: '--text',
+    mutedTextColor: '--muted',
+    accentColor: '--yellow',
+    upColor: '--red',
+    downColor: '--cyan',
+  });
 
 /** The custom properties of a theme, ready to spread into an inline style. */
 export function themeCustomProperties(theme: ThemeSettings): Record<string, string> {

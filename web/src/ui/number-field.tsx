@@ -5,8 +5,10 @@
 
 import { useState, type InputHTMLAttributes } from 'react';
 
-export interface NumberFieldProps
-  extends Omit<InputHTMLAttributes<HTMLInputElement>, 'type' | 'value' | 'onChange' | 'min' | 'max' | 'step'> {
+export interface NumberFieldProps extends Omit<
+  InputHTMLAttributes<HTMLInputElement>,
+  'type' | 'value' | 'onChange' | 'min' | 'max' | 'step'
+> {
   value: number;
   onValueChange: (value: number) => void;
   min?: number;
@@ -33,7 +35,18 @@ function shownText(value: number): string {
   return Number.isFinite(value) ? String(value) : '';
 }
 
-export function NumberField({ value, onValueChange, normalize, settle, min, max, step, onBlur, onKeyDown, ...rest }: NumberFieldProps) {
+export function NumberField({
+  value,
+  onValueChange,
+  normalize,
+  settle,
+  min,
+  max,
+  step,
+  onBlur,
+  onKeyDown,
+  ...rest
+}: NumberFieldProps) {
   const [draft, setDraft] = useState<Draft | null>(null);
   const holding = draft !== null && Object.is(draft.reported, value);
 

@@ -56,7 +56,14 @@ describe('NumberField', () => {
       onReport?.(next);
       setValue(next);
     };
-    return <NumberField aria-label="days" value={value} onValueChange={report} normalize={(v) => Math.min(1000, Math.max(20, v))} />;
+    return (
+      <NumberField
+        aria-label="days"
+        value={value}
+        onValueChange={report}
+        normalize={(v) => Math.min(1000, Math.max(20, v))}
+      />
+    );
   }
 
   function field() {
@@ -72,13 +79,16 @@ describe('NumberField', () => {
     ['', 20, '20'],
     ['5000', 1000, '1000'],
     ['450', 450, '450'],
-  ])('typing %j holds the text, reports %j and shows %j once the field is left', (typed, reported, shown) => {
-    const { input, reports } = field();
-    fireEvent.change(input, { target: { value: typed } });
-    expect([input.value, reports.at(-1)]).toEqual([typed, reported]);
-    fireEvent.blur(input);
-    expect(input.value).toBe(shown);
-  });
+  ])(
+    'typing %j holds the text, reports %j and shows %j once the field is left',
+    (typed, reported, shown) => {
+      const { input, reports } = field();
+      fireEvent.change(input, { target: { value: typed } });
+      expect([input.value, reports.at(-1)]).toEqual([typed, reported]);
+      fireEvent.blur(input);
+      expect(input.value).toBe(shown);
+    },
+  );
 
   it('can be cleared and typed again: the bound does not come back between keystrokes', () => {
     const { input, reports } = field();

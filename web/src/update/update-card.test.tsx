@@ -24,7 +24,9 @@ describe('UpdateCard', () => {
     const root = renderOn('Mozilla/5.0 (Windows NT 10.0; Win64; x64)', false, onClose);
     const overlay = root.firstElementChild;
     expect(overlay?.className).toBe('update-overlay');
-    expect(root.querySelector('section.update-card > img')?.getAttribute('src')).toBe('/brand/kobrel-icon.png');
+    expect(root.querySelector('section.update-card > img')?.getAttribute('src')).toBe(
+      '/brand/kobrel-icon.png',
+    );
     expect(root.querySelector('img')?.getAttribute('alt')).toBe('');
     expect(root.querySelector('.update-kicker')?.textContent).toBe('发现新版本');
     expect(root.querySelector('h2')?.textContent).toBe('Kobrel 0.2.0');

@@ -37,7 +37,11 @@ describe('the update decision', () => {
     ['a newer release above the minimum', release(), false],
     ['a running version below the minimum', release({ minimumVersion: '0.1.5' }), true],
     ['a forced release', release({ forceUpdate: true, minimumVersion: '0.0.1' }), true],
-    ['a release without a minimum', release({ minimumVersion: undefined as unknown as string }), false],
+    [
+      'a release without a minimum',
+      release({ minimumVersion: undefined as unknown as string }),
+      false,
+    ],
   ])('%s', (_name, info, mandatory) => {
     expect(decideUpdate('0.1.0', info)).toEqual({ release: info, mandatory });
   });

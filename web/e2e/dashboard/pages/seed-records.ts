@@ -9,7 +9,12 @@ import { continueToNextDay, endTradingDay } from '../../../src/engine/intraday-d
 import type { IntradaySession } from '../../../src/engine/intraday-types';
 import type { LimitUpPattern } from '../../../src/engine/limit-up-types';
 import { saveState } from '../../../src/state/storage/app-state-store';
-import { capacityDailyBars, capacityDailySession, capacityDocument, capacityIntradaySession } from '../../../src/testing/capacity-document';
+import {
+  capacityDailyBars,
+  capacityDailySession,
+  capacityDocument,
+  capacityIntradaySession,
+} from '../../../src/testing/capacity-document';
 import { fixedEnv } from '../../../src/testing/fixed-env';
 
 const params = new URLSearchParams(location.search);
@@ -44,15 +49,26 @@ async function seed(): Promise<unknown> {
       summaries.push(summarizeSession(finished, bars, fixedEnv()));
     } else sessions.push(session);
   }
-  const patterns: Exclude<LimitUpPattern, 'all'>[] = ['first-board', 'consecutive-board', 'failed-board'];
+  const patterns: Exclude<LimitUpPattern, 'all'>[] = [
+    'first-board',
+    'consecutive-board',
+    'failed-board',
+  ];
   document.intradaySessions = Array.from({ length: intraday + limitUp }, (_, index) => {
     const base = capacityIntradaySession(index, 3 + (index % 3));
-    const kindOf = index < intraday ? base : {
-      ...base,
-      config: { ...base.config, trainingKind: 'limit-up' as const, limitUpPattern: 'all' as const },
-      limitUpPattern: patterns[index % patterns.length],
-      eventDate: base.tradingDates[0],
-    };
+    const kindOf =
+      index < intraday
+        ? base
+        : {
+            ...base,
+            config: {
+              ...base.config,
+              trainingKind: 'limit-up' as const,
+              limitUpPattern: 'all' as const,
+            },
+            limitUpPattern: patterns[index % patterns.length],
+            eventDate: base.tradingDates[0],
+          };
     return index % 2 === 0 ? finishedIntraday(kindOf) : kindOf;
   });
   document.sessions = sessions;

@@ -14,10 +14,17 @@ export function chooseInstrument(
 
 /** Names under risk warning or on the way out of the market: never offered for limit-up boards. */
 export function isRiskWarningName(name: string): boolean {
-  return /^\*?st/i.test(name) || name.includes('退市') || name.includes('风险警示') || name.endsWith('退');
+  return (
+    /^\*?st/i.test(name) ||
+    name.includes('退市') ||
+    name.includes('风险警示') ||
+    name.endsWith('退')
+  );
 }
 
 /** Listed instruments that a limit-up training may use. */
 export function limitUpCandidates(instruments: readonly Instrument[]): Instrument[] {
-  return instruments.filter((instrument) => instrument.status === 'listed' && !isRiskWarningName(instrument.name));
+  return instruments.filter(
+    (instrument) => instrument.status === 'listed' && !isRiskWarningName(instrument.name),
+  );
 }

@@ -28,28 +28,55 @@ export function startOutsideCompleteDays(first: string, last: string): string {
  * A chosen start after the last minute day finds no minutes at all: that is the trainee's choice,
  * not the service's fault, so the days the service does hold are named.
  */
-async function outsideMinuteRange(context: StarterContext, code: string, lastDay: string): Promise<string> {
+async function outsideMinuteRange(
+  context: StarterContext,
+  code: string,
+  lastDay: string,
+): Promise<string> {
   const minutes = await context.fetchBars(code, 'minute1', defaultMinuteDataStart, lastDay);
   const complete = hasRealMinuteBars(minutes) ? completeDays(minutes) : [];
-  return complete.length === 0 ? noRealMinutes : startOutsideCompleteDays(complete[0], complete[complete.length - 1]);
+  return complete.length === 0
+    ? noRealMinutes
+    : startOutsideCompleteDays(complete[0], complete[complete.length - 1]);
 }
 
 export async function startIntraday(
   config: IntradayTrainingConfig,
   context: StarterContext,
 ): Promise<StartOutcome<IntradaySession>> {
-  const instrument = chooseInstrument(context.instruments, config.instrumentMode, config.instrumentCode, context.env.random);
+  const instrument = chooseInstrument(
+    context.instruments,
+    config.instrumentMode,
+    config.instrumentCode,
+    context.env.random,
+  );
   if (instrument === undefined) return failure(context.dataStatus || noInstrumentForIntraday);
   const code = instrument.code;
   try {
-    const daily = await context.fetchBars(code, 'day', earliestMarketDate, utcDayOf(context.env.now()));
-    if (daily.length < config.trainingDays + intradayHistoryMargin) return failure(notEnoughHistory);
+    const daily = await context.fetchBars(
+      code,
+      'day',
+      earliestMarketDate,
+      utcDayOf(context.env.now()),
+    );
+    if (daily.length < config.trainingDays + intradayHistoryMargin)
+      return failure(notEnoughHistory);
 
     const lastDay = dayOfDate(daily[daily.length - 1].date);
-    const chosenStart = config.dateMode === 'specified' && config.startDate ? config.startDate : undefined;
-    const minutes = await context.fetchBars(code, 'minute1', chosenStart ?? defaultMinuteDataStart, lastDay);
+    const chosenStart =
+      config.dateMode === 'specified' && config.startDate ? config.startDate : undefined;
+    const minutes = await context.fetchBars(
+      code,
+      'minute1',
+      chosenStart ?? defaultMinuteDataStart,
+      lastDay,
+    );
     if (!hasRealMinuteBars(minutes)) {
-      return failure(chosenStart === undefined ? noRealMinutes : await outsideMinuteRange(context, code, lastDay));
+      return failure(
+        chosenStart === undefined
+          ? noRealMinutes
+          : await outsideMinuteRange(context, code, lastDay),
+      );
     }
 
     const complete = completeDays(minutes);
@@ -63,14 +90,23 @@ export async function startIntraday(
         return failure(startOutsideCompleteDays(complete[0], complete[complete.length - 1]));
       }
     } else {
-      first = Math.min(complete.length - n, Math.floor(context.env.random() * (complete.length - n + 1)));
+      first = Math.min(
+        complete.length - n,
+        Math.floor(context.env.random() * (complete.length - n + 1)),
+      );
     }
 
     const days = complete.slice(first, first + n);
     const h = firstIndexOnOrAfter(daily, days[0]);
     const j = firstIndexOnOrAfter(daily, days[days.length - 1]);
     const reference = daily.slice(Math.max(0, h - dailyReferenceDepth), j + 1);
-    const session = createIntradaySession(code, barsOnDays(minutes, days), reference, { ...config, trainingDays: n }, context.env);
+    const session = createIntradaySession(
+      code,
+      barsOnDays(minutes, days),
+      reference,
+      { ...config, trainingDays: n },
+      context.env,
+    );
     return { ok: true, session };
   } catch (error) {
     return failure(messageOf(error, intradayFailed));

@@ -56,18 +56,24 @@ export async function startLimitUp(
     const days = limitUpTrainingDays(config.trainingDays);
     const end = utcDayOf(context.env.now());
     const windowStart = addCalendarDays(end, -limitUpLookbackDays(days));
-    const pool = chosen ? [chosen] : shuffled(candidates, context.env.random).slice(0, limitUpScanSize);
+    const pool = chosen
+      ? [chosen]
+      : shuffled(candidates, context.env.random).slice(0, limitUpScanSize);
 
-    const scans = await mapWithConcurrency(pool, limitUpConcurrency, async (instrument): Promise<Hit[]> => {
-      try {
-        const bars = await context.fetchBars(instrument.code, 'day', windowStart, end);
-        return findLimitUpEvents(bars, instrument.code, config.limitUpPattern ?? 'all')
-          .filter((event) => event.date >= windowStart)
-          .map((event) => ({ instrument, event }));
-      } catch {
-        return [];
-      }
-    });
+    const scans = await mapWithConcurrency(
+      pool,
+      limitUpConcurrency,
+      async (instrument): Promise<Hit[]> => {
+        try {
+          const bars = await context.fetchBars(instrument.code, 'day', windowStart, end);
+          return findLimitUpEvents(bars, instrument.code, config.limitUpPattern ?? 'all')
+            .filter((event) => event.date >= windowStart)
+            .map((event) => ({ instrument, event }));
+        } catch {
+          return [];
+        }
+      },
+    );
     const hits = scans.flat();
     if (hits.length === 0) return failure(chosen ? noEventForInstrument : noEventInScan);
 
@@ -92,7 +98,12 @@ async function trainOnEvent(
   const eventDay = event.date;
   let minutes: Bar[];
   try {
-    minutes = await context.fetchBars(code, 'minute1', addCalendarDays(eventDay, -2), addCalendarDays(eventDay, 2 * days + 20));
+    minutes = await context.fetchBars(
+      code,
+      'minute1',
+      addCalendarDays(eventDay, -2),
+      addCalendarDays(eventDay, 2 * days + 20),
+    );
   } catch {
     minutes = [];
   }

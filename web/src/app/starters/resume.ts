@@ -10,13 +10,22 @@ import { dayOfDate, earliestMarketDate, utcDayOf } from '../../market/date-text'
 import { failure, messageOf, type StartOutcome, type StarterContext } from './starter-context';
 
 export const dailyResumeFailed = '联网行情读取失败';
-export const oldSessionNotCovered = '这条旧训练使用5分钟数据，当前1分钟行情源已无法覆盖其日期，请新建一条分时训练';
+export const oldSessionNotCovered =
+  '这条旧训练使用5分钟数据，当前1分钟行情源已无法覆盖其日期，请新建一条分时训练';
 export const upgradeFailed = '旧分时训练升级失败';
 
 /** Why an imported daily series cannot drive the session. */
-export function importedSeriesFault(code: string, bars: readonly Bar[], session: TrainingSession): string {
+export function importedSeriesFault(
+  code: string,
+  bars: readonly Bar[],
+  session: TrainingSession,
+): string {
   const first = bars[0];
-  if (bars.length > session.endIndex && first !== undefined && session.historyStartDate !== undefined) {
+  if (
+    bars.length > session.endIndex &&
+    first !== undefined &&
+    session.historyStartDate !== undefined
+  ) {
     return `导入的 ${code} 行情从 ${dayOfDate(first.date)} 开始，这条训练的行情从 ${session.historyStartDate} 开始，无法继续；请重新导入完整的行情`;
   }
   return `导入的 ${code} 行情只有 ${bars.length} 根K线，这条训练需要 ${session.endIndex + 1} 根，无法继续；请重新导入完整的行情`;
@@ -27,19 +36,28 @@ export function importedSeriesFault(code: string, bars: readonly Bar[], session:
  * fetch, which must cover it too (a later training of the same instrument may have fetched a
  * shorter range).
  */
-export async function resumeDaily(session: TrainingSession, context: StarterContext): Promise<StartOutcome<TrainingSession>> {
+export async function resumeDaily(
+  session: TrainingSession,
+  context: StarterContext,
+): Promise<StartOutcome<TrainingSession>> {
   const code = session.instrumentCode;
   // An imported series stays in front of anything fetched, so fetching cannot mend one that falls
   // short: the trainee is told what is missing instead.
   const imported = context.importedBars(code);
   if (imported !== undefined) {
-    return seriesCoversSession(imported, session) ? { ok: true, session } : failure(importedSeriesFault(code, imported, session));
+    return seriesCoversSession(imported, session)
+      ? { ok: true, session }
+      : failure(importedSeriesFault(code, imported, session));
   }
   if (seriesCoversSession(context.cachedBars(code), session)) return { ok: true, session };
   try {
-    const start = session.historyStartDate ? earliestMarketDate : (session.config.startDate ?? '2010-01-01');
+    const start = session.historyStartDate
+      ? earliestMarketDate
+      : (session.config.startDate ?? '2010-01-01');
     const end =
-      session.config.dateMode === 'specified' && session.config.endDate ? session.config.endDate : utcDayOf(context.env.now());
+      session.config.dateMode === 'specified' && session.config.endDate
+        ? session.config.endDate
+        : utcDayOf(context.env.now());
     const bars = await context.fetchBars(code, 'day', start, end);
     context.rememberBars(code, bars);
     if (!seriesCoversSession(bars, session)) return failure(dailyResumeFailed);
@@ -69,13 +87,20 @@ export async function resumeIntraday(
 ): Promise<StartOutcome<IntradaySession> & { changed?: boolean }> {
   const now = timestamp(context.env);
   const session = withFreePositions(stored, now);
-  if (hasRealMinuteBars(stored.minuteBars)) return { ok: true, session, changed: session !== stored };
+  if (hasRealMinuteBars(stored.minuteBars))
+    return { ok: true, session, changed: session !== stored };
   try {
     const dates = session.tradingDates;
     const wanted = new Set(dates);
-    const fetched = await context.fetchBars(stored.instrumentCode, 'minute1', dates[0] ?? '', dates[dates.length - 1] ?? '');
+    const fetched = await context.fetchBars(
+      stored.instrumentCode,
+      'minute1',
+      dates[0] ?? '',
+      dates[dates.length - 1] ?? '',
+    );
     const minuteBars = fetched.filter((bar) => wanted.has(dayOfDate(bar.date)));
-    if (minuteBars.length === 0 || !hasRealMinuteBars(minuteBars)) return failure(oldSessionNotCovered);
+    if (minuteBars.length === 0 || !hasRealMinuteBars(minuteBars))
+      return failure(oldSessionNotCovered);
 
     // The position is taken on the current trading day, so the bar index and the day index keep
     // agreeing even when the stored current bar is missing or lies on another day.
@@ -96,8 +121,15 @@ export async function resumeIntraday(
     minuteBars.forEach((bar, index) => {
       if (!byDate.has(bar.date)) byDate.set(bar.date, index);
     });
-    const trades = session.trades.map((trade) => ({ ...trade, barIndex: byDate.get(trade.date) ?? currentBarIndex }));
-    return { ok: true, session: { ...session, minuteBars, currentBarIndex, trades, updatedAt: now }, changed: true };
+    const trades = session.trades.map((trade) => ({
+      ...trade,
+      barIndex: byDate.get(trade.date) ?? currentBarIndex,
+    }));
+    return {
+      ok: true,
+      session: { ...session, minuteBars, currentBarIndex, trades, updatedAt: now },
+      changed: true,
+    };
   } catch (error) {
     return failure(messageOf(error, upgradeFailed));
   }

@@ -5,7 +5,12 @@
 import type { EngineEnv } from '../../engine/engine-env';
 import type { Bar, Instrument } from '../../market/market-types';
 
-export type BarFetcher = (code: string, period: 'day' | 'minute1', start: string, end: string) => Promise<Bar[]>;
+export type BarFetcher = (
+  code: string,
+  period: 'day' | 'minute1',
+  start: string,
+  end: string,
+) => Promise<Bar[]>;
 
 export interface StarterContext {
   instruments: readonly Instrument[];

@@ -20,25 +20,39 @@ import type { BarFetcher, StarterContext } from './starter-context';
 const TODAY = '2026-12-15';
 const NOW = Date.UTC(2026, 11, 15, 8);
 
-function instrument(code: string, name = `股票${code}`, status: Instrument['status'] = 'listed'): Instrument {
+function instrument(
+  code: string,
+  name = `股票${code}`,
+  status: Instrument['status'] = 'listed',
+): Instrument {
   return { code, name, market: 'SH', industry: '银行', listedDate: '2000-01-01', status };
 }
 
 type Request = { code: string; period: string; start: string; end: string };
 
 /** A service that answers bars per code and period from the tables given, filtered to the range. */
-function service(daily: Record<string, Bar[]>, minutes: Record<string, Bar[]> = {}, failing: string[] = []) {
+function service(
+  daily: Record<string, Bar[]>,
+  minutes: Record<string, Bar[]> = {},
+  failing: string[] = [],
+) {
   const requests: Request[] = [];
   const fetchBars: BarFetcher = async (code, period, start, end) => {
     requests.push({ code, period, start, end });
     if (failing.includes(code)) throw new ApiError('请求失败：500', { status: 500 });
     const series = (period === 'day' ? daily : minutes)[code] ?? [];
-    return series.filter((entry) => entry.date.slice(0, 10) >= start && entry.date.slice(0, 10) <= end);
+    return series.filter(
+      (entry) => entry.date.slice(0, 10) >= start && entry.date.slice(0, 10) <= end,
+    );
   };
   return { fetchBars: vi.fn(fetchBars), requests };
 }
 
-function context(fetchBars: BarFetcher, instruments: Instrument[], extra: Partial<StarterContext> = {}): StarterContext {
+function context(
+  fetchBars: BarFetcher,
+  instruments: Instrument[],
+  extra: Partial<StarterContext> = {},
+): StarterContext {
   return {
     instruments,
     dataStatus: '',
@@ -53,7 +67,9 @@ function context(fetchBars: BarFetcher, instruments: Instrument[], extra: Partia
 
 /** `count` complete-or-not minute days from 2026-03-02 (weekdays skipped for simplicity: every day). */
 function minuteDays(first: string, counts: number[], close = 10): Bar[] {
-  return counts.flatMap((count, index) => flatMinuteDay(addCalendarDays(first, index), count, close));
+  return counts.flatMap((count, index) =>
+    flatMinuteDay(addCalendarDays(first, index), count, close),
+  );
 }
 
 describe('startDaily', () => {
@@ -78,8 +94,16 @@ describe('startDaily', () => {
   });
 
   it.each<[string, Partial<TrainingConfig>, string]>([
-    ['a specified range to its end date', { dateMode: 'specified', startDate: '2021-01-04', endDate: '2021-06-30' }, '2021-06-30'],
-    ['a random start to today, whatever end an earlier choice left', { dateMode: 'random', endDate: '2019-01-01' }, TODAY],
+    [
+      'a specified range to its end date',
+      { dateMode: 'specified', startDate: '2021-01-04', endDate: '2021-06-30' },
+      '2021-06-30',
+    ],
+    [
+      'a random start to today, whatever end an earlier choice left',
+      { dateMode: 'random', endDate: '2019-01-01' },
+      TODAY,
+    ],
   ])('fetches %s', async (_name, overrides, end) => {
     const { fetchBars, requests } = service({ '600000': flatDailyBars(600, 10, '2019-01-01') });
     await startDaily({ ...config, ...overrides }, context(fetchBars, [instrument('600000')]));
@@ -105,7 +129,10 @@ describe('startDaily', () => {
     const fetchBars: BarFetcher = async () => {
       throw error;
     };
-    expect(await startDaily(config, context(fetchBars, [instrument('600000')]))).toEqual({ ok: false, message });
+    expect(await startDaily(config, context(fetchBars, [instrument('600000')]))).toEqual({
+      ok: false,
+      message,
+    });
   });
 });
 
@@ -130,34 +157,67 @@ describe('startIntraday', () => {
   it('keeps up to 260 daily bars before the first training day as the reference', async () => {
     const minutes = minuteDays('2026-03-02', [240]);
     const { fetchBars } = service({ '600000': daily }, { '600000': minutes });
-    const outcome = await startIntraday({ ...config, trainingDays: 1 }, context(fetchBars, [instrument('600000')]));
+    const outcome = await startIntraday(
+      { ...config, trainingDays: 1 },
+      context(fetchBars, [instrument('600000')]),
+    );
     if (!outcome.ok) throw new Error(outcome.message);
     const reference = outcome.session.dailyReferenceBars;
     expect(reference.at(-1)?.date).toBe('2026-03-02');
     expect(reference).toHaveLength(261);
   });
 
-  it.each<[string, Record<string, Bar[]>, Record<string, Bar[]>, Partial<IntradayTrainingConfig>, string]>([
-    ['too little history', { '600000': flatDailyBars(130, 10, '2025-10-01') }, {}, {}, '该股票历史行情不足，无法创建连续分时训练'],
-    ['no real minutes', { '600000': daily }, { '600000': [bar('2026-03-02 09:30', 10), bar('2026-03-02 09:35', 10)] }, {}, '行情服务未返回真实1分钟数据，请稍后重试'],
-    ['no complete day', { '600000': daily }, { '600000': minuteDays('2026-03-02', [100, 200]) }, {}, '当前行情源没有可用的完整分时交易日，请稍后重试'],
+  it.each<
+    [string, Record<string, Bar[]>, Record<string, Bar[]>, Partial<IntradayTrainingConfig>, string]
+  >([
+    [
+      'too little history',
+      { '600000': flatDailyBars(130, 10, '2025-10-01') },
+      {},
+      {},
+      '该股票历史行情不足，无法创建连续分时训练',
+    ],
+    [
+      'no real minutes',
+      { '600000': daily },
+      { '600000': [bar('2026-03-02 09:30', 10), bar('2026-03-02 09:35', 10)] },
+      {},
+      '行情服务未返回真实1分钟数据，请稍后重试',
+    ],
+    [
+      'no complete day',
+      { '600000': daily },
+      { '600000': minuteDays('2026-03-02', [100, 200]) },
+      {},
+      '当前行情源没有可用的完整分时交易日，请稍后重试',
+    ],
   ])('refuses %s', async (_name, dailyTable, minuteTable, overrides, message) => {
     const { fetchBars } = service(dailyTable, minuteTable);
-    expect(await startIntraday({ ...config, ...overrides }, context(fetchBars, [instrument('600000')]))).toEqual({ ok: false, message });
+    expect(
+      await startIntraday({ ...config, ...overrides }, context(fetchBars, [instrument('600000')])),
+    ).toEqual({ ok: false, message });
   });
 
   it('refuses a start from which fewer complete days remain than the training needs', async () => {
     // A source that answers its whole minute history, whatever range was asked for.
-    const fetchBars: BarFetcher = async (_code, period) => (period === 'day' ? daily : minuteDays('2026-03-02', [240, 240]));
+    const fetchBars: BarFetcher = async (_code, period) =>
+      period === 'day' ? daily : minuteDays('2026-03-02', [240, 240]);
     const outcome = await startIntraday(
       { ...config, dateMode: 'specified', startDate: '2026-03-03', trainingDays: 2 },
       context(fetchBars, [instrument('600000')]),
     );
-    expect(outcome).toEqual({ ok: false, message: '当前分钟行情支持2026-03-02至2026-03-03，请调整开始日期' });
+    expect(outcome).toEqual({
+      ok: false,
+      message: '当前分钟行情支持2026-03-02至2026-03-03，请调整开始日期',
+    });
   });
 
   it.each<[string, Bar[], string]>([
-    ['names the minute days it holds', minuteDays('2026-03-02', [240, 240, 240]), '当前分钟行情支持2026-03-02至2026-03-04，请调整开始日期'],
+    [
+      'names the minute days it holds',
+      minuteDays('2026-03-02', [240, 240, 240]),
+      '当前分钟行情支持2026-03-02至2026-03-04，请调整开始日期',
+    ],
     ['without any minutes still blames the service', [], '行情服务未返回真实1分钟数据，请稍后重试'],
   ])('for a start after the last minute day, a service %s', async (_name, minutes, message) => {
     const { fetchBars } = service({ '600000': daily }, { '600000': minutes });
@@ -212,7 +272,10 @@ describe('startLimitUp', () => {
     ['a delisted instrument', instrument('600000', '正常', 'delisted')],
   ])('refuses %s in specified mode without asking the service', async (_name, only) => {
     const { fetchBars } = service({});
-    const outcome = await startLimitUp({ ...defaultLimitUpConfig, instrumentMode: 'specified', instrumentCode: '600000' }, context(fetchBars, [only]));
+    const outcome = await startLimitUp(
+      { ...defaultLimitUpConfig, instrumentMode: 'specified', instrumentCode: '600000' },
+      context(fetchBars, [only]),
+    );
     expect(outcome).toEqual({ ok: false, message: '请选择一只正常上市的非ST股票' });
     expect(fetchBars).not.toHaveBeenCalled();
   });
@@ -221,15 +284,28 @@ describe('startLimitUp', () => {
     const series = boardSeries(first, 200, [boardIndex]);
     const minutes = minuteDays(eventDay, [240, 240, 240]);
     const { fetchBars } = service({ '600000': series }, { '600000': minutes });
-    const outcome = await startLimitUp({ ...defaultLimitUpConfig, trainingDays: 2 }, context(fetchBars, [instrument('600000')]));
+    const outcome = await startLimitUp(
+      { ...defaultLimitUpConfig, trainingDays: 2 },
+      context(fetchBars, [instrument('600000')]),
+    );
     if (!outcome.ok) throw new Error(outcome.message);
-    expect(outcome.session).toMatchObject({ eventDate: eventDay, limitUpPattern: 'first-board', tradingDates: [eventDay, addCalendarDays(eventDay, 1)] });
-    expect(outcome.session.config).toMatchObject({ trainingKind: 'limit-up', startDate: eventDay, trainingDays: 2 });
+    expect(outcome.session).toMatchObject({
+      eventDate: eventDay,
+      limitUpPattern: 'first-board',
+      tradingDates: [eventDay, addCalendarDays(eventDay, 1)],
+    });
+    expect(outcome.session.config).toMatchObject({
+      trainingKind: 'limit-up',
+      startDate: eventDay,
+      trainingDays: 2,
+    });
     expect(outcome.session.dailyReferenceBars.at(-1)?.date).toBe(addCalendarDays(eventDay, 1));
   });
 
   it('scans at most 100 candidates, 8 at a time, and a failing instrument does not stop it', async () => {
-    const instruments = Array.from({ length: 130 }, (_, index) => instrument(String(600000 + index)));
+    const instruments = Array.from({ length: 130 }, (_, index) =>
+      instrument(String(600000 + index)),
+    );
     let inFlight = 0;
     let most = 0;
     const codes: string[] = [];
@@ -243,8 +319,14 @@ describe('startLimitUp', () => {
       if (code === '600003') throw new Error('boom');
       return [];
     };
-    const outcome = await startLimitUp(defaultLimitUpConfig, context(fetchBars, [...instruments, instrument('600999', 'ST 退市')]));
-    expect(outcome).toEqual({ ok: false, message: '本次随机扫描没有找到可训练的涨停事件，请再试一次' });
+    const outcome = await startLimitUp(
+      defaultLimitUpConfig,
+      context(fetchBars, [...instruments, instrument('600999', 'ST 退市')]),
+    );
+    expect(outcome).toEqual({
+      ok: false,
+      message: '本次随机扫描没有找到可训练的涨停事件，请再试一次',
+    });
     expect(codes).toHaveLength(100);
     expect(codes).not.toContain('600999');
     expect(most).toBe(8);
@@ -256,12 +338,19 @@ describe('startLimitUp', () => {
     let minuteRequests = 0;
     // Only the event's own day is complete, but the training wants two days.
     const fetchBars: BarFetcher = async (_code, period, start, end) => {
-      if (period === 'day') return series.filter((entry) => entry.date >= start && entry.date <= end);
+      if (period === 'day')
+        return series.filter((entry) => entry.date >= start && entry.date <= end);
       minuteRequests += 1;
       return minuteDays(addCalendarDays(start, 2), [240]);
     };
-    const outcome = await startLimitUp({ ...defaultLimitUpConfig, trainingDays: 2 }, context(fetchBars, [instrument('600000')]));
-    expect(outcome).toEqual({ ok: false, message: '找到了涨停事件，但没有连续2个完整交易日的1分钟行情，请缩短天数或更换标的' });
+    const outcome = await startLimitUp(
+      { ...defaultLimitUpConfig, trainingDays: 2 },
+      context(fetchBars, [instrument('600000')]),
+    );
+    expect(outcome).toEqual({
+      ok: false,
+      message: '找到了涨停事件，但没有连续2个完整交易日的1分钟行情，请缩短天数或更换标的',
+    });
     expect(minuteRequests).toBe(24);
   });
 
@@ -274,18 +363,32 @@ describe('startLimitUp', () => {
       const range = series.filter((entry) => entry.date >= start && entry.date <= end);
       return dayRequests === 1 ? range : range.filter((entry) => entry.date !== eventDay);
     };
-    const outcome = await startLimitUp({ ...defaultLimitUpConfig, trainingDays: 1 }, context(fetchBars, [instrument('600000')]));
-    expect(outcome).toEqual({ ok: false, message: '找到了涨停事件，但没有连续1个完整交易日的1分钟行情，请缩短天数或更换标的' });
+    const outcome = await startLimitUp(
+      { ...defaultLimitUpConfig, trainingDays: 1 },
+      context(fetchBars, [instrument('600000')]),
+    );
+    expect(outcome).toEqual({
+      ok: false,
+      message: '找到了涨停事件，但没有连续1个完整交易日的1分钟行情，请缩短天数或更换标的',
+    });
   });
 });
 
 describe('resumeDaily', () => {
   const bars = flatDailyBars(300, 10, '2020-01-01');
-  const session = createTrainingSession('600000', bars, { ...defaultTrainingConfig, historyDays: 50, trainingDays: 100 }, fixedEnv());
+  const session = createTrainingSession(
+    '600000',
+    bars,
+    { ...defaultTrainingConfig, historyDays: 50, trainingDays: 100 },
+    fixedEnv(),
+  );
 
   it('reuses a series in memory that covers the session, without a request', async () => {
     const { fetchBars } = service({});
-    expect(await resumeDaily(session, context(fetchBars, [], { cachedBars: () => bars }))).toEqual({ ok: true, session });
+    expect(await resumeDaily(session, context(fetchBars, [], { cachedBars: () => bars }))).toEqual({
+      ok: true,
+      session,
+    });
     expect(fetchBars).not.toHaveBeenCalled();
   });
 
@@ -298,34 +401,61 @@ describe('resumeDaily', () => {
   });
 
   it.each([
-    ['too short', bars.slice(0, 120), '导入的 600000 行情只有 120 根K线，这条训练需要 226 根，无法继续；请重新导入完整的行情'],
-    ['from another first day', bars.slice(5), '导入的 600000 行情从 2020-01-06 开始，这条训练的行情从 2020-01-01 开始，无法继续；请重新导入完整的行情'],
-    ['empty', [], '导入的 600000 行情只有 0 根K线，这条训练需要 226 根，无法继续；请重新导入完整的行情'],
-  ])('says why an imported series that is %s cannot continue the session, without fetching', async (_label, imported, message) => {
-    const { fetchBars } = service({ '600000': bars });
-    const outcome = await resumeDaily(session, context(fetchBars, [], { cachedBars: () => imported, importedBars: () => imported }));
-    expect(outcome).toEqual({ ok: false, message });
-    expect(fetchBars).not.toHaveBeenCalled();
-  });
+    [
+      'too short',
+      bars.slice(0, 120),
+      '导入的 600000 行情只有 120 根K线，这条训练需要 226 根，无法继续；请重新导入完整的行情',
+    ],
+    [
+      'from another first day',
+      bars.slice(5),
+      '导入的 600000 行情从 2020-01-06 开始，这条训练的行情从 2020-01-01 开始，无法继续；请重新导入完整的行情',
+    ],
+    [
+      'empty',
+      [],
+      '导入的 600000 行情只有 0 根K线，这条训练需要 226 根，无法继续；请重新导入完整的行情',
+    ],
+  ])(
+    'says why an imported series that is %s cannot continue the session, without fetching',
+    async (_label, imported, message) => {
+      const { fetchBars } = service({ '600000': bars });
+      const outcome = await resumeDaily(
+        session,
+        context(fetchBars, [], { cachedBars: () => imported, importedBars: () => imported }),
+      );
+      expect(outcome).toEqual({ ok: false, message });
+      expect(fetchBars).not.toHaveBeenCalled();
+    },
+  );
 
   it('continues on an imported series that covers the session', async () => {
     const { fetchBars } = service({});
-    expect(await resumeDaily(session, context(fetchBars, [], { importedBars: () => bars }))).toEqual({ ok: true, session });
+    expect(
+      await resumeDaily(session, context(fetchBars, [], { importedBars: () => bars })),
+    ).toEqual({ ok: true, session });
   });
 
   it('fetches a series that starts on another first day again', async () => {
     const { fetchBars } = service({ '600000': bars });
-    const outcome = await resumeDaily(session, context(fetchBars, [], { cachedBars: () => bars.slice(5) }));
+    const outcome = await resumeDaily(
+      session,
+      context(fetchBars, [], { cachedBars: () => bars.slice(5) }),
+    );
     expect(outcome.ok).toBe(true);
     expect(fetchBars).toHaveBeenCalledTimes(1);
   });
 });
 
 describe('resumeIntraday', () => {
-  const fiveMinute = (day: string, times: string[]) => times.map((time, index) => bar(`${day} ${time}`, 10 + index / 100));
+  const fiveMinute = (day: string, times: string[]) =>
+    times.map((time, index) => bar(`${day} ${time}`, 10 + index / 100));
 
   function oldSession(overrides: Partial<IntradaySession> = {}): IntradaySession {
-    const minuteBars = [...fiveMinute('2026-03-02', ['09:35', '09:40', '10:05', '10:10']), ...fiveMinute('2026-03-03', ['09:35', '09:40'])];
+    const minuteBars = [
+      ...fiveMinute('2026-03-02', ['09:35', '09:40', '10:05', '10:10']),
+      ...fiveMinute('2026-03-03', ['09:35', '09:40']),
+    ];
     return {
       id: 'old',
       instrumentCode: '600000',
@@ -343,7 +473,19 @@ describe('resumeIntraday', () => {
       initialPositionPrice: 10,
       initialCashAfterPosition: 1_000_000,
       dayStartEquity: 1_000_000,
-      trades: [{ id: 't', sessionId: 'old', barIndex: 2, date: '2026-03-02 10:05', action: 'BUY', price: 10, quantity: 100, fee: 5, realizedPnl: 0 }],
+      trades: [
+        {
+          id: 't',
+          sessionId: 'old',
+          barIndex: 2,
+          date: '2026-03-02 10:05',
+          action: 'BUY',
+          price: 10,
+          quantity: 100,
+          fee: 5,
+          realizedPnl: 0,
+        },
+      ],
       daySummaries: [],
       status: 'active',
       createdAt: '2026-03-01T00:00:00.000Z',
@@ -355,13 +497,28 @@ describe('resumeIntraday', () => {
   it('only switches to a session on real minutes in the free mode', async () => {
     const session = { ...oldSession(), minuteBars: flatMinuteDay('2026-03-02', 240) };
     const { fetchBars } = service({});
-    expect(await resumeIntraday(session, context(fetchBars, []))).toEqual({ ok: true, session, changed: false });
+    expect(await resumeIntraday(session, context(fetchBars, []))).toEqual({
+      ok: true,
+      session,
+      changed: false,
+    });
   });
 
   it('moves an old position mode to the free one with a plain flag', async () => {
-    const session = { ...oldSession(), minuteBars: flatMinuteDay('2026-03-02', 240), config: { ...oldSession().config, positionMode: 'locked' as never, allowT0: undefined as never } };
+    const session = {
+      ...oldSession(),
+      minuteBars: flatMinuteDay('2026-03-02', 240),
+      config: {
+        ...oldSession().config,
+        positionMode: 'locked' as never,
+        allowT0: undefined as never,
+      },
+    };
     const outcome = await resumeIntraday(session, context(service({}).fetchBars, []));
-    expect(outcome.ok && outcome.session.config).toMatchObject({ positionMode: 'free', allowT0: false });
+    expect(outcome.ok && outcome.session.config).toMatchObject({
+      positionMode: 'free',
+      allowT0: false,
+    });
     expect(outcome.changed).toBe(true);
   });
 
@@ -379,9 +536,14 @@ describe('resumeIntraday', () => {
   it('takes the position on the current trading day when the stored bar lies elsewhere', async () => {
     const minutes = minuteDays('2026-03-02', [240, 240]);
     const { fetchBars } = service({}, { '600000': minutes });
-    const outcome = await resumeIntraday(oldSession({ currentDayIndex: 1, currentBarIndex: 99 }), context(fetchBars, []));
+    const outcome = await resumeIntraday(
+      oldSession({ currentDayIndex: 1, currentBarIndex: 99 }),
+      context(fetchBars, []),
+    );
     if (!outcome.ok) throw new Error(outcome.message);
-    expect(outcome.session.minuteBars[outcome.session.currentBarIndex].date).toBe('2026-03-03 09:30');
+    expect(outcome.session.minuteBars[outcome.session.currentBarIndex].date).toBe(
+      '2026-03-03 09:30',
+    );
   });
 
   it('alerts when the 1-minute source no longer covers the old days', async () => {

@@ -6,9 +6,21 @@ import { GrowingPolyline, sharedPoints } from './growing-points';
 describe('shared points', () => {
   it.each([
     ['a point added', '1,2 3,4', '1,2 3,4 5,6', 2, { kept: 2, restFrom: 8 }],
-    ['the last point changed and one added', '1,2 3,4', '1,2 3,45 5,6', 2, { kept: 1, restFrom: 4 }],
+    [
+      'the last point changed and one added',
+      '1,2 3,4',
+      '1,2 3,45 5,6',
+      2,
+      { kept: 1, restFrom: 4 },
+    ],
     ['a last point that only grew digits', '1,2 3,4', '1,2 3,41', 2, { kept: 1, restFrom: 4 }],
-    ['an area: its last two points and the closing one changed', '0,9 1,2 3,4 3,9', '0,9 1,2 3,4 5,6 5,9', 4, { kept: 3, restFrom: 12 }],
+    [
+      'an area: its last two points and the closing one changed',
+      '0,9 1,2 3,4 3,9',
+      '0,9 1,2 3,4 5,6 5,9',
+      4,
+      { kept: 3, restFrom: 12 },
+    ],
     ['points dropped from the end', '1,2 3,4 5,6', '1,2 3,4', 3, { kept: 2, restFrom: 7 }],
     ['nothing shared', '1,2 3,4', '7,2 3,4', 2, null],
     ['most points moved', '1,2 3,4 5,6 7,8 9,10', '1,2 3,5 5,7 7,9 9,11', 5, null],
@@ -61,7 +73,9 @@ describe('growing polyline', () => {
     );
     const line = container.querySelector('.line') as Element;
     // The first text is set whole, which fills the list in a browser.
-    expect(setAttribute.mock.calls.filter(([name]) => name === 'points')).toEqual([['points', '1,2 3,4 5,6 7,8']]);
+    expect(setAttribute.mock.calls.filter(([name]) => name === 'points')).toEqual([
+      ['points', '1,2 3,4 5,6 7,8'],
+    ]);
     listOf(line).push({ x: 1, y: 2 }, { x: 3, y: 4 }, { x: 5, y: 6 }, { x: 7, y: 8 });
     rerender(
       <svg>

@@ -11,11 +11,18 @@ const changedAtEnd = 3;
  * How many of the `count` points of `previous` start `next` too, trying the whole text first and
  * then without its last points, and where the rest of `next` begins; null when fewer are shared.
  */
-export function sharedPoints(previous: string, next: string, count: number): { kept: number; restFrom: number } | null {
+export function sharedPoints(
+  previous: string,
+  next: string,
+  count: number,
+): { kept: number; restFrom: number } | null {
   let end = previous.length;
   for (let dropped = 0; dropped <= changedAtEnd && dropped < count; dropped += 1) {
     // A point is shared only when it ends at the same place in both texts.
-    if ((end === next.length || next.charCodeAt(end) === 32) && next.startsWith(end === previous.length ? previous : previous.slice(0, end))) {
+    if (
+      (end === next.length || next.charCodeAt(end) === 32) &&
+      next.startsWith(end === previous.length ? previous : previous.slice(0, end))
+    ) {
       return { kept: count - dropped, restFrom: Math.min(next.length, end + 1) };
     }
     end = previous.lastIndexOf(' ', end - 1);
@@ -29,7 +36,12 @@ type PointsElement = SVGPolylineElement | SVGPolygonElement;
 function writePoints(element: PointsElement, previous: string | null, next: string): void {
   const list = (element as Partial<PointsElement>).points;
   const svg = element.ownerSVGElement;
-  if (previous === null || list === undefined || svg === null || typeof list.appendItem !== 'function') {
+  if (
+    previous === null ||
+    list === undefined ||
+    svg === null ||
+    typeof list.appendItem !== 'function'
+  ) {
     element.setAttribute('points', next);
     return;
   }

@@ -28,7 +28,12 @@ import {
   type TradeMarkerPoint,
 } from './panel-geometry';
 import { usePanelLabelRoom } from './panel-label-room';
-import { placeLevelTexts, priceTextObstacles, type LevelPlace, type MeasureText } from './panel-labels';
+import {
+  placeLevelTexts,
+  priceTextObstacles,
+  type LevelPlace,
+  type MeasureText,
+} from './panel-labels';
 import { usePolylineCache } from './use-incremental-series';
 import { GrowingPolygon, GrowingPolyline } from './growing-points';
 
@@ -58,7 +63,17 @@ export interface IntradayPricePanelProps {
 }
 
 const VIEW_HEIGHT = 354;
-const timeLabels = ['09:30', '10:00', '10:30', '11:00', '11:30', '13:30', '14:00', '14:30', '15:00'];
+const timeLabels = [
+  '09:30',
+  '10:00',
+  '10:30',
+  '11:00',
+  '11:30',
+  '13:30',
+  '14:00',
+  '14:30',
+  '15:00',
+];
 const verticalGridX = timeLabels.map((_, i) => panelPlotLeft + (i / 8) * panelPlotWidth);
 
 /**
@@ -68,7 +83,16 @@ const verticalGridX = timeLabels.map((_, i) => panelPlotLeft + (i / 8) * panelPl
  * the panel's drawing is neither painted nor rasterised again.
  */
 export function IntradayPricePanel(props: IntradayPricePanelProps) {
-  const { revealed, totalBars, previousClose, lowerLimitPrice, upperLimitPrice, averages, trades, theme } = props;
+  const {
+    revealed,
+    totalBars,
+    previousClose,
+    lowerLimitPrice,
+    upperLimitPrice,
+    averages,
+    trades,
+    theme,
+  } = props;
   const { crosshair, crosshairEnabled, onCrosshairToggle, onCrosshairMove } = props;
   const closes = useMemo(() => revealed.map((bar) => bar.close), [revealed]);
   const scale = useMemo(
@@ -124,7 +148,8 @@ interface PriceTitleProps {
 
 const PriceTitle = memo(function PriceTitle({ closes, averages, previousClose }: PriceTitleProps) {
   const lastAverage = averages.length > 0 ? averages[averages.length - 1] : undefined;
-  const averageText = lastAverage !== undefined && Number.isFinite(lastAverage) ? lastAverage.toFixed(2) : '';
+  const averageText =
+    lastAverage !== undefined && Number.isFinite(lastAverage) ? lastAverage.toFixed(2) : '';
   const latest = closes.length > 0 ? closes[closes.length - 1] : previousClose;
   return (
     <div className="securities-panel-title">
@@ -164,17 +189,48 @@ const PriceDrawing = memo(function PriceDrawing(props: PriceDrawingProps) {
   const lastX = closes.length > 0 ? slotOffset(closes.length - 1, totalBars) : 0;
   const areaPoints = `0,${pricePlotHeight} ${pricePoints} ${svgNumber(lastX)},${pricePlotHeight}`;
   const markers = tradeMarkerPoints(revealed, props.trades, totalBars, scale);
-  const places = levelPlaces(scale, previousClose, [closes, averages], totalBars, markers, props.measure, props.captionDepth);
+  const places = levelPlaces(
+    scale,
+    previousClose,
+    [closes, averages],
+    totalBars,
+    markers,
+    props.measure,
+    props.captionDepth,
+  );
   return (
     <>
-      <PriceGrid bottom={scale.bottom} top={scale.top} previousClose={previousClose} gridColor={theme.gridColor} />
+      <PriceGrid
+        bottom={scale.bottom}
+        top={scale.top}
+        previousClose={previousClose}
+        gridColor={theme.gridColor}
+      />
       <g transform={`translate(${panelPlotLeft}, ${pricePlotTop})`}>
         <GrowingPolygon className="price-area" points={areaPoints} fill={priceAreaColor} />
-        <GrowingPolyline className="price-line" points={pricePoints} fill="none" stroke={priceLineColor} strokeWidth={1} />
-        <GrowingPolyline className="average-line" points={line(averageLine, averages)} fill="none" stroke={averagePriceLineColor} strokeWidth={1} />
+        <GrowingPolyline
+          className="price-line"
+          points={pricePoints}
+          fill="none"
+          stroke={priceLineColor}
+          strokeWidth={1}
+        />
+        <GrowingPolyline
+          className="average-line"
+          points={line(averageLine, averages)}
+          fill="none"
+          stroke={averagePriceLineColor}
+          strokeWidth={1}
+        />
       </g>
       <TradeMarkers markers={markers} theme={theme} />
-      <PriceLevels bottom={scale.bottom} top={scale.top} previousClose={previousClose} theme={theme} places={places} />
+      <PriceLevels
+        bottom={scale.bottom}
+        top={scale.top}
+        previousClose={previousClose}
+        theme={theme}
+        places={places}
+      />
       <TimeLabels color={theme.textColor} />
     </>
   );
@@ -201,7 +257,12 @@ function levelPlaces(
 /** The scale of given bounds, so parts that need only those compare plain numbers. */
 function scaleOf(bottom: number, top: number): PriceScale {
   const range = Math.max(0.001, top - bottom);
-  return { bottom, top, range, y: (price) => pricePlotBottom - ((price - bottom) / range) * pricePlotHeight };
+  return {
+    bottom,
+    top,
+    range,
+    y: (price) => pricePlotBottom - ((price - bottom) / range) * pricePlotHeight,
+  };
 }
 
 interface ScaledProps {
@@ -210,16 +271,37 @@ interface ScaledProps {
   previousClose: number;
 }
 
-const PriceGrid = memo(function PriceGrid({ bottom, top, previousClose, gridColor }: ScaledProps & { gridColor: string }) {
+const PriceGrid = memo(function PriceGrid({
+  bottom,
+  top,
+  previousClose,
+  gridColor,
+}: ScaledProps & { gridColor: string }) {
   const scale = scaleOf(bottom, top);
   const previousCloseY = scale.y(previousClose);
   return (
     <>
       {priceLevels(scale, previousClose).map((level, k) => (
-        <line key={k} className="grid-line" x1={panelPlotLeft} x2={panelPlotRight} y1={level.y} y2={level.y} stroke={gridColor} />
+        <line
+          key={k}
+          className="grid-line"
+          x1={panelPlotLeft}
+          x2={panelPlotRight}
+          y1={level.y}
+          y2={level.y}
+          stroke={gridColor}
+        />
       ))}
       {verticalGridX.map((x) => (
-        <line key={x} className="grid-line" x1={x} x2={x} y1={pricePlotTop} y2={pricePlotBottom} stroke={gridColor} />
+        <line
+          key={x}
+          className="grid-line"
+          x1={x}
+          x2={x}
+          y1={pricePlotTop}
+          y2={pricePlotBottom}
+          stroke={gridColor}
+        />
       ))}
       <line
         className="previous-close-line"
@@ -254,11 +336,21 @@ function samePriceLevels(a: PriceLevelsProps, b: PriceLevelsProps): boolean {
     a.previousClose === b.previousClose &&
     a.theme === b.theme &&
     a.places.length === b.places.length &&
-    a.places.every((place, k) => samePlace(place.price, b.places[k]?.price ?? null) && samePlace(place.change, b.places[k]?.change ?? null))
+    a.places.every(
+      (place, k) =>
+        samePlace(place.price, b.places[k]?.price ?? null) &&
+        samePlace(place.change, b.places[k]?.change ?? null),
+    )
   );
 }
 
-const PriceLevels = memo(function PriceLevels({ bottom, top, previousClose, theme, places }: PriceLevelsProps) {
+const PriceLevels = memo(function PriceLevels({
+  bottom,
+  top,
+  previousClose,
+  theme,
+  places,
+}: PriceLevelsProps) {
   const levelColor = { flat: theme.textColor, up: theme.upColor, down: theme.downColor };
   return (
     <>
@@ -303,7 +395,13 @@ const TimeLabels = memo(function TimeLabels({ color }: { color: string }) {
 });
 
 /** Each trade at the first revealed minute of its date: a dot and its letter. */
-function TradeMarkers({ markers, theme }: { markers: readonly TradeMarkerPoint[]; theme: ThemeSettings }) {
+function TradeMarkers({
+  markers,
+  theme,
+}: {
+  markers: readonly TradeMarkerPoint[];
+  theme: ThemeSettings;
+}) {
   return (
     <>
       {markers.map(({ x, y, buy }, n) => {
@@ -311,7 +409,13 @@ function TradeMarkers({ markers, theme }: { markers: readonly TradeMarkerPoint[]
         return (
           <g key={n} className="trade-marker">
             <circle cx={x} cy={y} r={markerDotRadius} fill={color} />
-            <text x={x} y={buy ? y + buyLetterDrop : y - sellLetterRise} textAnchor="middle" fontWeight={800} fill={color}>
+            <text
+              x={x}
+              y={buy ? y + buyLetterDrop : y - sellLetterRise}
+              textAnchor="middle"
+              fontWeight={800}
+              fill={color}
+            >
               {buy ? 'B' : 'S'}
             </text>
           </g>
@@ -325,8 +429,23 @@ function CrosshairLine({ position, theme }: { position: CrosshairPosition; theme
   const y = pricePlotTop + position.yRatio * pricePlotHeight;
   return (
     <g className="intraday-crosshair-horizontal">
-      <line x1={panelPlotLeft} x2={panelPlotRight} y1={y} y2={y} stroke={theme.textColor} strokeWidth={0.8} />
-      <rect x={1076} y={y - 10} width={54} height={20} rx={2} fill={theme.panelHeaderBackground} stroke={theme.textColor} />
+      <line
+        x1={panelPlotLeft}
+        x2={panelPlotRight}
+        y1={y}
+        y2={y}
+        stroke={theme.textColor}
+        strokeWidth={0.8}
+      />
+      <rect
+        x={1076}
+        y={y - 10}
+        width={54}
+        height={20}
+        rx={2}
+        fill={theme.panelHeaderBackground}
+        stroke={theme.textColor}
+      />
       <text x={1125} y={y + 4} textAnchor="end" fill={theme.textColor}>
         {position.price.toFixed(2)}
       </text>

@@ -20,9 +20,18 @@ export interface KdjPanelProps {
 
 const VIEW_HEIGHT = 112;
 
-export const KdjPanel = memo(function KdjPanel({ bars, totalSlots, theme, settings }: KdjPanelProps) {
+export const KdjPanel = memo(function KdjPanel({
+  bars,
+  totalSlots,
+  theme,
+  settings,
+}: KdjPanelProps) {
   const { period, kSmoothing, dSmoothing } = settings;
-  const kdj = useIncrementalSeries(() => createKdjSeries(period, kSmoothing, dSmoothing), `${period},${kSmoothing},${dSmoothing}`, bars);
+  const kdj = useIncrementalSeries(
+    () => createKdjSeries(period, kSmoothing, dSmoothing),
+    `${period},${kSmoothing},${dSmoothing}`,
+    bars,
+  );
   const room = usePanelLabelRoom(VIEW_HEIGHT);
   const plot = { top: plotTopBelowCaption(kdjPlot.top, room.captionDepth), bottom: kdjPlot.bottom };
   const plotHeight = plot.bottom - plot.top;
@@ -36,7 +45,17 @@ export const KdjPanel = memo(function KdjPanel({ bars, totalSlots, theme, settin
     cache(values, totalSlots, panelPlotWidth, plotHeight, scale.bottom, scale.top, bars[0]);
   const reference = (value: number, color: string) => {
     const y = scale.y(value);
-    return <line key={value} className="reference-line" x1={panelPlotLeft} x2={panelPlotRight} y1={y} y2={y} stroke={color} />;
+    return (
+      <line
+        key={value}
+        className="reference-line"
+        x1={panelPlotLeft}
+        x2={panelPlotRight}
+        y1={y}
+        y2={y}
+        stroke={color}
+      />
+    );
   };
 
   return (
@@ -54,9 +73,27 @@ export const KdjPanel = memo(function KdjPanel({ bars, totalSlots, theme, settin
         {reference(80, theme.gridColor)}
         {reference(50, theme.borderColor)}
         <g transform={`translate(${panelPlotLeft}, ${plot.top})`}>
-          <GrowingPolyline className="k" points={line(kLine, kdj.k)} fill="none" stroke={theme.kdjKColor} strokeWidth={1} />
-          <GrowingPolyline className="d" points={line(dLine, kdj.d)} fill="none" stroke={theme.kdjDColor} strokeWidth={1} />
-          <GrowingPolyline className="j" points={line(jLine, kdj.j)} fill="none" stroke={theme.kdjJColor} strokeWidth={1} />
+          <GrowingPolyline
+            className="k"
+            points={line(kLine, kdj.k)}
+            fill="none"
+            stroke={theme.kdjKColor}
+            strokeWidth={1}
+          />
+          <GrowingPolyline
+            className="d"
+            points={line(dLine, kdj.d)}
+            fill="none"
+            stroke={theme.kdjDColor}
+            strokeWidth={1}
+          />
+          <GrowingPolyline
+            className="j"
+            points={line(jLine, kdj.j)}
+            fill="none"
+            stroke={theme.kdjJColor}
+            strokeWidth={1}
+          />
         </g>
       </svg>
     </div>

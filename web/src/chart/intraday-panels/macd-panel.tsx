@@ -4,7 +4,14 @@ import type { MacdSetting } from '../chart-settings';
 import { fixedText } from '../fixed-text';
 import { createMacdSeries } from '../../market/indicators';
 import type { ThemeSettings } from '../../theme/theme-settings';
-import { macdPlot, macdScale, panelPlotLeft, panelPlotRight, panelPlotWidth, slotX } from './panel-geometry';
+import {
+  macdPlot,
+  macdScale,
+  panelPlotLeft,
+  panelPlotRight,
+  panelPlotWidth,
+  slotX,
+} from './panel-geometry';
 import { AxisTexts, HistogramLine } from './panel-elements';
 import { usePanelLabelRoom } from './panel-label-room';
 import { plotTopBelowCaption, scaleColumn } from './panel-labels';
@@ -26,7 +33,12 @@ const VIEW_HEIGHT = 126;
  * MACD of the day's minutes, starting afresh at the first minute. Each revealed minute extends the
  * series and the lines by that minute only.
  */
-export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, settings }: MacdPanelProps) {
+export const MacdPanel = memo(function MacdPanel({
+  bars,
+  totalSlots,
+  theme,
+  settings,
+}: MacdPanelProps) {
   const { fastPeriod, slowPeriod, signalPeriod } = settings;
   const macd = useIncrementalSeries(
     () => createMacdSeries(fastPeriod, slowPeriod, signalPeriod),
@@ -34,7 +46,10 @@ export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, sett
     bars,
   );
   const room = usePanelLabelRoom(VIEW_HEIGHT);
-  const plot = { top: plotTopBelowCaption(macdPlot.top, room.captionDepth), bottom: macdPlot.bottom };
+  const plot = {
+    top: plotTopBelowCaption(macdPlot.top, room.captionDepth),
+    bottom: macdPlot.bottom,
+  };
   const plotHeight = plot.bottom - plot.top;
   const scale = macdScale([macd.dif, macd.dea, macd.histogram], plot);
   const zeroY = scale.y(0);
@@ -61,14 +76,35 @@ export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, sett
         <span style={{ color: lastHistogram >= 0 ? theme.macdUpColor : theme.macdDownColor }}>
           MACD:{fixedText(lastHistogram, 3)}
         </span>
-        <span style={{ color: theme.macdDifColor }}>DIF:{fixedText(last >= 0 ? macd.dif[last] : 0, 3)}</span>
-        <span style={{ color: theme.macdDeaColor }}>DEA:{fixedText(last >= 0 ? macd.dea[last] : 0, 3)}</span>
+        <span style={{ color: theme.macdDifColor }}>
+          DIF:{fixedText(last >= 0 ? macd.dif[last] : 0, 3)}
+        </span>
+        <span style={{ color: theme.macdDeaColor }}>
+          DEA:{fixedText(last >= 0 ? macd.dea[last] : 0, 3)}
+        </span>
       </div>
       <svg viewBox={`0 0 1140 ${VIEW_HEIGHT}`} preserveAspectRatio="none">
-        {[0, 1, 2, 3].map((k) => plot.top + (k * plotHeight) / 3).map((y) => (
-          <line key={y} className="grid-line" x1={panelPlotLeft} x2={panelPlotRight} y1={y} y2={y} stroke={theme.gridColor} />
-        ))}
-        <line className="zero-line" x1={panelPlotLeft} x2={panelPlotRight} y1={zeroY} y2={zeroY} stroke={theme.borderColor} />
+        {[0, 1, 2, 3]
+          .map((k) => plot.top + (k * plotHeight) / 3)
+          .map((y) => (
+            <line
+              key={y}
+              className="grid-line"
+              x1={panelPlotLeft}
+              x2={panelPlotRight}
+              y1={y}
+              y2={y}
+              stroke={theme.gridColor}
+            />
+          ))}
+        <line
+          className="zero-line"
+          x1={panelPlotLeft}
+          x2={panelPlotRight}
+          y1={zeroY}
+          y2={zeroY}
+          stroke={theme.borderColor}
+        />
         {macd.histogram.map((value, i) => (
           <HistogramLine
             key={i}
@@ -79,8 +115,20 @@ export const MacdPanel = memo(function MacdPanel({ bars, totalSlots, theme, sett
           />
         ))}
         <g transform={`translate(${panelPlotLeft}, ${plot.top})`}>
-          <GrowingPolyline className="dif" points={line(difLine, macd.dif)} fill="none" stroke={theme.macdDifColor} strokeWidth={1} />
-          <GrowingPolyline className="dea" points={line(deaLine, macd.dea)} fill="none" stroke={theme.macdDeaColor} strokeWidth={1} />
+          <GrowingPolyline
+            className="dif"
+            points={line(difLine, macd.dif)}
+            fill="none"
+            stroke={theme.macdDifColor}
+            strokeWidth={1}
+          />
+          <GrowingPolyline
+            className="dea"
+            points={line(deaLine, macd.dea)}
+            fill="none"
+            stroke={theme.macdDeaColor}
+            strokeWidth={1}
+          />
         </g>
         <AxisTexts texts={axis} baselines={axisBaselines} fill={theme.textColor} />
       </svg>

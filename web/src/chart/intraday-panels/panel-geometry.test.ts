@@ -126,13 +126,22 @@ describe('polyline cache', () => {
     ];
     for (let i = 0; i < 40; i += 1) {
       values.push(i % 9 === 4 ? null : Math.sin(i) * 5 + 5);
-      const [min, max] = scales[Math.min(scales.length - 1, Math.floor(i / 10))] as [number, number];
-      expect(cache(values, 241, 1120, 84, min, max, day)).toBe(polylinePoints(values, 241, 1120, 84, min, max));
+      const [min, max] = scales[Math.min(scales.length - 1, Math.floor(i / 10))] as [
+        number,
+        number,
+      ];
+      expect(cache(values, 241, 1120, 84, min, max, day)).toBe(
+        polylinePoints(values, 241, 1120, 84, min, max),
+      );
     }
     // The last value may still change; a new day starts over however long the line was.
     values[values.length - 1] = 1.25;
-    expect(cache(values, 241, 1120, 84, -2, 12, day)).toBe(polylinePoints(values, 241, 1120, 84, -2, 12));
+    expect(cache(values, 241, 1120, 84, -2, 12, day)).toBe(
+      polylinePoints(values, 241, 1120, 84, -2, 12),
+    );
     const next = [3, 4];
-    expect(cache(next, 241, 1120, 84, -2, 12, { name: 'second day' })).toBe(polylinePoints(next, 241, 1120, 84, -2, 12));
+    expect(cache(next, 241, 1120, 84, -2, 12, { name: 'second day' })).toBe(
+      polylinePoints(next, 241, 1120, 84, -2, 12),
+    );
   });
 });

@@ -34,7 +34,10 @@ export function slotX(index: number, totalSlots: number): number {
   return panelPlotLeft + slotOffset(index, totalSlots);
 }
 
-const plainDecimal = new Intl.NumberFormat('en-US', { useGrouping: false, maximumFractionDigits: 20 });
+const plainDecimal = new Intl.NumberFormat('en-US', {
+  useGrouping: false,
+  maximumFractionDigits: 20,
+});
 
 /**
  * A number as a plain decimal, at full precision: the shortest form that reads back as the same
@@ -50,7 +53,15 @@ export function svgNumber(value: number): string {
 }
 
 /** One point of a line as "x,y", or null for a value the line skips. */
-function pointText(value: number | null | undefined, index: number, totalSlots: number, width: number, height: number, min: number, span: number): string | null {
+function pointText(
+  value: number | null | undefined,
+  index: number,
+  totalSlots: number,
+  width: number,
+  height: number,
+  min: number,
+  span: number,
+): string | null {
   if (value === null || value === undefined || !Number.isFinite(value)) return null;
   return `${svgNumber(slotOffset(index, totalSlots, width))},${svgNumber(height - ((value - min) / span) * height)}`;
 }
@@ -108,7 +119,10 @@ export const macdPlot: PlotSpan = { top: 34, bottom: 118 };
 export const kdjPlot: PlotSpan = { top: 34, bottom: 104 };
 
 /** MACD over its plot; always includes 0. */
-export function macdScale(lists: readonly (readonly number[])[], plot: PlotSpan = macdPlot): ValueScale {
+export function macdScale(
+  lists: readonly (readonly number[])[],
+  plot: PlotSpan = macdPlot,
+): ValueScale {
   const { smallest, largest } = extremes(lists);
   const lo = Math.min(0, smallest);
   const hi = Math.max(0.0001, largest);
@@ -121,7 +135,10 @@ export function macdScale(lists: readonly (readonly number[])[], plot: PlotSpan 
 }
 
 /** KDJ over its plot; always includes 0 to 100. */
-export function kdjScale(lists: readonly (readonly number[])[], plot: PlotSpan = kdjPlot): ValueScale {
+export function kdjScale(
+  lists: readonly (readonly number[])[],
+  plot: PlotSpan = kdjPlot,
+): ValueScale {
   const { smallest, largest } = extremes(lists);
   const lo = Math.min(0, smallest);
   const hi = Math.max(100, largest);
@@ -157,7 +174,8 @@ export function priceScale(
     largestDeviation = Math.max(largestDeviation, Math.abs(value / divisor - 1));
   }
   const dev = Math.max(0.0025, largestDeviation) * 1.14;
-  const step = dev <= 0.01 ? 0.0025 : dev <= 0.025 ? 0.005 : dev <= 0.06 ? 0.01 : dev <= 0.12 ? 0.02 : 0.05;
+  const step =
+    dev <= 0.01 ? 0.0025 : dev <= 0.025 ? 0.005 : dev <= 0.06 ? 0.01 : dev <= 0.12 ? 0.02 : 0.05;
   const limitRatio = Math.max(0.001, (upperLimitPrice - previousClose) / divisor);
   const half = Math.min(limitRatio, Math.max(step, Math.ceil(dev / step) * step));
   let bottom: number;
@@ -171,7 +189,12 @@ export function priceScale(
     top = previousClose + d;
   }
   const range = Math.max(0.001, top - bottom);
-  return { bottom, top, range, y: (price) => pricePlotBottom - ((price - bottom) / range) * pricePlotHeight };
+  return {
+    bottom,
+    top,
+    range,
+    y: (price) => pricePlotBottom - ((price - bottom) / range) * pricePlotHeight,
+  };
 }
 
 export interface PriceLevel {
@@ -215,7 +238,9 @@ export function tradeMarkerPoints(
   });
   return trades.flatMap((trade) => {
     const slot = slotByDate.get(trade.date);
-    return slot === undefined ? [] : [{ x: slotX(slot, totalBars), y: scale.y(trade.price), buy: trade.action === 'BUY' }];
+    return slot === undefined
+      ? []
+      : [{ x: slotX(slot, totalBars), y: scale.y(trade.price), buy: trade.action === 'BUY' }];
   });
 }
 

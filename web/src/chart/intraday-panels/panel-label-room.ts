@@ -16,7 +16,8 @@ let measuringContext: OffscreenCanvasRenderingContext2D | null | undefined;
 
 function context(): OffscreenCanvasRenderingContext2D | null {
   if (measuringContext === undefined) {
-    measuringContext = typeof OffscreenCanvas === 'undefined' ? null : new OffscreenCanvas(1, 1).getContext('2d');
+    measuringContext =
+      typeof OffscreenCanvas === 'undefined' ? null : new OffscreenCanvas(1, 1).getContext('2d');
   }
   return measuringContext;
 }
@@ -33,7 +34,11 @@ function measureIn(family: string): MeasureText {
     if (ctx !== null && family !== '') {
       ctx.font = font;
       const metrics = ctx.measureText(text);
-      size = { width: metrics.width, ascent: metrics.actualBoundingBoxAscent, descent: metrics.actualBoundingBoxDescent };
+      size = {
+        width: metrics.width,
+        ascent: metrics.actualBoundingBoxAscent,
+        descent: metrics.actualBoundingBoxDescent,
+      };
     }
     // Axis texts are numbers, so the kept sizes stay few; a bound keeps them so.
     if (measured.size > 2000) measured.clear();
@@ -68,7 +73,10 @@ export function usePanelLabelRoom(viewHeight: number): PanelLabelRoom {
     const caption = panel.querySelector(':scope > .securities-panel-title');
     const update = () => {
       const height = panel.clientHeight;
-      const depth = caption instanceof HTMLElement && height > 0 ? (caption.offsetHeight / height) * viewHeight : 0;
+      const depth =
+        caption instanceof HTMLElement && height > 0
+          ? (caption.offsetHeight / height) * viewHeight
+          : 0;
       setCaptionDepth((old) => (Math.abs(old - depth) < 0.01 ? old : depth));
     };
     update();

@@ -4,8 +4,25 @@
 // where the panel's geometry puts them and move only as far as they must to stay below the
 // caption, clear of one another and, in the price panel, clear of the lines and the trade markers.
 
-import { inflateBox, nearestFreePlace, placeScaleLabels, textBox, type Box, type ScaleLabel, type TextSize } from '../label-space';
-import { buyLetterDrop, markerDotRadius, panelPlotLeft, panelPlotWidth, panelViewWidth, sellLetterRise, slotX, type TradeMarkerPoint } from './panel-geometry';
+import {
+  inflateBox,
+  nearestFreePlace,
+  placeScaleLabels,
+  textBox,
+  type Box,
+  type ScaleLabel,
+  type TextSize,
+} from '../label-space';
+import {
+  buyLetterDrop,
+  markerDotRadius,
+  panelPlotLeft,
+  panelPlotWidth,
+  panelViewWidth,
+  sellLetterRise,
+  slotX,
+  type TradeMarkerPoint,
+} from './panel-geometry';
 
 export type MeasureText = (text: string) => TextSize;
 
@@ -23,8 +40,18 @@ export function plotTopBelowCaption(plotTop: number, captionDepth: number): numb
  * The baselines of a scale's texts in one column (null for a text left out): below the caption,
  * inside the drawing, clear of one another.
  */
-export function scaleColumn(labels: readonly ScaleLabel[], measure: MeasureText, captionDepth: number, viewHeight: number): (number | null)[] {
-  return placeScaleLabels(labels, measure, { top: captionDepth > 0 ? captionDepth + labelGap : 0, bottom: viewHeight }, labelGap);
+export function scaleColumn(
+  labels: readonly ScaleLabel[],
+  measure: MeasureText,
+  captionDepth: number,
+  viewHeight: number,
+): (number | null)[] {
+  return placeScaleLabels(
+    labels,
+    measure,
+    { top: captionDepth > 0 ? captionDepth + labelGap : 0, bottom: viewHeight },
+    labelGap,
+  );
 }
 
 /** The price levels' texts stay within this distance of where they belong. */
@@ -33,18 +60,36 @@ const levelReach = { x: 120, y: 10 };
 const sideZone = 12 + 48 + levelReach.x;
 
 function segmentBox(x1: number, y1: number, x2: number, y2: number): Box {
-  return inflateBox({ left: Math.min(x1, x2), top: Math.min(y1, y2), right: Math.max(x1, x2), bottom: Math.max(y1, y2) }, 0.5);
+  return inflateBox(
+    {
+      left: Math.min(x1, x2),
+      top: Math.min(y1, y2),
+      right: Math.max(x1, x2),
+      bottom: Math.max(y1, y2),
+    },
+    0.5,
+  );
 }
 
 /** The boxes of a line's segments whose slots lie between `from` and `to` (slot indices). */
-function lineBoxes(values: readonly number[], totalSlots: number, y: (value: number) => number, from: number, to: number, into: Box[]): void {
+function lineBoxes(
+  values: readonly number[],
+  totalSlots: number,
+  y: (value: number) => number,
+  from: number,
+  to: number,
+  into: Box[],
+): void {
   const first = Math.max(0, from);
   const last = Math.min(values.length - 1, to);
   for (let i = first; i <= last; i += 1) {
     const value = values[i];
     if (value === undefined || !Number.isFinite(value)) continue;
     const next = i + 1 <= last ? values[i + 1] : undefined;
-    const end = next !== undefined && Number.isFinite(next) ? { x: slotX(i + 1, totalSlots), y: y(next) } : { x: slotX(i, totalSlots), y: y(value) };
+    const end =
+      next !== undefined && Number.isFinite(next)
+        ? { x: slotX(i + 1, totalSlots), y: y(next) }
+        : { x: slotX(i, totalSlots), y: y(value) };
     into.push(segmentBox(slotX(i, totalSlots), y(value), end.x, end.y));
   }
 }
@@ -70,12 +115,31 @@ export function priceTextObstacles(
   const rightStart = slotAt(panelViewWidth - sideZone, totalSlots);
   for (const values of lines) {
     lineBoxes(values, totalSlots, y, 0, leftEnd, boxes);
-    lineBoxes(values, totalSlots, y, Math.max(leftEnd + 1, rightStart - 1), values.length - 1, boxes);
+    lineBoxes(
+      values,
+      totalSlots,
+      y,
+      Math.max(leftEnd + 1, rightStart - 1),
+      values.length - 1,
+      boxes,
+    );
   }
   for (const marker of markers) {
-    boxes.push(inflateBox({ left: marker.x, top: marker.y, right: marker.x, bottom: marker.y }, markerDotRadius));
+    boxes.push(
+      inflateBox(
+        { left: marker.x, top: marker.y, right: marker.x, bottom: marker.y },
+        markerDotRadius,
+      ),
+    );
     const letter = marker.buy ? 'B' : 'S';
-    boxes.push(textBox(marker.x, marker.buy ? marker.y + buyLetterDrop : marker.y - sellLetterRise, measure(letter), 'center'));
+    boxes.push(
+      textBox(
+        marker.x,
+        marker.buy ? marker.y + buyLetterDrop : marker.y - sellLetterRise,
+        measure(letter),
+        'center',
+      ),
+    );
   }
   return boxes;
 }
@@ -104,14 +168,31 @@ export function placeLevelTexts(
   captionDepth: number,
   viewHeight: number,
 ): { price: LevelPlace | null; change: LevelPlace | null }[] {
-  const bounds = { left: 0, top: captionDepth > 0 ? captionDepth + labelGap : 0, right: panelViewWidth, bottom: viewHeight };
+  const bounds = {
+    left: 0,
+    top: captionDepth > 0 ? captionDepth + labelGap : 0,
+    right: panelViewWidth,
+    bottom: viewHeight,
+  };
   const taken: Box[] = [...obstacles];
   const place = (text: LevelText, align: 'left' | 'right'): LevelPlace | null => {
     const box = textBox(text.x, text.baseline, measure(text.text), align);
-    const offset = nearestFreePlace(box, bounds, taken, { axes: ['x', 'y'], gap: labelGap, reach: levelReach });
+    const offset = nearestFreePlace(box, bounds, taken, {
+      axes: ['x', 'y'],
+      gap: labelGap,
+      reach: levelReach,
+    });
     if (offset === null) return null;
-    taken.push({ left: box.left + offset.dx, top: box.top + offset.dy, right: box.right + offset.dx, bottom: box.bottom + offset.dy });
+    taken.push({
+      left: box.left + offset.dx,
+      top: box.top + offset.dy,
+      right: box.right + offset.dx,
+      bottom: box.bottom + offset.dy,
+    });
     return { x: text.x + offset.dx, y: text.baseline + offset.dy };
   };
-  return levels.map((level) => ({ price: place(level.price, 'left'), change: place(level.change, 'right') }));
+  return levels.map((level) => ({
+    price: place(level.price, 'left'),
+    change: place(level.change, 'right'),
+  }));
 }

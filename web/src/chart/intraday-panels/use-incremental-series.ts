@@ -8,7 +8,11 @@ import { createPolylineCache } from './panel-geometry';
  * instead of computed over the day again; made anew when its settings (`key`) change. The
  * answered series is the same object from render to render, updated in place.
  */
-export function useIncrementalSeries<Result>(make: () => IncrementalSeries<Result>, key: string, bars: readonly Bar[]): Result {
+export function useIncrementalSeries<Result>(
+  make: () => IncrementalSeries<Result>,
+  key: string,
+  bars: readonly Bar[],
+): Result {
   const made = useRef<{ key: string; series: IncrementalSeries<Result> } | null>(null);
   if (made.current === null || made.current.key !== key) made.current = { key, series: make() };
   const { series } = made.current;

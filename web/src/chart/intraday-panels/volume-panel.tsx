@@ -28,7 +28,12 @@ const volumeFormat = new Intl.NumberFormat('zh-CN');
  * The day's minute volumes; the scale follows the revealed minutes. The bars are centred in their
  * slots, while the average lines, like every line of the panels, put the first slot at the left edge.
  */
-export const VolumePanel = memo(function VolumePanel({ bars, totalSlots, caption, theme }: VolumePanelProps) {
+export const VolumePanel = memo(function VolumePanel({
+  bars,
+  totalSlots,
+  caption,
+  theme,
+}: VolumePanelProps) {
   const ma5 = useIncrementalSeries(() => createMovingAverageSeries(5, 'volume'), '5', bars);
   const ma10 = useIncrementalSeries(() => createMovingAverageSeries(10, 'volume'), '10', bars);
   const ma5Line = usePolylineCache();
@@ -40,10 +45,21 @@ export const VolumePanel = memo(function VolumePanel({ bars, totalSlots, caption
   const slotWidth = panelPlotWidth / Math.max(1, totalSlots);
   const barWidth = Math.max(1, Math.min(2, 0.42 * slotWidth));
 
-  const averageLine = (cache: typeof ma5Line, series: MovingAverageSeries, color: string, className: string) => {
+  const averageLine = (
+    cache: typeof ma5Line,
+    series: MovingAverageSeries,
+    color: string,
+    className: string,
+  ) => {
     const points = cache(series, totalSlots, panelPlotWidth, maxHeight, 0, maxVolume, bars[0]);
     return points === '' ? null : (
-      <GrowingPolyline className={className} points={points} fill="none" stroke={color} strokeWidth={1} />
+      <GrowingPolyline
+        className={className}
+        points={points}
+        fill="none"
+        stroke={color}
+        strokeWidth={1}
+      />
     );
   };
   const lastAverage = (series: MovingAverageSeries): string => {
@@ -68,7 +84,15 @@ export const VolumePanel = memo(function VolumePanel({ bars, totalSlots, caption
       </div>
       <svg viewBox={`0 0 1140 ${VIEW_HEIGHT}`} preserveAspectRatio="none">
         {[24, 62, 100].map((y) => (
-          <line key={y} className="grid-line" x1={panelPlotLeft} x2={panelPlotRight} y1={y} y2={y} stroke={theme.gridColor} />
+          <line
+            key={y}
+            className="grid-line"
+            x1={panelPlotLeft}
+            x2={panelPlotRight}
+            y1={y}
+            y2={y}
+            stroke={theme.gridColor}
+          />
         ))}
         {bars.map((bar, i) => {
           const height = (bar.volume / maxVolume) * maxHeight;

@@ -34,7 +34,8 @@ export function ChartLegends({ geometry, values, needs, theme }: ChartLegendsPro
           const value = latest(values.movingAverages[i]);
           return (
             <span key={i} style={{ color: setting.color }}>
-              MA{setting.period}:{value === undefined || Number.isNaN(value) ? '--' : formatPrice(value)}
+              MA{setting.period}:
+              {value === undefined || Number.isNaN(value) ? '--' : formatPrice(value)}
             </span>
           );
         })}
@@ -42,8 +43,12 @@ export function ChartLegends({ geometry, values, needs, theme }: ChartLegendsPro
       {layout.volumeHeight > 0 && (
         <div className="volume-legend" style={{ top: layout.volumeTop + legendOffset }}>
           <b>VOL</b>
-          <span style={{ color: theme.volumeMa5Color }}>MA5:{fixed(latest(values.volumeMa5), 0)}</span>
-          <span style={{ color: theme.volumeMa10Color }}>MA10:{fixed(latest(values.volumeMa10), 0)}</span>
+          <span style={{ color: theme.volumeMa5Color }}>
+            MA5:{fixed(latest(values.volumeMa5), 0)}
+          </span>
+          <span style={{ color: theme.volumeMa10Color }}>
+            MA10:{fixed(latest(values.volumeMa10), 0)}
+          </span>
         </div>
       )}
       {panes.map((pane) =>
@@ -52,9 +57,20 @@ export function ChartLegends({ geometry, values, needs, theme }: ChartLegendsPro
             <b>
               MACD({macdSetting.fastPeriod},{macdSetting.slowPeriod},{macdSetting.signalPeriod})
             </b>
-            <span style={{ color: theme.macdDifColor }}>DIF:{fixed(latest(values.macd?.dif), 3)}</span>
-            <span style={{ color: theme.macdDeaColor }}>DEA:{fixed(latest(values.macd?.dea), 3)}</span>
-            <span style={{ color: histogram !== undefined && histogram < 0 ? theme.macdDownColor : theme.macdUpColor }}>
+            <span style={{ color: theme.macdDifColor }}>
+              DIF:{fixed(latest(values.macd?.dif), 3)}
+            </span>
+            <span style={{ color: theme.macdDeaColor }}>
+              DEA:{fixed(latest(values.macd?.dea), 3)}
+            </span>
+            <span
+              style={{
+                color:
+                  histogram !== undefined && histogram < 0
+                    ? theme.macdDownColor
+                    : theme.macdUpColor,
+              }}
+            >
               MACD:{fixed(histogram, 3)}
             </span>
           </div>

@@ -3,7 +3,11 @@ import { computeLayout, indicatorPanes, type LayoutInput } from './model/chart-l
 import type { PeriodBar } from '../../market/period-bar';
 import { buildSourceIndexMap } from './model/source-index-map';
 import { barColumnsOf } from '../../market/bar-columns';
-import { createColumnKdj, createColumnMacd, createColumnMovingAverage } from '../../market/indicators';
+import {
+  createColumnKdj,
+  createColumnMacd,
+  createColumnMovingAverage,
+} from '../../market/indicators';
 import { defaultChartSettings } from '../chart-settings';
 import { defaultThemeSettings } from '../../theme/theme-settings';
 import { createFrameBuilder, type ChartFrame, type FrameInput } from './model/chart-frame';
@@ -73,7 +77,10 @@ export function geometryOf(
 }
 
 /** The series the chart draws by default, computed over the geometry's display bars. */
-export function seriesOf(geometry: ChartGeometry, indicators: readonly string[] = ['MACD', 'KDJ']): ChartSeriesValues {
+export function seriesOf(
+  geometry: ChartGeometry,
+  indicators: readonly string[] = ['MACD', 'KDJ'],
+): ChartSeriesValues {
   const { bars } = geometry;
   const n = bars.length;
   const average = (period: number, field: 'close' | 'volume' = 'close') => {
@@ -86,7 +93,9 @@ export function seriesOf(geometry: ChartGeometry, indicators: readonly string[] 
   const kdj = createColumnKdj(9, 3, 3);
   kdj.extend(bars, 0, n);
   return {
-    movingAverages: defaultChartSettings.movingAverages.map((s) => (s.visible ? average(s.period) : null)),
+    movingAverages: defaultChartSettings.movingAverages.map((s) =>
+      s.visible ? average(s.period) : null,
+    ),
     volumeMa5: average(5, 'volume'),
     volumeMa10: average(10, 'volume'),
     macd: indicators.includes('MACD') ? macd.values : null,
@@ -95,11 +104,25 @@ export function seriesOf(geometry: ChartGeometry, indicators: readonly string[] 
 }
 
 /** A whole frame over the given display bars with MACD and KDJ, nothing selected or moving. */
-export function frameOf(bars: readonly PeriodBar[], overrides: Partial<Omit<FrameInput, 'data' | 'geometry'>> = {}): ChartFrame {
+export function frameOf(
+  bars: readonly PeriodBar[],
+  overrides: Partial<Omit<FrameInput, 'data' | 'geometry'>> = {},
+): ChartFrame {
   const indicators = overrides.indicators ?? (['MACD', 'KDJ'] as const);
   const geometry = geometryOf(bars, { indicators: [...indicators] });
-  const needs = { movingAverages: defaultChartSettings.movingAverages, macd: defaultChartSettings.macd, kdj: defaultChartSettings.kdj, indicators: [...indicators] };
-  const data: ChartData = { period: 'day', bars: geometry.bars, indexMap: geometry.indexMap, values: seriesOf(geometry, indicators), needs };
+  const needs = {
+    movingAverages: defaultChartSettings.movingAverages,
+    macd: defaultChartSettings.macd,
+    kdj: defaultChartSettings.kdj,
+    indicators: [...indicators],
+  };
+  const data: ChartData = {
+    period: 'day',
+    bars: geometry.bars,
+    indexMap: geometry.indexMap,
+    values: seriesOf(geometry, indicators),
+    needs,
+  };
   return createFrameBuilder()({
     data,
     geometry,

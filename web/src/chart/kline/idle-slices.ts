@@ -27,7 +27,10 @@ export function runInIdleSlices(slice: (shouldYield: () => boolean) => boolean):
     handle = undefined;
     if (cancelled) return;
     const started = performance.now();
-    const budget = Math.max(minimumSliceMs, Math.min(sliceBudgetMs, deadline?.timeRemaining() ?? sliceBudgetMs));
+    const budget = Math.max(
+      minimumSliceMs,
+      Math.min(sliceBudgetMs, deadline?.timeRemaining() ?? sliceBudgetMs),
+    );
     const more = slice(() => performance.now() - started >= budget);
     if (more && !cancelled) schedule();
   };

@@ -14,7 +14,13 @@ const drawn = vi.hoisted(() => ({ base: [] as Painted[], overlay: [] as Painted[
 
 vi.mock('./render/chart-painter', () => ({
   ChartPainter: class {
-    paint(_visible: unknown, _base: unknown, frame: ChartFrame, surface: Surface, level: InvalidationLevel) {
+    paint(
+      _visible: unknown,
+      _base: unknown,
+      frame: ChartFrame,
+      surface: Surface,
+      level: InvalidationLevel,
+    ) {
       const painted = { ...frame, pixelRatio: surface.pixelRatio, level };
       if (level === 'base') drawn.base.push(painted);
       drawn.overlay.push(painted);
@@ -30,7 +36,14 @@ vi.mock('./render/chart-painter', () => ({
 function dailyBars(count: number): Bar[] {
   return Array.from({ length: count }, (_, i) => {
     const day = new Date(Date.UTC(2022, 0, 3) + i * 86_400_000 * 1.45);
-    return { date: day.toISOString().slice(0, 10), open: 10, high: 11, low: 9, close: 10.5, volume: 100 };
+    return {
+      date: day.toISOString().slice(0, 10),
+      open: 10,
+      high: 11,
+      low: 9,
+      close: 10.5,
+      volume: 100,
+    };
   });
 }
 
@@ -59,7 +72,9 @@ beforeEach(() => {
     cancelled.push(id);
     frames[id - 1] = null;
   });
-  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue({} as CanvasRenderingContext2D);
+  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(
+    {} as CanvasRenderingContext2D,
+  );
 });
 
 describe('KLineChart frames', () => {
@@ -68,7 +83,12 @@ describe('KLineChart frames', () => {
     flushFrames();
     expect([drawn.base.length, drawn.overlay.length]).toEqual([1, 1]);
     expect(lastBase()?.pixelRatio).toBe(1);
-    expect(lastBase()?.geometry.layout).toMatchObject({ width: 900, height: 700, start: 385, end: 500 });
+    expect(lastBase()?.geometry.layout).toMatchObject({
+      width: 900,
+      height: 700,
+      start: 385,
+      end: 500,
+    });
   });
 
   it('a pointer move redraws only the overlay', () => {
@@ -100,15 +120,28 @@ describe('KLineChart frames', () => {
     const bars = dailyBars(500);
     const annotations: ChartAnnotation[] = [];
     const none: [] = [];
-    const { rerender } = render(<KLineChart {...props({ bars, annotations, trades: none, indicators: ['MACD'] })} />);
+    const { rerender } = render(
+      <KLineChart {...props({ bars, annotations, trades: none, indicators: ['MACD'] })} />,
+    );
     flushFrames();
-    const position = { longQuantity: 100, longAveragePrice: 10, shortQuantity: 0, shortAveragePrice: 0 };
-    rerender(<KLineChart {...props({ bars, annotations, trades: none, position, indicators: ['MACD'] })} />);
+    const position = {
+      longQuantity: 100,
+      longAveragePrice: 10,
+      shortQuantity: 0,
+      shortAveragePrice: 0,
+    };
+    rerender(
+      <KLineChart
+        {...props({ bars, annotations, trades: none, position, indicators: ['MACD'] })}
+      />,
+    );
     flushFrames();
     expect(drawn.base.length).toBe(1);
     expect(drawn.overlay.at(-1)?.position).toBe(position);
     const trades = [{ barIndex: 490, action: 'BUY' as const }];
-    rerender(<KLineChart {...props({ bars, annotations, position, trades, indicators: ['MACD'] })} />);
+    rerender(
+      <KLineChart {...props({ bars, annotations, position, trades, indicators: ['MACD'] })} />,
+    );
     flushFrames();
     expect(drawn.base.length).toBe(2);
     expect(lastBase()?.trades).toBe(trades);
@@ -117,7 +150,8 @@ describe('KLineChart frames', () => {
   it('a revealed bar after scrolling back brings the latest bar back to the right edge', () => {
     const bars = dailyBars(500);
     const { rerender } = render(<KLineChart {...props({ bars: bars.slice(0, 499) })} />);
-    for (let i = 0; i < 120; i += 1) act(() => void fireEvent.keyDown(window, { key: 'ArrowLeft' }));
+    for (let i = 0; i < 120; i += 1)
+      act(() => void fireEvent.keyDown(window, { key: 'ArrowLeft' }));
     flushFrames();
     expect(lastBase()?.geometry.layout.end).toBeLessThan(499);
     rerender(<KLineChart {...props({ bars })} />);
@@ -127,7 +161,8 @@ describe('KLineChart frames', () => {
 
   it('switching a scrolled-back daily view to months still fills the view', () => {
     const { rerender } = render(<KLineChart {...props()} />);
-    for (let i = 0; i < 300; i += 1) act(() => void fireEvent.keyDown(window, { key: 'ArrowLeft' }));
+    for (let i = 0; i < 300; i += 1)
+      act(() => void fireEvent.keyDown(window, { key: 'ArrowLeft' }));
     rerender(<KLineChart {...props({ period: 'month' })} />);
     flushFrames();
     const layout = lastBase()?.geometry.layout;
@@ -152,7 +187,12 @@ describe('KLineChart frames', () => {
     flushFrames();
     expect(drawn.base.length).toBe(1);
     const resize = (width: number, height: number) =>
-      act(() => observed?.([{ contentRect: { width, height } } as ResizeObserverEntry], {} as ResizeObserver));
+      act(() =>
+        observed?.(
+          [{ contentRect: { width, height } } as ResizeObserverEntry],
+          {} as ResizeObserver,
+        ),
+      );
     resize(800, 600);
     // Drawn within the update, not a frame later.
     expect(drawn.base.length).toBe(2);
@@ -177,7 +217,9 @@ describe('KLineChart sizes and periods', () => {
     vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(640);
     const { container } = render(<KLineChart {...props()} />);
     flushFrames();
-    expect(drawn.base.map((frame) => [frame.geometry.layout.width, frame.geometry.layout.height])).toEqual([[1200, 640]]);
+    expect(
+      drawn.base.map((frame) => [frame.geometry.layout.width, frame.geometry.layout.height]),
+    ).toEqual([[1200, 640]]);
     const canvas = container.querySelector('canvas.market-canvas') as HTMLCanvasElement;
     expect([canvas.width, canvas.height]).toEqual([1200, 640]);
   });
@@ -200,11 +242,17 @@ describe('KLineChart sizes and periods', () => {
     vi.spyOn(performance, 'now').mockImplementation(() => (now += 1));
     const onPendingPeriodChange = vi.fn();
     const bars = dailyBars(600);
-    const { container, rerender } = render(<KLineChart {...props({ bars, onPendingPeriodChange })} />);
+    const { container, rerender } = render(
+      <KLineChart {...props({ bars, onPendingPeriodChange })} />,
+    );
     const shellOf = () => container.querySelector('.chart-shell') as HTMLElement;
 
     rerender(<KLineChart {...props({ bars, period: 'minute5', onPendingPeriodChange })} />);
-    expect(shellOf().dataset).toMatchObject({ period: 'day', pendingPeriod: 'minute5', barCount: '600' });
+    expect(shellOf().dataset).toMatchObject({
+      period: 'day',
+      pendingPeriod: 'minute5',
+      barCount: '600',
+    });
     expect(onPendingPeriodChange).toHaveBeenLastCalledWith('minute5');
     runIdle();
     rerender(<KLineChart {...props({ bars, period: 'week', onPendingPeriodChange })} />);

@@ -5,7 +5,10 @@ import { defaultThemeSettings } from '../../theme/theme-settings';
 import type { KLineChartProps } from './kline-chart';
 
 /** Props of a chart showing `bars` up to the last one, with no trades, drawings or position. */
-export function chartProps(bars: readonly Bar[], overrides: Partial<KLineChartProps> = {}): KLineChartProps {
+export function chartProps(
+  bars: readonly Bar[],
+  overrides: Partial<KLineChartProps> = {},
+): KLineChartProps {
   return {
     bars,
     currentIndex: bars.length - 1,

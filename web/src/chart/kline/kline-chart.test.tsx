@@ -25,9 +25,16 @@ const shell = (container: HTMLElement) => container.querySelector('.chart-shell'
 describe('KLineChart', () => {
   it('describes itself in data attributes and shows the latest values in the legends', () => {
     const { container } = render(<KLineChart {...props({ indicators: ['KDJ', 'MACD'] })} />);
-    expect(shell(container).dataset).toMatchObject({ period: 'day', indicators: 'KDJ,MACD', visibleCount: '115', barCount: '300' });
+    expect(shell(container).dataset).toMatchObject({
+      period: 'day',
+      indicators: 'KDJ,MACD',
+      visibleCount: '115',
+      barCount: '300',
+    });
     // One canvas takes all pointer input, then the legends in pane order.
-    expect([...shell(container).children].map((e) => `${e.tagName.toLowerCase()}.${e.className}`)).toEqual([
+    expect(
+      [...shell(container).children].map((e) => `${e.tagName.toLowerCase()}.${e.className}`),
+    ).toEqual([
       'canvas.market-canvas tool-cursor',
       'div.ma-legend',
       'div.volume-legend',
@@ -38,13 +45,17 @@ describe('KLineChart', () => {
     // Close of the latest bar is 10.2 + 29.9 = 40.1; MA5 over the last five closes.
     expect(ma).toEqual(['MA5:39.90', 'MA10:39.65', 'MA20:39.15', 'MA60:37.15']);
     expect(container.querySelector('.volume-legend')?.textContent).toBe('VOLMA5:1297MA10:1295');
-    const legends = [...container.querySelectorAll('.indicator-legend b')].map((b) => b.textContent);
+    const legends = [...container.querySelectorAll('.indicator-legend b')].map(
+      (b) => b.textContent,
+    );
     expect(legends).toEqual(['MACD(12,26,9)', 'KDJ(9,3,3)']);
   });
 
   it('shows "--" for every value without bars', () => {
     const { container } = render(<KLineChart {...props({ bars: [], currentIndex: 0 })} />);
-    const texts = [...container.querySelectorAll('.ma-legend span, .volume-legend span, .indicator-legend span')].map((s) => s.textContent ?? '');
+    const texts = [
+      ...container.querySelectorAll('.ma-legend span, .volume-legend span, .indicator-legend span'),
+    ].map((s) => s.textContent ?? '');
     expect(texts.length).toBeGreaterThan(0);
     for (const text of texts) expect(text).toMatch(/:--$/);
     expect(shell(container).dataset.barCount).toBe('0');
@@ -90,7 +101,12 @@ describe('KLineChart', () => {
       fireEvent.pointerDown(canvas, { button: 0, clientX: x, clientY: 200, pointerId: 1 });
       fireEvent.pointerUp(canvas, { button: 0, clientX: x, clientY: 200, pointerId: 1 });
     });
-    act(() => void fireEvent.keyDown(container.querySelector('textarea') as HTMLElement, { key: 'Delete' }));
+    act(
+      () =>
+        void fireEvent.keyDown(container.querySelector('textarea') as HTMLElement, {
+          key: 'Delete',
+        }),
+    );
     expect(onDeleteAnnotation).not.toHaveBeenCalled();
     act(() => void fireEvent.keyDown(window, { key: 'Delete' }));
     expect(onDeleteAnnotation).toHaveBeenCalledWith('a1');

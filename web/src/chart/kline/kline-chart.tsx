@@ -1,11 +1,27 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import type { Bar } from '../../market/market-types';
 import type { BarPeriod } from '../../market/bar-period';
-import type { IndicatorName, KdjSetting, MacdSetting, MovingAverageSetting } from '../chart-settings';
+import type {
+  IndicatorName,
+  KdjSetting,
+  MacdSetting,
+  MovingAverageSetting,
+} from '../chart-settings';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import { createFrameBuilder, createGeometryCache } from './model/chart-frame';
-import { initialInteractionState, type ChartReport, type InteractionState } from './model/chart-interaction';
-import type { ChartAnnotation, ChartAnnotationPoint, ChartAnnotationType, ChartPosition, ChartTool, ChartTrade } from './model/chart-types';
+import {
+  initialInteractionState,
+  type ChartReport,
+  type InteractionState,
+} from './model/chart-interaction';
+import type {
+  ChartAnnotation,
+  ChartAnnotationPoint,
+  ChartAnnotationType,
+  ChartPosition,
+  ChartTool,
+  ChartTrade,
+} from './model/chart-types';
 import { clampViewToBars } from './model/chart-view';
 import { invalidationOfState, type InvalidationLevel } from './model/invalidation';
 import { chartFonts } from './render/chart-fonts';
@@ -34,7 +50,10 @@ export interface KLineChartProps {
   macdSetting: MacdSetting;
   kdjSetting: KdjSetting;
   themeSettings: ThemeSettings;
-  onAddAnnotation: (type: ChartAnnotationType, points: [ChartAnnotationPoint, ChartAnnotationPoint]) => void;
+  onAddAnnotation: (
+    type: ChartAnnotationType,
+    points: [ChartAnnotationPoint, ChartAnnotationPoint],
+  ) => void;
   onDeleteAnnotation: (id: string) => void;
   onUpdateAnnotation: (annotation: ChartAnnotation) => void;
   /**
@@ -88,7 +107,10 @@ export function KLineChart(props: KLineChartProps) {
       state: stateRef.current,
     });
   };
-  const surfaceNow = () => ({ pixelRatio: surface.ratioRef.current, fonts: chartFonts(window.innerWidth, navigator.userAgent) });
+  const surfaceNow = () => ({
+    pixelRatio: surface.ratioRef.current,
+    fonts: chartFonts(window.innerWidth, navigator.userAgent),
+  });
   const paint = (level: InvalidationLevel) => {
     const targets = contexts();
     if (targets === null) return;
@@ -156,7 +178,12 @@ export function KLineChart(props: KLineChartProps) {
     apply,
     report,
     geometry,
-    context: () => ({ geometry: geometry(), annotations: propsRef.current.annotations, tool: propsRef.current.tool, color: propsRef.current.color }),
+    context: () => ({
+      geometry: geometry(),
+      annotations: propsRef.current.annotations,
+      tool: propsRef.current.tool,
+      color: propsRef.current.color,
+    }),
   });
 
   // Each revealed bar brings the view back to the newest bar at the zoom the user chose.
@@ -171,14 +198,18 @@ export function KLineChart(props: KLineChartProps) {
     }
     if (seenIndexRef.current !== props.currentIndex) {
       seenIndexRef.current = props.currentIndex;
-      if (state.view.rightOffset !== 0) state = { ...state, view: { ...state.view, rightOffset: 0 } };
+      if (state.view.rightOffset !== 0)
+        state = { ...state, view: { ...state.view, rightOffset: 0 } };
     }
     apply(state);
   }, [n, props.currentIndex, apply]);
 
   // What the kept base layer shows, and what is composed over it.
   // The price pane's texts keep clear of the trade markers and the flag, so those redraw the base.
-  useEffect(() => invalidate('base'), [invalidate, data, props.annotations, props.themeSettings, props.trades, props.blindStartIndex]);
+  useEffect(
+    () => invalidate('base'),
+    [invalidate, data, props.annotations, props.themeSettings, props.trades, props.blindStartIndex],
+  );
   useEffect(() => invalidate('markers'), [invalidate, props.position, props.hideDate]);
 
   const state = stateRef.current;
@@ -192,8 +223,17 @@ export function KLineChart(props: KLineChartProps) {
       data-visible-count={Math.min(state.view.visibleCount, n)}
       data-bar-count={n}
     >
-      <canvas ref={surface.canvasRef} className={`market-canvas tool-${props.tool}`} {...handlers} />
-      <ChartLegends geometry={geometry()} values={data.values} needs={data.needs} theme={props.themeSettings} />
+      <canvas
+        ref={surface.canvasRef}
+        className={`market-canvas tool-${props.tool}`}
+        {...handlers}
+      />
+      <ChartLegends
+        geometry={geometry()}
+        values={data.values}
+        needs={data.needs}
+        theme={props.themeSettings}
+      />
     </div>
   );
 }

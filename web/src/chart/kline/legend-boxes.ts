@@ -7,17 +7,27 @@ const priceLegendSelector = ':scope > .ma-legend';
 /** The legend's extent in the canvas's CSS pixels (the canvas fills the shell), or none while it is empty. */
 function measure(shell: HTMLElement | null): Box[] {
   const legend = shell?.querySelector(priceLegendSelector);
-  if (!(legend instanceof HTMLElement) || legend.offsetWidth === 0 || legend.offsetHeight === 0) return [];
+  if (!(legend instanceof HTMLElement) || legend.offsetWidth === 0 || legend.offsetHeight === 0)
+    return [];
   const left = legend.offsetLeft;
   const top = legend.offsetTop;
   return [{ left, top, right: left + legend.offsetWidth, bottom: top + legend.offsetHeight }];
 }
 
 function sameBoxes(a: readonly Box[], b: readonly Box[]): boolean {
-  return a.length === b.length && a.every((box, i) => {
-    const other = b[i];
-    return other !== undefined && box.left === other.left && box.top === other.top && box.right === other.right && box.bottom === other.bottom;
-  });
+  return (
+    a.length === b.length &&
+    a.every((box, i) => {
+      const other = b[i];
+      return (
+        other !== undefined &&
+        box.left === other.left &&
+        box.top === other.top &&
+        box.right === other.right &&
+        box.bottom === other.bottom
+      );
+    })
+  );
 }
 
 export interface LegendBoxes {
@@ -33,7 +43,10 @@ export interface LegendBoxes {
  * window width), so no frame forces a layout of its own; `onChange` is then told, before the
  * browser paints.
  */
-export function useLegendBoxes(shellRef: RefObject<HTMLElement>, onChange: () => void): LegendBoxes {
+export function useLegendBoxes(
+  shellRef: RefObject<HTMLElement>,
+  onChange: () => void,
+): LegendBoxes {
   const onChangeRef = useRef(onChange);
   onChangeRef.current = onChange;
   const [boxes] = useState(() => {

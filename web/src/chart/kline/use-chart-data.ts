@@ -1,7 +1,12 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import type { Bar } from '../../market/market-types';
 import type { BarPeriod } from '../../market/bar-period';
-import type { IndicatorName, KdjSetting, MacdSetting, MovingAverageSetting } from '../chart-settings';
+import type {
+  IndicatorName,
+  KdjSetting,
+  MacdSetting,
+  MovingAverageSetting,
+} from '../chart-settings';
 import { runInIdleSlices } from './idle-slices';
 import { createPeriodStore, type ChartData, type SeriesNeeds } from './model/period-store';
 

@@ -1,4 +1,10 @@
-import { useEffect, useRef, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent, type RefObject } from 'react';
+import {
+  useEffect,
+  useRef,
+  type MouseEvent as ReactMouseEvent,
+  type PointerEvent as ReactPointerEvent,
+  type RefObject,
+} from 'react';
 import type { ChartGeometry } from './model/chart-geometry';
 import {
   doubleClick,
@@ -38,7 +44,12 @@ export interface CanvasHandlers {
 
 function isTextTarget(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
-  return target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.tagName === 'SELECT' || target.isContentEditable;
+  return (
+    target.tagName === 'INPUT' ||
+    target.tagName === 'TEXTAREA' ||
+    target.tagName === 'SELECT' ||
+    target.isContentEditable
+  );
 }
 
 function pointOf(event: { clientX: number; clientY: number; currentTarget: Element }): ScreenPoint {
@@ -78,7 +89,9 @@ export function useChartInput(source: ChartInputSource): CanvasHandlers {
       event.preventDefault();
       const current = sourceRef.current;
       const rect = canvas.getBoundingClientRect();
-      current.apply(wheel(current.state(), event.deltaY, event.clientX - rect.left, current.geometry()));
+      current.apply(
+        wheel(current.state(), event.deltaY, event.clientX - rect.left, current.geometry()),
+      );
     };
     canvas.addEventListener('wheel', onWheel, { passive: false });
     return () => canvas.removeEventListener('wheel', onWheel);
@@ -105,7 +118,8 @@ export function useChartInput(source: ChartInputSource): CanvasHandlers {
       const current = sourceRef.current;
       if (current.state().drag === null) return;
       const outcome = releasePointer(current.state(), pointOf(event), current.context());
-      if (event.currentTarget.hasPointerCapture?.(event.pointerId)) event.currentTarget.releasePointerCapture(event.pointerId);
+      if (event.currentTarget.hasPointerCapture?.(event.pointerId))
+        event.currentTarget.releasePointerCapture(event.pointerId);
       current.apply(outcome.state);
       current.report(outcome.report);
     },

@@ -36,7 +36,8 @@ function createBaseLayer(): HTMLCanvasElement | null {
 /** The wrapper's content box as laid out now, or null before it has one. */
 function measuredContentSize(shell: HTMLElement): CanvasSize | null {
   const style = window.getComputedStyle(shell);
-  const padding = (a: string, b: string) => (Number.parseFloat(a) || 0) + (Number.parseFloat(b) || 0);
+  const padding = (a: string, b: string) =>
+    (Number.parseFloat(a) || 0) + (Number.parseFloat(b) || 0);
   const width = Math.floor(shell.clientWidth - padding(style.paddingLeft, style.paddingRight));
   const height = Math.floor(shell.clientHeight - padding(style.paddingTop, style.paddingBottom));
   return width > 0 && height > 0 ? { width, height } : null;
@@ -51,7 +52,10 @@ export function useChartSurface(onStoreChange: () => void): ChartSurface {
   const shellRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const [baseLayer] = useState(createBaseLayer);
-  const [size, setSize] = useState<CanvasSize>({ width: fallbackCanvasWidth, height: fallbackCanvasHeight });
+  const [size, setSize] = useState<CanvasSize>({
+    width: fallbackCanvasWidth,
+    height: fallbackCanvasHeight,
+  });
   const [pixelRatio, setPixelRatio] = useState(devicePixelRatioNow);
   const sizeRef = useRef(size);
   sizeRef.current = size;
@@ -68,7 +72,9 @@ export function useChartSurface(onStoreChange: () => void): ChartSurface {
     const measured = shell === null ? null : measuredContentSize(shell);
     if (measured === null) return;
     sizeRef.current = measured;
-    setSize((old) => (old.width === measured.width && old.height === measured.height ? old : measured));
+    setSize((old) =>
+      old.width === measured.width && old.height === measured.height ? old : measured,
+    );
   }, []);
 
   useLayoutEffect(() => {

@@ -39,7 +39,10 @@ export function useLayerUpkeep(actions: LayerUpkeepActions): { afterPaint: () =>
   return upkeep;
 }
 
-function createLayerUpkeep(actions: () => LayerUpkeepActions): { afterPaint: () => void; dispose: () => void } {
+function createLayerUpkeep(actions: () => LayerUpkeepActions): {
+  afterPaint: () => void;
+  dispose: () => void;
+} {
   let warmLeft = warmUpFrames;
   let warming = false;
   let cancelPending: (() => void) | null = null;

@@ -9,16 +9,30 @@ function field(props: Partial<Parameters<typeof CalendarDateField>[0]> = {}) {
   const view = render(
     <div>
       <p>elsewhere</p>
-      <CalendarDateField label="开始" value="2024-03-05" min="2020-01-15" max="2024-08-20" onChange={onChange} {...props} />
+      <CalendarDateField
+        label="开始"
+        value="2024-03-05"
+        min="2020-01-15"
+        max="2024-08-20"
+        onChange={onChange}
+        {...props}
+      />
     </div>,
   );
   const trigger = view.container.querySelector<HTMLButtonElement>('button.calendar-date-trigger');
   if (!trigger) throw new Error('no trigger');
-  return { ...view, onChange, trigger, popover: () => view.container.querySelector('.calendar-popover') };
+  return {
+    ...view,
+    onChange,
+    trigger,
+    popover: () => view.container.querySelector('.calendar-popover'),
+  };
 }
 
 const enabledDays = (container: HTMLElement) =>
-  Array.from(container.querySelectorAll<HTMLButtonElement>('.calendar-day-grid button:not(:disabled)')).map((b) => b.textContent);
+  Array.from(
+    container.querySelectorAll<HTMLButtonElement>('.calendar-day-grid button:not(:disabled)'),
+  ).map((b) => b.textContent);
 
 describe('CalendarDateField', () => {
   it('shows a value outside the bounds as the bound, without changing it', () => {
@@ -70,7 +84,9 @@ describe('CalendarDateField', () => {
   it('offers only the years of the bounds and moves to the bound month when a month outside is chosen', () => {
     const { trigger } = field({ value: '2024-05-05' });
     fireEvent.click(trigger);
-    const years = Array.from((screen.getByLabelText('开始年份') as HTMLSelectElement).options).map((o) => o.textContent);
+    const years = Array.from((screen.getByLabelText('开始年份') as HTMLSelectElement).options).map(
+      (o) => o.textContent,
+    );
     expect(years).toEqual(['2020年', '2021年', '2022年', '2023年', '2024年']);
     fireEvent.change(screen.getByLabelText('开始月份'), { target: { value: '11' } });
     expect((screen.getByLabelText('开始月份') as HTMLSelectElement).value).toBe('8');
@@ -121,7 +137,13 @@ describe('CalendarDateField', () => {
       return (
         <>
           <button onClick={() => setValue('2021-11-11')}>jump</button>
-          <CalendarDateField label="结束" value={value} min="2020-01-01" max="2024-12-31" onChange={setValue} />
+          <CalendarDateField
+            label="结束"
+            value={value}
+            min="2020-01-01"
+            max="2024-12-31"
+            onChange={setValue}
+          />
         </>
       );
     }

@@ -24,14 +24,18 @@ describe('calendar date helpers', () => {
     [2000, 2, 29],
     [2024, 4, 30],
     [2024, 12, 31],
-  ])('daysInMonth(%i, %i) is %i', (year, month, days) => expect(daysInMonth(year, month)).toBe(days));
+  ])('daysInMonth(%i, %i) is %i', (year, month, days) =>
+    expect(daysInMonth(year, month)).toBe(days),
+  );
 
   it.each([
     ['2024-01-01', '2024-02-01', '2024-03-01', '2024-02-01'],
     ['2024-04-01', '2024-02-01', '2024-03-01', '2024-03-01'],
     ['2024-02-15', '2024-02-01', '2024-03-01', '2024-02-15'],
     ['2024-02-01', '2024-02-01', '2024-03-01', '2024-02-01'],
-  ])('clampDate(%j) into %j–%j is %j', (date, min, max, clamped) => expect(clampDate(date, min, max)).toBe(clamped));
+  ])('clampDate(%j) into %j–%j is %j', (date, min, max, clamped) =>
+    expect(clampDate(date, min, max)).toBe(clamped),
+  );
 
   it('writes month keys that sort like the months', () => {
     expect(monthKey(2024, 3)).toBe('2024-03');
@@ -49,7 +53,9 @@ describe('calendar date helpers', () => {
     [2023, 2, 31, '2023-02-28'],
     [2024, 2, 31, '2024-02-29'],
     [2024, 11, 9, '2024-11-09'],
-  ])('dateFromParts(%i, %i, %i) is %j', (year, month, day, date) => expect(dateFromParts(year, month, day)).toBe(date));
+  ])('dateFromParts(%i, %i, %i) is %j', (year, month, day, date) =>
+    expect(dateFromParts(year, month, day)).toBe(date),
+  );
 
   it('formats a Chinese date with two-digit month and day', () => {
     expect(formatChineseDate('2024-03-05')).toBe('2024年03月05日');

@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { canShowNextMonth, canShowPreviousMonth, monthCells, moveView, selectableYears, viewOfDate } from './calendar-month';
+import {
+  canShowNextMonth,
+  canShowPreviousMonth,
+  monthCells,
+  moveView,
+  selectableYears,
+  viewOfDate,
+} from './calendar-month';
 
 describe('moveView', () => {
   const min = '2020-03-10';
@@ -11,7 +18,9 @@ describe('moveView', () => {
     [2022, -11, { year: 2021, month: 1 }],
     [2022, 25, { year: 2024, month: 1 }],
     [2024, 3, { year: 2024, month: 3 }],
-  ])('carries %i/%i into the months', (year, month, view) => expect(moveView(year, month, min, max)).toEqual(view));
+  ])('carries %i/%i into the months', (year, month, view) =>
+    expect(moveView(year, month, min, max)).toEqual(view),
+  );
 
   it('holds the view inside the months of the bounds', () => {
     expect(moveView(2019, 6, min, max)).toEqual({ year: 2020, month: 3 });
@@ -58,7 +67,9 @@ describe('monthCells', () => {
   });
 
   it('numbers the days with their date texts', () => {
-    const days = monthCells({ year: 2024, month: 2 }).flatMap((cell) => (cell.kind === 'day' ? [cell] : []));
+    const days = monthCells({ year: 2024, month: 2 }).flatMap((cell) =>
+      cell.kind === 'day' ? [cell] : [],
+    );
     expect(days).toHaveLength(29);
     expect(days[0]).toEqual({ kind: 'day', day: 1, date: '2024-02-01' });
     expect(days.at(-1)?.date).toBe('2024-02-29');

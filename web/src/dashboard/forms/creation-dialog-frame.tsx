@@ -12,7 +12,14 @@ export interface CreationDialogFrameProps {
 }
 
 /** The backdrop, the modal dialog and its head; a press on the backdrop closes, even during a start. */
-export function CreationDialogFrame({ className, icon, title, subtitle, onClose, children }: CreationDialogFrameProps) {
+export function CreationDialogFrame({
+  className,
+  icon,
+  title,
+  subtitle,
+  onClose,
+  children,
+}: CreationDialogFrameProps) {
   return (
     <ModalBackdrop onBackdropPress={onClose}>
       <section className={className} role="dialog" aria-modal="true" aria-label={title}>

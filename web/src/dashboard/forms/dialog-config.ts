@@ -10,10 +10,10 @@ import { clampBasePosition, clampDialogTrainingDays, clampLimitUpCash } from './
 export type DialogKind = 'intraday' | 'limit-up';
 
 /** Where a dialog's settings are remembered in `TrainingPreferences`. */
-export const preferenceKeys = { intraday: 'intraday', 'limit-up': 'limitUp' } as const satisfies Record<
-  DialogKind,
-  keyof TrainingPreferences
->;
+export const preferenceKeys = {
+  intraday: 'intraday',
+  'limit-up': 'limitUp',
+} as const satisfies Record<DialogKind, keyof TrainingPreferences>;
 
 const DEFAULT_REMEMBERED_DAYS = 5;
 
@@ -27,7 +27,8 @@ function rememberedFields(entry: DialogPreferences | undefined): Partial<Intrada
   if (entry === undefined || entry === null || typeof entry !== 'object') return fields;
   if (typeof entry.hideDate === 'boolean') fields.hideDate = entry.hideDate;
   if (typeof entry.hideInstrument === 'boolean') fields.hideInstrument = entry.hideInstrument;
-  if (typeof entry.initialCash === 'number' && Number.isFinite(entry.initialCash)) fields.initialCash = entry.initialCash;
+  if (typeof entry.initialCash === 'number' && Number.isFinite(entry.initialCash))
+    fields.initialCash = entry.initialCash;
   return fields;
 }
 
@@ -35,9 +36,14 @@ function rememberedFields(entry: DialogPreferences | undefined): Partial<Intrada
  * A stored value out of range opens clamped (days a whole number from 1 to 30, the limit-up cash at
  * least 10,000, the base position at least 0) instead of failing when the training starts.
  */
-export function checkedDialogConfig(kind: DialogKind, config: IntradayTrainingConfig): IntradayTrainingConfig {
+export function checkedDialogConfig(
+  kind: DialogKind,
+  config: IntradayTrainingConfig,
+): IntradayTrainingConfig {
   const fallback = defaults(kind);
-  const initialCash = Number.isFinite(config.initialCash) ? config.initialCash : fallback.initialCash;
+  const initialCash = Number.isFinite(config.initialCash)
+    ? config.initialCash
+    : fallback.initialCash;
   return {
     ...config,
     trainingDays: clampDialogTrainingDays(config.trainingDays),
@@ -48,9 +54,13 @@ export function checkedDialogConfig(kind: DialogKind, config: IntradayTrainingCo
   };
 }
 
-export function initialDialogConfig(kind: DialogKind, preferences: TrainingPreferences | undefined): IntradayTrainingConfig {
+export function initialDialogConfig(
+  kind: DialogKind,
+  preferences: TrainingPreferences | undefined,
+): IntradayTrainingConfig {
   const entry = preferences?.[preferenceKeys[kind]];
-  const remembered = typeof entry?.trainingDays === 'number' ? entry.trainingDays : DEFAULT_REMEMBERED_DAYS;
+  const remembered =
+    typeof entry?.trainingDays === 'number' ? entry.trainingDays : DEFAULT_REMEMBERED_DAYS;
   return checkedDialogConfig(kind, {
     ...defaults(kind),
     ...rememberedFields(entry),
@@ -68,7 +78,16 @@ export function dialogPreferencesOf(config: IntradayTrainingConfig): DialogPrefe
 }
 
 /** What the dialog hands to its start handler. */
-export function handOverConfig(kind: DialogKind, config: IntradayTrainingConfig): IntradayTrainingConfig {
+export function handOverConfig(
+  kind: DialogKind,
+  config: IntradayTrainingConfig,
+): IntradayTrainingConfig {
   if (kind === 'intraday') return { ...config, positionMode: 'free' };
-  return { ...config, trainingKind: 'limit-up', allowT0: false, positionMode: 'free', initialPositionValue: 0 };
+  return {
+    ...config,
+    trainingKind: 'limit-up',
+    allowT0: false,
+    positionMode: 'free',
+    initialPositionValue: 0,
+  };
 }

@@ -7,7 +7,13 @@ import { clampDialogTrainingDays, DIALOG_MAX_DAYS, DIALOG_MIN_DAYS } from './for
 import { suggestedInstruments } from './instrument-search';
 import type { CreationDialogState } from './use-creation-dialog';
 
-export function DayOptions({ dialog, presets }: { dialog: CreationDialogState; presets: readonly number[] }) {
+export function DayOptions({
+  dialog,
+  presets,
+}: {
+  dialog: CreationDialogState;
+  presets: readonly number[];
+}) {
   const { config, update } = dialog;
   return (
     <>
@@ -44,7 +50,12 @@ export interface InstrumentFieldsetProps {
   listId: string;
 }
 
-export function InstrumentFieldset({ dialog, instruments, randomText, listId }: InstrumentFieldsetProps) {
+export function InstrumentFieldset({
+  dialog,
+  instruments,
+  randomText,
+  listId,
+}: InstrumentFieldsetProps) {
   const { config, update, kind } = dialog;
   const name = `${kind}-instrument-mode`;
   return (
@@ -80,7 +91,11 @@ export function BlindChecks({ dialog }: { dialog: CreationDialogState }) {
   const { config, update } = dialog;
   return (
     <>
-      <CheckLine checked={config.hideDate} onToggle={(hideDate) => update({ hideDate })} text=" 隐藏日期" />
+      <CheckLine
+        checked={config.hideDate}
+        onToggle={(hideDate) => update({ hideDate })}
+        text=" 隐藏日期"
+      />
       <CheckLine
         checked={config.hideInstrument}
         onToggle={(hideInstrument) => update({ hideInstrument })}

@@ -10,7 +10,13 @@ export interface EntryCardsProps {
   onNewLimitUp: () => void;
 }
 
-export function EntryCards({ latestIntraday, latestLimitUp, onResumeIntraday, onNewIntraday, onNewLimitUp }: EntryCardsProps) {
+export function EntryCards({
+  latestIntraday,
+  latestLimitUp,
+  onResumeIntraday,
+  onNewIntraday,
+  onNewLimitUp,
+}: EntryCardsProps) {
   return (
     <div className="training-entry-grid">
       <EntryCard
@@ -51,7 +57,17 @@ interface EntryCardProps {
   onNew: () => void;
 }
 
-function EntryCard({ className, icon, title, description, latest, onResume, newIcon, newText, onNew }: EntryCardProps) {
+function EntryCard({
+  className,
+  icon,
+  title,
+  description,
+  latest,
+  onResume,
+  newIcon,
+  newText,
+  onNew,
+}: EntryCardProps) {
   return (
     <article className={className}>
       <div className="intraday-entry-icon">{icon}</div>

@@ -16,7 +16,14 @@ export interface RadioLineProps {
   className?: string;
 }
 
-export function RadioLine({ name, checked, onSelect, icon, text, className = 'radio-line' }: RadioLineProps) {
+export function RadioLine({
+  name,
+  checked,
+  onSelect,
+  icon,
+  text,
+  className = 'radio-line',
+}: RadioLineProps) {
   return (
     <label className={className}>
       <input type="radio" name={name} checked={checked} onChange={onSelect} />
@@ -36,7 +43,11 @@ export interface CheckLineProps {
 export function CheckLine({ checked, onToggle, text, className = 'check-line' }: CheckLineProps) {
   return (
     <label className={className}>
-      <input type="checkbox" checked={checked} onChange={(event) => onToggle(event.target.checked)} />
+      <input
+        type="checkbox"
+        checked={checked}
+        onChange={(event) => onToggle(event.target.checked)}
+      />
       {text}
     </label>
   );
@@ -72,7 +83,14 @@ export interface InstrumentSearchFieldProps {
   children?: ReactNode;
 }
 
-export function InstrumentSearchField({ listId, text, suggestions, onTextChange, onBlur, children }: InstrumentSearchFieldProps) {
+export function InstrumentSearchField({
+  listId,
+  text,
+  suggestions,
+  onTextChange,
+  onBlur,
+  children,
+}: InstrumentSearchFieldProps) {
   return (
     <div className="instrument-search">
       <Search size={14} aria-hidden />

@@ -2,8 +2,18 @@ import { describe, expect, it } from 'vitest';
 import { defaultIntradayConfig } from '../../engine/intraday-config';
 import { defaultLimitUpConfig } from '../../engine/limit-up-config';
 import { instrument } from '../records/records.fixtures';
-import { checkedDialogConfig, dialogPreferencesOf, handOverConfig, initialDialogConfig } from './dialog-config';
-import { clampBasePosition, clampBlindTrainingDays, clampDialogTrainingDays, clampLimitUpCash } from './form-clamps';
+import {
+  checkedDialogConfig,
+  dialogPreferencesOf,
+  handOverConfig,
+  initialDialogConfig,
+} from './dialog-config';
+import {
+  clampBasePosition,
+  clampBlindTrainingDays,
+  clampDialogTrainingDays,
+  clampLimitUpCash,
+} from './form-clamps';
 import { isSpecialTreatmentName, matchInstrument, suggestedInstruments } from './instrument-search';
 
 describe('the form clamps', () => {
@@ -54,7 +64,11 @@ describe('matchInstrument', () => {
   });
 
   it('leaves the ST names out of the limit-up suggestions only', () => {
-    expect(suggestedInstruments('limit-up', list).map((entry) => entry.code)).toEqual(['600000', '600519', '000006']);
+    expect(suggestedInstruments('limit-up', list).map((entry) => entry.code)).toEqual([
+      '600000',
+      '600519',
+      '000006',
+    ]);
     expect(suggestedInstruments('intraday', list)).toHaveLength(5);
     expect(isSpecialTreatmentName('sT天龙')).toBe(true);
     expect(isSpecialTreatmentName('东方ST')).toBe(false);
@@ -63,16 +77,34 @@ describe('matchInstrument', () => {
 
 describe('the dialog records', () => {
   it('start from the defaults without remembered settings', () => {
-    expect(initialDialogConfig('intraday', undefined)).toEqual({ ...defaultIntradayConfig, trainingDays: 5 });
-    expect(initialDialogConfig('limit-up', {})).toEqual({ ...defaultLimitUpConfig, trainingDays: 5 });
+    expect(initialDialogConfig('intraday', undefined)).toEqual({
+      ...defaultIntradayConfig,
+      trainingDays: 5,
+    });
+    expect(initialDialogConfig('limit-up', {})).toEqual({
+      ...defaultLimitUpConfig,
+      trainingDays: 5,
+    });
   });
 
   it('lay the four remembered settings over the defaults and nothing else', () => {
     const config = initialDialogConfig('intraday', {
-      intraday: { trainingDays: 12, hideDate: false, hideInstrument: false, initialCash: 300_000, instrumentMode: 'specified' } as never,
+      intraday: {
+        trainingDays: 12,
+        hideDate: false,
+        hideInstrument: false,
+        initialCash: 300_000,
+        instrumentMode: 'specified',
+      } as never,
       limitUp: { trainingDays: 3 },
     });
-    expect(config).toEqual({ ...defaultIntradayConfig, trainingDays: 12, hideDate: false, hideInstrument: false, initialCash: 300_000 });
+    expect(config).toEqual({
+      ...defaultIntradayConfig,
+      trainingDays: 12,
+      hideDate: false,
+      hideInstrument: false,
+      initialCash: 300_000,
+    });
   });
 
   it.each([
@@ -88,13 +120,26 @@ describe('the dialog records', () => {
   });
 
   it('check a record again when it opens', () => {
-    const stored = { ...defaultIntradayConfig, trainingDays: 31, initialPositionValue: -1, initialCash: Number.NaN };
-    expect(checkedDialogConfig('intraday', stored)).toMatchObject({ trainingDays: 30, initialPositionValue: 0, initialCash: 1_000_000 });
-    expect(checkedDialogConfig('limit-up', { ...defaultLimitUpConfig, initialCash: 1 }).initialCash).toBe(10_000);
+    const stored = {
+      ...defaultIntradayConfig,
+      trainingDays: 31,
+      initialPositionValue: -1,
+      initialCash: Number.NaN,
+    };
+    expect(checkedDialogConfig('intraday', stored)).toMatchObject({
+      trainingDays: 30,
+      initialPositionValue: 0,
+      initialCash: 1_000_000,
+    });
+    expect(
+      checkedDialogConfig('limit-up', { ...defaultLimitUpConfig, initialCash: 1 }).initialCash,
+    ).toBe(10_000);
   });
 
   it('remember exactly the four settings', () => {
-    expect(dialogPreferencesOf({ ...defaultIntradayConfig, instrumentCode: '600000', trainingDays: 9 })).toEqual({
+    expect(
+      dialogPreferencesOf({ ...defaultIntradayConfig, instrumentCode: '600000', trainingDays: 9 }),
+    ).toEqual({
       trainingDays: 9,
       hideDate: true,
       hideInstrument: true,
@@ -103,7 +148,12 @@ describe('the dialog records', () => {
   });
 
   it('hand the intraday record over in free position mode and the limit-up one without T+0 or base position', () => {
-    const record = { ...defaultIntradayConfig, allowT0: true, initialPositionValue: 200_000, trainingDays: 3 };
+    const record = {
+      ...defaultIntradayConfig,
+      allowT0: true,
+      initialPositionValue: 200_000,
+      trainingDays: 3,
+    };
     expect(handOverConfig('intraday', record)).toEqual({ ...record, positionMode: 'free' });
     expect(handOverConfig('limit-up', { ...record, limitUpPattern: 'failed-board' })).toEqual({
       ...record,

@@ -15,15 +15,24 @@ export function suggestionText(instrument: Instrument): string {
 }
 
 function candidates(form: SearchForm, instruments: readonly Instrument[]): readonly Instrument[] {
-  return form === 'limit-up' ? instruments.filter((instrument) => !isSpecialTreatmentName(instrument.name)) : instruments;
+  return form === 'limit-up'
+    ? instruments.filter((instrument) => !isSpecialTreatmentName(instrument.name))
+    : instruments;
 }
 
 /** The instruments the suggestion list offers. */
-export function suggestedInstruments(form: SearchForm, instruments: readonly Instrument[]): readonly Instrument[] {
+export function suggestedInstruments(
+  form: SearchForm,
+  instruments: readonly Instrument[],
+): readonly Instrument[] {
   return candidates(form, instruments);
 }
 
-export function matchInstrument(form: SearchForm, instruments: readonly Instrument[], text: string): Instrument | undefined {
+export function matchInstrument(
+  form: SearchForm,
+  instruments: readonly Instrument[],
+  text: string,
+): Instrument | undefined {
   const wanted = text.trim().toLowerCase();
   if (wanted === '') return undefined;
   return candidates(form, instruments).find((instrument) => {

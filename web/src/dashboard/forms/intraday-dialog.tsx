@@ -16,7 +16,12 @@ export interface IntradayDialogProps {
 
 const DAY_PRESETS = [1, 5, 10];
 
-export function IntradayDialog({ dialog, instruments, availableStartDate, availableEndDate }: IntradayDialogProps) {
+export function IntradayDialog({
+  dialog,
+  instruments,
+  availableStartDate,
+  availableEndDate,
+}: IntradayDialogProps) {
   const { config, update } = dialog;
   return (
     <CreationDialogFrame
@@ -31,7 +36,12 @@ export function IntradayDialog({ dialog, instruments, availableStartDate, availa
           <legend>训练天数</legend>
           <DayOptions dialog={dialog} presets={DAY_PRESETS} />
         </fieldset>
-        <InstrumentFieldset dialog={dialog} instruments={instruments} randomText=" 随机股票" listId="intraday-instruments" />
+        <InstrumentFieldset
+          dialog={dialog}
+          instruments={instruments}
+          randomText=" 随机股票"
+          listId="intraday-instruments"
+        />
         <fieldset>
           <legend>日期与双盲</legend>
           <RadioLine
@@ -44,7 +54,9 @@ export function IntradayDialog({ dialog, instruments, availableStartDate, availa
           <RadioLine
             name="intraday-date-mode"
             checked={config.dateMode === 'specified'}
-            onSelect={() => update({ dateMode: 'specified', startDate: config.startDate || availableEndDate })}
+            onSelect={() =>
+              update({ dateMode: 'specified', startDate: config.startDate || availableEndDate })
+            }
             icon={<CalendarRange size={14} aria-hidden />}
             text=" 指定开始日期"
           />
@@ -94,7 +106,12 @@ export function IntradayDialog({ dialog, instruments, availableStartDate, availa
         分钟行情按服务端真实数据逐根揭示；
         {config.allowT0 ? '已开启当日买入、当日卖出。' : '当天新买数量下一交易日才可卖出。'}
       </p>
-      <button type="button" className="intraday-create-submit" disabled={dialog.submitDisabled} onClick={() => void dialog.submit()}>
+      <button
+        type="button"
+        className="intraday-create-submit"
+        disabled={dialog.submitDisabled}
+        onClick={() => void dialog.submit()}
+      >
         <Play size={17} fill="currentColor" aria-hidden />
         {dialog.busy ? ' 正在读取真实分时行情…' : ' 开始分时训练'}
       </button>

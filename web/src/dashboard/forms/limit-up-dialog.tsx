@@ -52,7 +52,12 @@ export function LimitUpDialog({ dialog, instruments }: LimitUpDialogProps) {
           <legend>连续训练天数</legend>
           <DayOptions dialog={dialog} presets={DAY_PRESETS} />
         </fieldset>
-        <InstrumentFieldset dialog={dialog} instruments={instruments} randomText=" 随机非ST股票" listId="limit-up-instruments" />
+        <InstrumentFieldset
+          dialog={dialog}
+          instruments={instruments}
+          randomText=" 随机非ST股票"
+          listId="limit-up-instruments"
+        />
         <fieldset>
           <legend>双盲与资金</legend>
           <BlindChecks dialog={dialog} />
@@ -71,8 +76,15 @@ export function LimitUpDialog({ dialog, instruments }: LimitUpDialogProps) {
           </div>
         </fieldset>
       </div>
-      <p className="intraday-create-note">系统只使用已完整保存的真实1分钟行情；未来分时和后续日K严格隐藏。</p>
-      <button type="button" className="intraday-create-submit" disabled={dialog.submitDisabled} onClick={() => void dialog.submit()}>
+      <p className="intraday-create-note">
+        系统只使用已完整保存的真实1分钟行情；未来分时和后续日K严格隐藏。
+      </p>
+      <button
+        type="button"
+        className="intraday-create-submit"
+        disabled={dialog.submitDisabled}
+        onClick={() => void dialog.submit()}
+      >
         <Zap size={17} fill="currentColor" aria-hidden />
         {dialog.busy ? ' 正在扫描真实涨停事件…' : ' 开始涨停板训练'}
       </button>

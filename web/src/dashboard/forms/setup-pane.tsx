@@ -21,13 +21,23 @@ export interface SetupPaneProps {
   onResume: (session: TrainingSession) => void;
 }
 
-export function SetupPane({ instruments, availableStartDate, availableEndDate, lastSession, onStart, onResume }: SetupPaneProps) {
+export function SetupPane({
+  instruments,
+  availableStartDate,
+  availableEndDate,
+  lastSession,
+  onStart,
+  onResume,
+}: SetupPaneProps) {
   const [config, setConfig] = useState<TrainingConfig>(() => ({ ...defaultTrainingConfig }));
   const [searchText, setSearchText] = useState('');
-  const update = (change: Partial<TrainingConfig>) => setConfig((current) => ({ ...current, ...change }));
+  const update = (change: Partial<TrainingConfig>) =>
+    setConfig((current) => ({ ...current, ...change }));
 
   const selected =
-    config.instrumentCode === undefined ? undefined : instruments.find((instrument) => instrument.code === config.instrumentCode);
+    config.instrumentCode === undefined
+      ? undefined
+      : instruments.find((instrument) => instrument.code === config.instrumentCode);
   const startDisabled = config.instrumentMode === 'specified' && selected === undefined;
 
   const search = (text: string) => {
@@ -151,14 +161,26 @@ export function SetupPane({ instruments, availableStartDate, availableEndDate, l
 
       <fieldset>
         <legend>双盲与交易规则</legend>
-        <CheckLine checked={config.hideDate} onToggle={(hideDate) => update({ hideDate })} text=" 隐藏日期" />
+        <CheckLine
+          checked={config.hideDate}
+          onToggle={(hideDate) => update({ hideDate })}
+          text=" 隐藏日期"
+        />
         <CheckLine
           checked={config.hideInstrument}
           onToggle={(hideInstrument) => update({ hideInstrument })}
           text=" 隐藏股票名称与代码"
         />
-        <CheckLine checked={config.allowT0} onToggle={(allowT0) => update({ allowT0 })} text=" 允许 T+0" />
-        <CheckLine checked={config.allowShort} onToggle={(allowShort) => update({ allowShort })} text=" 允许卖空" />
+        <CheckLine
+          checked={config.allowT0}
+          onToggle={(allowT0) => update({ allowT0 })}
+          text=" 允许 T+0"
+        />
+        <CheckLine
+          checked={config.allowShort}
+          onToggle={(allowShort) => update({ allowShort })}
+          text=" 允许卖空"
+        />
       </fieldset>
 
       <fieldset>
@@ -186,7 +208,12 @@ export function SetupPane({ instruments, availableStartDate, availableEndDate, l
           <span>{`已推进 ${lastSession.currentIndex - lastSession.startIndex} 根`}</span>
         </button>
       )}
-      <button type="button" className="start-button" disabled={startDisabled} onClick={() => onStart({ ...config })}>
+      <button
+        type="button"
+        className="start-button"
+        disabled={startDisabled}
+        onClick={() => onStart({ ...config })}
+      >
         <Play size={18} fill="currentColor" aria-hidden />
         {' 开始训练'}
       </button>

@@ -40,15 +40,24 @@ export interface CreationDialogState {
   submit: () => Promise<void>;
 }
 
-export function useCreationDialog(kind: DialogKind, options: CreationDialogOptions): CreationDialogState {
+export function useCreationDialog(
+  kind: DialogKind,
+  options: CreationDialogOptions,
+): CreationDialogState {
   const { instruments, onStart } = options;
-  const [config, setConfig] = useState(() => initialDialogConfig(kind, options.trainingPreferences));
+  const [config, setConfig] = useState(() =>
+    initialDialogConfig(kind, options.trainingPreferences),
+  );
   const [searchText, setSearchText] = useState('');
   const [open, setOpen] = useState(false);
   const [busy, setBusy] = useState(false);
   const running = useRef(false);
 
-  usePreferencePatch(preferenceKeys[kind], dialogPreferencesOf(config), options.onTrainingPreferencesChange);
+  usePreferencePatch(
+    preferenceKeys[kind],
+    dialogPreferencesOf(config),
+    options.onTrainingPreferencesChange,
+  );
 
   const update = useCallback((change: Partial<IntradayTrainingConfig>) => {
     setConfig((current) => ({ ...current, ...change }));
@@ -72,7 +81,8 @@ export function useCreationDialog(kind: DialogKind, options: CreationDialogOptio
   const close = useCallback(() => setOpen(false), []);
 
   const submit = async () => {
-    if (running.current || (config.instrumentMode === 'specified' && selected === undefined)) return;
+    if (running.current || (config.instrumentMode === 'specified' && selected === undefined))
+      return;
     running.current = true;
     setBusy(true);
     try {

@@ -27,7 +27,9 @@ function openFeedback(view: ReturnType<typeof renderDashboard>) {
   fireEvent.click(view.settings());
   fireEvent.click(screen.getByRole('button', { name: '问题反馈' }));
   return {
-    text: screen.getByPlaceholderText('请说明出现问题的位置、操作步骤和你看到的现象……') as HTMLTextAreaElement,
+    text: screen.getByPlaceholderText(
+      '请说明出现问题的位置、操作步骤和你看到的现象……',
+    ) as HTMLTextAreaElement,
     send: screen.getByRole('button', { name: /提交反馈|提交中…/ }) as HTMLButtonElement,
     status: () => view.container.querySelector('.feedback-dialog-foot span'),
   };
@@ -37,13 +39,23 @@ describe('the dashboard frame', () => {
   it('lays out header, grid and footer in order', () => {
     const { container } = renderDashboard();
     const main = container.querySelector('main.dashboard');
-    expect(Array.from(main?.children ?? []).map((child) => child.className)).toEqual(['app-header', 'dashboard-grid', 'dashboard-footer']);
+    expect(Array.from(main?.children ?? []).map((child) => child.className)).toEqual([
+      'app-header',
+      'dashboard-grid',
+      'dashboard-footer',
+    ]);
     expect(container.querySelector('.app-header h1')?.textContent).toBe('Kobrel');
     expect(container.querySelector('.app-header p')?.textContent).toBe('K 线双盲交易训练系统');
-    expect(container.querySelector('.brand-mark img')?.getAttribute('src')).toBe('/brand/kobrel-icon.png');
+    expect(container.querySelector('.brand-mark img')?.getAttribute('src')).toBe(
+      '/brand/kobrel-icon.png',
+    );
     expect(container.querySelector('.brand-mark img')?.getAttribute('alt')).toBe('');
-    expect(container.querySelector('.dashboard-grid > .history-pane + aside.setup-pane')).not.toBeNull();
-    expect(container.querySelector('footer.dashboard-footer')?.textContent).toBe('Kobrel · 日线数据仅用于学习训练，不构成投资建议');
+    expect(
+      container.querySelector('.dashboard-grid > .history-pane + aside.setup-pane'),
+    ).not.toBeNull();
+    expect(container.querySelector('footer.dashboard-footer')?.textContent).toBe(
+      'Kobrel · 日线数据仅用于学习训练，不构成投资建议',
+    );
   });
 
   it.each([
@@ -55,7 +67,9 @@ describe('the dashboard frame', () => {
     const view = renderDashboard({ account, dataStatusLabel: '联网行情 188 只' });
     fireEvent.click(view.settings());
     expect(view.container.querySelector('.profile-head strong')?.textContent).toBe(name);
-    const lines = Array.from(view.container.querySelectorAll('.profile-info span')).map((line) => line.textContent);
+    const lines = Array.from(view.container.querySelectorAll('.profile-info span')).map(
+      (line) => line.textContent,
+    );
     expect(lines).toEqual([contact, ' 账号状态：正常', '联网行情 188 只']);
   });
 
@@ -88,10 +102,9 @@ describe('the feedback dialog', () => {
     expect(view.popover()).toBeNull();
     expect(document.activeElement).toBe(dialog.text);
     expect(screen.getByRole('dialog', { name: '问题反馈' })).not.toBeNull();
-    const options = Array.from(view.container.querySelectorAll('.feedback-dialog option')).map((o) => [
-      (o as HTMLOptionElement).value,
-      o.textContent,
-    ]);
+    const options = Array.from(view.container.querySelectorAll('.feedback-dialog option')).map(
+      (o) => [(o as HTMLOptionElement).value, o.textContent],
+    );
     expect(options).toEqual([
       ['bug', '功能异常'],
       ['data', '行情数据问题'],

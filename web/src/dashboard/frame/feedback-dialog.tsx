@@ -1,5 +1,10 @@
 import type { FeedbackCategory } from '../../api/service-types';
-import { canSendFeedback, FEEDBACK_MAX_LENGTH, feedbackCategories, feedbackCounter } from './feedback-rules';
+import {
+  canSendFeedback,
+  FEEDBACK_MAX_LENGTH,
+  feedbackCategories,
+  feedbackCounter,
+} from './feedback-rules';
 import type { FeedbackState } from './use-feedback';
 
 export function FeedbackDialog({ feedback }: { feedback: FeedbackState }) {

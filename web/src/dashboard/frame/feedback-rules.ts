@@ -41,7 +41,9 @@ export function feedbackReport(
 }
 
 export function feedbackFailureText(error: unknown): string {
-  return error instanceof Error && error.message.trim() !== '' ? error.message : feedbackFailureFallback;
+  return error instanceof Error && error.message.trim() !== ''
+    ? error.message
+    : feedbackFailureFallback;
 }
 
 /** The status text when there is one, else the count of typed characters (blanks included). */

@@ -5,7 +5,13 @@ import { useCallback, useRef, useState } from 'react';
 import { submitFeedback } from '../../api/service-api';
 import type { FeedbackCategory } from '../../api/service-types';
 import { getAppVersion } from '../../host/app-version';
-import { browserEnvironment, canSendFeedback, feedbackFailureText, feedbackReport, feedbackSuccessText } from './feedback-rules';
+import {
+  browserEnvironment,
+  canSendFeedback,
+  feedbackFailureText,
+  feedbackReport,
+  feedbackSuccessText,
+} from './feedback-rules';
 
 export interface FeedbackState {
   open: boolean;

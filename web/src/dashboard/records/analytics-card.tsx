@@ -31,11 +31,18 @@ export function AnalyticsCard({ category, figures, curvePoints }: AnalyticsCardP
             平均胜率 <b>{`${figures.averageWinRate.toFixed(2)}%`}</b>
           </span>
           <span>
-            平均收益率 <b className={returnClass(figures.averageReturn)}>{formatSignedPercent(figures.averageReturn)}</b>
+            平均收益率{' '}
+            <b className={returnClass(figures.averageReturn)}>
+              {formatSignedPercent(figures.averageReturn)}
+            </b>
           </span>
           <span title="至少完成30个交易日后才计算年化收益率">
             平均年化收益率{' '}
-            {annual === undefined ? <b>--</b> : <b className={returnClass(annual)}>{formatSignedPercent(annual)}</b>}
+            {annual === undefined ? (
+              <b>--</b>
+            ) : (
+              <b className={returnClass(annual)}>{formatSignedPercent(annual)}</b>
+            )}
           </span>
           <span>
             平均回撤 <b className="loss">{`${figures.averageDrawdown.toFixed(2)}%`}</b>

@@ -14,20 +14,26 @@ import { blindSession, day, intradaySession, sale, summary } from './records.fix
 describe('annualizedReturn', () => {
   it.each([
     [10, 29, undefined, undefined],
-    [10, 30, undefined, ((1.1 ** (252 / 30)) - 1) * 100],
+    [10, 30, undefined, (1.1 ** (252 / 30) - 1) * 100],
     [10, 252, undefined, 10],
     [0, 40, undefined, 0],
     [-100, 30, undefined, -100],
     [-150, 300, undefined, -100],
     [-100, 29, undefined, undefined],
-    [5, 10, 5, ((1.05 ** 25.2) - 1) * 100],
+    [5, 10, 5, (1.05 ** 25.2 - 1) * 100],
     [Number.NaN, 100, undefined, undefined],
     [10, Number.POSITIVE_INFINITY, undefined, undefined],
-  ])('a return of %d over %d days (minimum %j) annualises to %j', (rate, days, minimum, expected) => {
-    const result = minimum === undefined ? annualizedReturn(rate, days) : annualizedReturn(rate, days, minimum);
-    if (expected === undefined) expect(result).toBeUndefined();
-    else expect(result).toBeCloseTo(expected, 9);
-  });
+  ])(
+    'a return of %d over %d days (minimum %j) annualises to %j',
+    (rate, days, minimum, expected) => {
+      const result =
+        minimum === undefined
+          ? annualizedReturn(rate, days)
+          : annualizedReturn(rate, days, minimum);
+      if (expected === undefined) expect(result).toBeUndefined();
+      else expect(result).toBeCloseTo(expected, 9);
+    },
+  );
 });
 
 describe('mean', () => {
@@ -52,7 +58,11 @@ describe('intradaySessionStats', () => {
       name: 'finished days, with sales ignored',
       session: intradaySession('b', {
         cash: 1_020_000,
-        daySummaries: [day('2024-03-04', 1_010_000, 10_000), day('2024-03-05', 990_000, -20_000), day('2024-03-06', 1_020_000, 30_000)],
+        daySummaries: [
+          day('2024-03-04', 1_010_000, 10_000),
+          day('2024-03-05', 990_000, -20_000),
+          day('2024-03-06', 1_020_000, 30_000),
+        ],
         trades: [sale(-1), sale(-2)],
       }),
       returnRate: 2,
@@ -68,14 +78,20 @@ describe('intradaySessionStats', () => {
     },
     {
       name: 'an equity below the last day end, appended to the curve',
-      session: intradaySession('d', { cash: 945_000, daySummaries: [day('2024-03-04', 1_050_000, 50_000)] }),
+      session: intradaySession('d', {
+        cash: 945_000,
+        daySummaries: [day('2024-03-04', 1_050_000, 50_000)],
+      }),
       returnRate: -5.5,
       maxDrawdown: 10,
       winRate: 100,
     },
     {
       name: 'no initial cash: the peak and the base start at 1',
-      session: intradaySession('e', { cash: 3, config: { ...intradaySession('x').config, initialCash: 0 } }),
+      session: intradaySession('e', {
+        cash: 3,
+        config: { ...intradaySession('x').config, initialCash: 0 },
+      }),
       returnRate: 200,
       maxDrawdown: 100,
       winRate: 0,
@@ -93,7 +109,9 @@ describe('intradaySessionStats', () => {
       endDate: '2024-03-05',
       tradingDays: 3,
     });
-    expect(intradaySessionStats(intradaySession('a', { currentDayIndex: 7 })).endDate).toBe('2024-03-06');
+    expect(intradaySessionStats(intradaySession('a', { currentDayIndex: 7 })).endDate).toBe(
+      '2024-03-06',
+    );
     expect(intradaySessionStats(intradaySession('a', { tradingDates: [] }))).toMatchObject({
       startDate: '2026-04-01',
       endDate: '2026-04-02',
@@ -106,7 +124,11 @@ describe('analyticsRows', () => {
   it('takes the finite summaries with the planned length of their sessions, 0 for a deleted one', () => {
     const rows = analyticsRows('blind', {
       sessions: [blindSession('s1', { startIndex: 220, endIndex: 249 }), blindSession('s2')],
-      summaries: [summary('s1', { returnRate: 4 }), summary('gone', { returnRate: 6 }), summary('s2', { returnRate: Number.NaN })],
+      summaries: [
+        summary('s1', { returnRate: 4 }),
+        summary('gone', { returnRate: 6 }),
+        summary('s2', { returnRate: Number.NaN }),
+      ],
       intradaySessions: [],
     });
     expect(rows).toEqual([
@@ -122,12 +144,20 @@ describe('analyticsRows', () => {
       intradaySession('l1', { status: 'completed', limitUp: true, cash: 1_030_000 }),
     ];
     const sources = { sessions: [], summaries: [], intradaySessions };
-    expect(analyticsRows('intraday', sources).map((row) => row.returnRate)).toEqual([expect.closeTo(1, 9)]);
-    expect(analyticsRows('limit-up', sources).map((row) => row.returnRate)).toEqual([expect.closeTo(3, 9)]);
+    expect(analyticsRows('intraday', sources).map((row) => row.returnRate)).toEqual([
+      expect.closeTo(1, 9),
+    ]);
+    expect(analyticsRows('limit-up', sources).map((row) => row.returnRate)).toEqual([
+      expect.closeTo(3, 9),
+    ]);
   });
 });
 
-const row = (returnRate: number, tradingDays = 10, more: Partial<AnalyticsRow> = {}): AnalyticsRow => ({
+const row = (
+  returnRate: number,
+  tradingDays = 10,
+  more: Partial<AnalyticsRow> = {},
+): AnalyticsRow => ({
   returnRate,
   tradingDays,
   maxDrawdown: 2,
@@ -137,7 +167,11 @@ const row = (returnRate: number, tradingDays = 10, more: Partial<AnalyticsRow> =
 
 describe('analyticsFigures', () => {
   it('averages every row and annualises only the rows of 30 days and more', () => {
-    const figures = analyticsFigures([row(10, 252, { winRate: 60, maxDrawdown: 6 }), row(-4, 29), row(2, 20)]);
+    const figures = analyticsFigures([
+      row(10, 252, { winRate: 60, maxDrawdown: 6 }),
+      row(-4, 29),
+      row(2, 20),
+    ]);
     expect(figures.averageWinRate).toBeCloseTo(140 / 3, 9);
     expect(figures.averageReturn).toBeCloseTo(8 / 3, 9);
     expect(figures.averageAnnualReturn).toBeCloseTo(10, 9);

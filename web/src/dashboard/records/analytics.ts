@@ -40,7 +40,8 @@ export function annualizedReturn(
   tradingDays: number,
   minimumDays = MINIMUM_ANNUALISED_DAYS,
 ): number | undefined {
-  if (!Number.isFinite(returnRate) || !Number.isFinite(tradingDays) || tradingDays < minimumDays) return undefined;
+  if (!Number.isFinite(returnRate) || !Number.isFinite(tradingDays) || tradingDays < minimumDays)
+    return undefined;
   const fraction = returnRate / 100;
   if (fraction <= -1) return -100;
   return ((1 + fraction) ** (TRADING_DAYS_PER_YEAR / tradingDays) - 1) * 100;
@@ -89,7 +90,8 @@ function intradayWinRate(session: StoredIntradaySession): number {
   const days = session.daySummaries;
   if (days.length > 0) return (days.filter((day) => day.dailyPnl > 0).length / days.length) * 100;
   const sales = session.trades.filter((trade) => trade.action === 'SELL');
-  if (sales.length > 0) return (sales.filter((trade) => trade.realizedPnl > 0).length / sales.length) * 100;
+  if (sales.length > 0)
+    return (sales.filter((trade) => trade.realizedPnl > 0).length / sales.length) * 100;
   return 0;
 }
 
@@ -104,7 +106,8 @@ export function analyticsRows(kind: RecordCategory, sources: AnalyticsSources): 
   if (kind === 'blind') {
     const plannedDays = new Map<string, number>();
     for (const session of sources.sessions) {
-      if (!plannedDays.has(session.id)) plannedDays.set(session.id, session.endIndex - session.startIndex + 1);
+      if (!plannedDays.has(session.id))
+        plannedDays.set(session.id, session.endIndex - session.startIndex + 1);
     }
     return sources.summaries
       .filter((summary) => Number.isFinite(summary.returnRate))
@@ -141,7 +144,9 @@ export const FLAT_CURVE = '0,116 90,116 180,116 270,116 360,116 450,116 540,116'
 /** The polyline of the returns of the last 12 rows, newest last. */
 export function returnCurvePoints(rows: readonly AnalyticsRow[]): string {
   if (rows.length === 0) return FLAT_CURVE;
-  const rates = rows.slice(-CURVE_POINTS).map((row) => (Number.isFinite(row.returnRate) ? row.returnRate : 0));
+  const rates = rows
+    .slice(-CURVE_POINTS)
+    .map((row) => (Number.isFinite(row.returnRate) ? row.returnRate : 0));
   const lo = Math.min(0, ...rates);
   const hi = Math.max(0, ...rates);
   const span = Math.max(1, hi - lo);

@@ -11,7 +11,12 @@ export interface DeleteDialogProps {
 export function DeleteDialog({ target, onCancel, onConfirm }: DeleteDialogProps) {
   return (
     <ModalBackdrop onBackdropPress={onCancel}>
-      <section className="dashboard-delete-dialog" role="dialog" aria-modal="true" aria-labelledby="delete-training-title">
+      <section
+        className="dashboard-delete-dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="delete-training-title"
+      >
         <div className="delete-dialog-icon">
           <Trash2 size={20} aria-hidden />
         </div>

@@ -17,7 +17,10 @@ export function deleteTarget(id: string, sources: RecordSources): DeleteTarget {
   const intraday = sources.intradaySessions.find((session) => session.id === id);
   const session = sources.sessions.find((entry) => entry.id === id) ?? intraday;
   const code = session?.instrumentCode;
-  const name = code === undefined ? undefined : sources.instruments.find((instrument) => instrument.code === code)?.name;
+  const name =
+    code === undefined
+      ? undefined
+      : sources.instruments.find((instrument) => instrument.code === code)?.name;
   const createdAt = session?.createdAt;
   return {
     id,

@@ -28,7 +28,9 @@ describe('formatSignedPercent', () => {
     [Number.NaN, 2, '0.00%'],
     [7.25, 1, '+7.3%'],
     [-7.25, 0, '-7%'],
-  ])('%d with %i decimals is %j', (value, decimals, text) => expect(formatSignedPercent(value, decimals)).toBe(text));
+  ])('%d with %i decimals is %j', (value, decimals, text) =>
+    expect(formatSignedPercent(value, decimals)).toBe(text),
+  );
 
   it('colours a return by its value, not by its rounding', () => {
     expect(returnClass(0)).toBe('profit');

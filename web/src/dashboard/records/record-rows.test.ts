@@ -3,7 +3,11 @@ import { deleteTarget } from './delete-target';
 import { blindSession, instrument, intradaySession, summary } from './records.fixtures';
 import { recordEntries, recordsOfKind, type RecordSources } from './record-rows';
 
-const instruments = [instrument('600000', '浦发银行'), instrument('000001', '平安银行'), instrument('000001', '重复代码')];
+const instruments = [
+  instrument('600000', '浦发银行'),
+  instrument('000001', '平安银行'),
+  instrument('000001', '重复代码'),
+];
 
 function sources(overrides: Partial<RecordSources> = {}): RecordSources {
   return { instruments, sessions: [], summaries: [], intradaySessions: [], ...overrides };
@@ -13,13 +17,27 @@ describe('recordEntries', () => {
   it('shows the nine sessions created last, newest first, and counts all of the kind', () => {
     const sessions = Array.from({ length: 12 }, (_, i) => blindSession(`s${i + 1}`));
     const all = sources({ sessions });
-    expect(recordEntries('blind', all).map((entry) => entry.cells.id)).toEqual(['s12', 's11', 's10', 's9', 's8', 's7', 's6', 's5', 's4']);
+    expect(recordEntries('blind', all).map((entry) => entry.cells.id)).toEqual([
+      's12',
+      's11',
+      's10',
+      's9',
+      's8',
+      's7',
+      's6',
+      's5',
+      's4',
+    ]);
     expect(recordsOfKind('blind', all)).toHaveLength(12);
   });
 
   it('splits the intraday list into its two kinds', () => {
     const all = sources({
-      intradaySessions: [intradaySession('i1'), intradaySession('l1', { limitUp: true }), intradaySession('i2')],
+      intradaySessions: [
+        intradaySession('i1'),
+        intradaySession('l1', { limitUp: true }),
+        intradaySession('i2'),
+      ],
     });
     expect(recordEntries('intraday', all).map((entry) => entry.cells.id)).toEqual(['i2', 'i1']);
     expect(recordEntries('limit-up', all).map((entry) => entry.cells.id)).toEqual(['l1']);
@@ -69,7 +87,10 @@ describe('recordEntries', () => {
     {
       name: 'a losing one, whose first summary counts',
       session: blindSession('s3', { status: 'completed' }),
-      summaries: [summary('s3', { returnRate: -3, finalEquity: 970_000 }), summary('s3', { returnRate: 9 })],
+      summaries: [
+        summary('s3', { returnRate: -3, finalEquity: 970_000 }),
+        summary('s3', { returnRate: 9 }),
+      ],
       cells: { finalAssets: '970,000', returnText: '-3.00%', returnClass: 'loss' },
     },
   ])('double-blind row: $name', ({ session, summaries, cells }) => {
@@ -82,7 +103,12 @@ describe('recordEntries', () => {
   it.each([
     {
       kind: 'intraday' as const,
-      session: intradaySession('i1', { cash: 500_000, longQuantity: 40_000, close: 13, status: 'day-ended' }),
+      session: intradaySession('i1', {
+        cash: 500_000,
+        longQuantity: 40_000,
+        close: 13,
+        status: 'day-ended',
+      }),
       cells: {
         instrument: '平安银行',
         range: '3 天',
@@ -99,12 +125,23 @@ describe('recordEntries', () => {
     {
       kind: 'intraday' as const,
       session: intradaySession('i2', { cash: 980_000, status: 'completed' }),
-      cells: { finalAssets: '980,000', returnText: '-2.00%', returnClass: 'loss', statusDot: 'status-dot completed', statusText: '已结束', rowTooltip: '打开分时复盘' },
+      cells: {
+        finalAssets: '980,000',
+        returnText: '-2.00%',
+        returnClass: 'loss',
+        statusDot: 'status-dot completed',
+        statusText: '已结束',
+        rowTooltip: '打开分时复盘',
+      },
     },
     {
       kind: 'limit-up' as const,
       session: intradaySession('l1', { limitUp: true, limitUpPattern: 'first-board' }),
-      cells: { range: '首板 · 3天', rowTooltip: '继续涨停板训练', deleteTooltip: '删除这条涨停板训练记录' },
+      cells: {
+        range: '首板 · 3天',
+        rowTooltip: '继续涨停板训练',
+        deleteTooltip: '删除这条涨停板训练记录',
+      },
     },
     {
       kind: 'limit-up' as const,
@@ -113,7 +150,13 @@ describe('recordEntries', () => {
     },
     {
       kind: 'limit-up' as const,
-      session: intradaySession('l3', { limitUp: true, config: { ...intradaySession('x', { limitUp: true }).config, limitUpPattern: 'failed-board' } }),
+      session: intradaySession('l3', {
+        limitUp: true,
+        config: {
+          ...intradaySession('x', { limitUp: true }).config,
+          limitUpPattern: 'failed-board',
+        },
+      }),
       cells: { range: '全部形态 · 3天' },
     },
     {

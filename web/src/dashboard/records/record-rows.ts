@@ -78,7 +78,10 @@ function instrumentNames(instruments: readonly Instrument[]): Map<string, string
   return names;
 }
 
-function findSummary(summaries: readonly TrainingSummary[], sessionId: string): TrainingSummary | undefined {
+function findSummary(
+  summaries: readonly TrainingSummary[],
+  sessionId: string,
+): TrainingSummary | undefined {
   return summaries.find((summary) => summary.sessionId === sessionId);
 }
 
@@ -108,7 +111,11 @@ function blindCells(
   };
 }
 
-function intradayCells(kind: 'intraday' | 'limit-up', session: StoredIntradaySession, names: Map<string, string>): RecordCells {
+function intradayCells(
+  kind: 'intraday' | 'limit-up',
+  session: StoredIntradaySession,
+  names: Map<string, string>,
+): RecordCells {
   const completed = session.status === 'completed';
   const days = session.tradingDates.length;
   const limitUp = kind === 'limit-up';
@@ -118,7 +125,9 @@ function intradayCells(kind: 'intraday' | 'limit-up', session: StoredIntradaySes
     date: recordDate(session.createdAt),
     instrument: names.get(session.instrumentCode) ?? session.instrumentCode,
     // The session's own pattern: one made before it was known is labelled "全部形态".
-    range: limitUp ? `${limitUpPatternLabel(session.limitUpPattern ?? 'all')} · ${days}天` : `${days} 天`,
+    range: limitUp
+      ? `${limitUpPatternLabel(session.limitUpPattern ?? 'all')} · ${days}天`
+      : `${days} 天`,
     initialAssets: formatMoney(session.config.initialCash),
     finalAssets: formatMoney(recordEquity(session)),
     returnText: formatSignedPercent(returnRate),

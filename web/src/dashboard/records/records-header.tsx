@@ -8,7 +8,12 @@ export interface RecordsHeaderProps {
   onCategoryChange: (category: RecordCategory) => void;
 }
 
-export function RecordsHeader({ category, count, dataStatusLabel, onCategoryChange }: RecordsHeaderProps) {
+export function RecordsHeader({
+  category,
+  count,
+  dataStatusLabel,
+  onCategoryChange,
+}: RecordsHeaderProps) {
   return (
     <div className="section-title">
       <span className="record-category-tabs">

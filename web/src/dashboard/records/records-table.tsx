@@ -22,13 +22,19 @@ export function RecordsTable({ category, entries, onOpen, onDelete }: RecordsTab
       {entries.length === 0 ? (
         <EmptyRecords category={category} />
       ) : (
-        entries.map((entry) => <RecordItem key={entry.cells.id} entry={entry} onOpen={onOpen} onDelete={onDelete} />)
+        entries.map((entry) => (
+          <RecordItem key={entry.cells.id} entry={entry} onOpen={onOpen} onDelete={onDelete} />
+        ))
       )}
     </div>
   );
 }
 
-function RecordItem({ entry, onOpen, onDelete }: { entry: RecordEntry } & Pick<RecordsTableProps, 'onOpen' | 'onDelete'>) {
+function RecordItem({
+  entry,
+  onOpen,
+  onDelete,
+}: { entry: RecordEntry } & Pick<RecordsTableProps, 'onOpen' | 'onDelete'>) {
   const { cells } = entry;
   return (
     <div
@@ -76,8 +82,16 @@ function RecordItem({ entry, onOpen, onDelete }: { entry: RecordEntry } & Pick<R
 
 const EMPTY_STATES = {
   blind: { Icon: ChartColumn, title: '还没有训练记录', hint: '设置右侧参数，开始第一次双盲训练' },
-  intraday: { Icon: Clock3, title: '还没有分时训练记录', hint: '点击下方“新建分时训练”开始第一次训练' },
-  'limit-up': { Icon: Zap, title: '还没有涨停板训练记录', hint: '点击下方“新建涨停板训练”开始第一次训练' },
+  intraday: {
+    Icon: Clock3,
+    title: '还没有分时训练记录',
+    hint: '点击下方“新建分时训练”开始第一次训练',
+  },
+  'limit-up': {
+    Icon: Zap,
+    title: '还没有涨停板训练记录',
+    hint: '点击下方“新建涨停板训练”开始第一次训练',
+  },
 } as const;
 
 function EmptyRecords({ category }: { category: RecordCategory }) {

@@ -11,9 +11,17 @@ function renderRecords(overrides: Parameters<typeof dashboardProps>[0] = {}) {
   const view = render(<DashboardScreen {...props} />);
   const rows = () => Array.from(view.container.querySelectorAll<HTMLElement>('.record-item'));
   const cells = (row: HTMLElement) => Array.from(row.children).map((cell) => cell.textContent);
-  const tab = (label: string) => within(view.container.querySelector('.record-category-tabs') as HTMLElement).getByRole('button', { name: label });
+  const tab = (label: string) =>
+    within(view.container.querySelector('.record-category-tabs') as HTMLElement).getByRole(
+      'button',
+      { name: label },
+    );
   const count = () => view.container.querySelector('.record-category-tabs small')?.textContent;
-  const stats = () => Array.from(view.container.querySelectorAll('.stats-rail span')).map((line) => [line.textContent, line.querySelector('b')?.className ?? '']);
+  const stats = () =>
+    Array.from(view.container.querySelectorAll('.stats-rail span')).map((line) => [
+      line.textContent,
+      line.querySelector('b')?.className ?? '',
+    ]);
   return { ...view, props, rows, cells, tab, count, stats };
 }
 
@@ -22,13 +30,26 @@ const sessions = [
   blindSession('b2', { instrumentCode: '300750', createdAt: '2026-05-06T00:00:00.000Z' }),
 ];
 const intradaySessions = [
-  intradaySession('i1', { status: 'completed', cash: 1_050_000, tradingDates: ['2026-01-05', '2026-01-06'] }),
-  intradaySession('l1', { limitUp: true, limitUpPattern: 'consecutive-board', status: 'day-ended', cash: 990_000 }),
+  intradaySession('i1', {
+    status: 'completed',
+    cash: 1_050_000,
+    tradingDates: ['2026-01-05', '2026-01-06'],
+  }),
+  intradaySession('l1', {
+    limitUp: true,
+    limitUpPattern: 'consecutive-board',
+    status: 'day-ended',
+    cash: 990_000,
+  }),
 ];
 
 describe('the records', () => {
   it('render one row per kind with its eight cells, tabs switching kind, count and analytics title', () => {
-    const view = renderRecords({ sessions, intradaySessions, summaries: [summary('b1', { finalEquity: 1_100_000, returnRate: 10 })] });
+    const view = renderRecords({
+      sessions,
+      intradaySessions,
+      summaries: [summary('b1', { finalEquity: 1_100_000, returnRate: 10 })],
+    });
     expect(view.tab('双盲训练').className).toBe('active');
     expect(view.count()).toBe('2 次训练');
     expect(view.rows().map(view.cells)).toEqual([
@@ -36,21 +57,38 @@ describe('the records', () => {
       ['2026-03-04', '浦发银行', '300 根', '1,000,000', '1,100,000', '+10.00%', '已结束', ' 删除'],
     ]);
     expect(view.rows().map((row) => row.title)).toEqual(['继续本次训练', '打开回看本次训练']);
-    expect(view.container.querySelector('.tab-strip b')?.textContent).toBe('资金收益分析 · 双盲训练');
+    expect(view.container.querySelector('.tab-strip b')?.textContent).toBe(
+      '资金收益分析 · 双盲训练',
+    );
 
     fireEvent.click(view.tab('分时训练'));
     expect(view.tab('分时训练').className).toBe('active');
     expect(view.count()).toBe('1 次训练');
-    expect(view.rows().map(view.cells)).toEqual([['2026-04-01', '平安银行', '2 天', '1,000,000', '1,050,000', '+5.00%', '已结束', ' 删除']]);
+    expect(view.rows().map(view.cells)).toEqual([
+      ['2026-04-01', '平安银行', '2 天', '1,000,000', '1,050,000', '+5.00%', '已结束', ' 删除'],
+    ]);
     expect(view.rows()[0].querySelector('.status-dot')?.className).toBe('status-dot completed');
-    expect(view.container.querySelector('.tab-strip b')?.textContent).toBe('资金收益分析 · 分时训练');
+    expect(view.container.querySelector('.tab-strip b')?.textContent).toBe(
+      '资金收益分析 · 分时训练',
+    );
 
     fireEvent.click(view.tab('涨停板训练'));
     const [row] = view.rows();
-    expect(view.cells(row)).toEqual(['2026-04-01', '平安银行', '连板 · 3天', '1,000,000', '990,000', '-1.00%', '可继续', ' 删除']);
+    expect(view.cells(row)).toEqual([
+      '2026-04-01',
+      '平安银行',
+      '连板 · 3天',
+      '1,000,000',
+      '990,000',
+      '-1.00%',
+      '可继续',
+      ' 删除',
+    ]);
     expect(row.querySelector('.loss')?.textContent).toBe('-1.00%');
     expect(row.querySelector('.status-dot')?.className).toBe('status-dot active');
-    expect(row.querySelector('.record-delete-button')?.getAttribute('title')).toBe('删除这条涨停板训练记录');
+    expect(row.querySelector('.record-delete-button')?.getAttribute('title')).toBe(
+      '删除这条涨停板训练记录',
+    );
   });
 
   it.each([
@@ -80,12 +118,15 @@ describe('the records', () => {
     expect(dialog.className).toBe('dashboard-delete-dialog');
     expect(dialog.querySelector('p')?.textContent).toBe('确认删除宁德时代（2026-05-06）？');
     expect(dialog.querySelector('p strong')?.textContent).toBe('宁德时代');
-    expect(dialog.querySelector('small')?.textContent).toBe('交易记录、画线标记和训练结果也会一并删除，此操作无法撤销。');
+    expect(dialog.querySelector('small')?.textContent).toBe(
+      '交易记录、画线标记和训练结果也会一并删除，此操作无法撤销。',
+    );
   });
 
   it('delete from the list the session was found in, and cancel by the backdrop or 取消', () => {
     const view = renderRecords({ sessions, intradaySessions, initialRecordCategory: 'intraday' });
-    const deleteFirst = () => fireEvent.click(within(view.rows()[0]).getByRole('button', { name: '删除' }));
+    const deleteFirst = () =>
+      fireEvent.click(within(view.rows()[0]).getByRole('button', { name: '删除' }));
 
     deleteFirst();
     fireEvent.pointerDown(screen.getByRole('dialog'));
@@ -121,14 +162,23 @@ describe('the records', () => {
       ['平均回撤 3.46%', 'loss'],
       ['训练次数 1', ''],
     ]);
-    expect(view.container.querySelector('.stats-rail span:nth-child(3)')?.getAttribute('title')).toBe('至少完成30个交易日后才计算年化收益率');
-    expect(view.container.querySelector('.equity-overview polyline')?.getAttribute('points')).toBe('0,116');
+    expect(
+      view.container.querySelector('.stats-rail span:nth-child(3)')?.getAttribute('title'),
+    ).toBe('至少完成30个交易日后才计算年化收益率');
+    expect(view.container.querySelector('.equity-overview polyline')?.getAttribute('points')).toBe(
+      '0,116',
+    );
     expect(view.container.querySelectorAll('.equity-overview line')).toHaveLength(5);
   });
 
   it('count all sessions of a kind but only the finished ones in the analytics', () => {
-    const twelve = Array.from({ length: 12 }, (_, i) => blindSession(`s${i}`, { createdAt: `2026-01-${String(i + 1).padStart(2, '0')}T00:00:00Z` }));
-    const view = renderRecords({ sessions: twelve, summaries: [summary('s3'), summary('s7', { returnRate: 5 })] });
+    const twelve = Array.from({ length: 12 }, (_, i) =>
+      blindSession(`s${i}`, { createdAt: `2026-01-${String(i + 1).padStart(2, '0')}T00:00:00Z` }),
+    );
+    const view = renderRecords({
+      sessions: twelve,
+      summaries: [summary('s3'), summary('s7', { returnRate: 5 })],
+    });
     expect(view.count()).toBe('12 次训练');
     expect(view.rows()).toHaveLength(9);
     expect(view.cells(view.rows()[0])[0]).toBe('2026-01-12');

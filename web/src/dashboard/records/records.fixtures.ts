@@ -13,7 +13,10 @@ export function instrument(code: string, name: string): Instrument {
   return { code, name, market: 'SH', industry: '银行', listedDate: '2010-01-01', status: 'listed' };
 }
 
-export function blindSession(id: string, overrides: Partial<TrainingSession> = {}): TrainingSession {
+export function blindSession(
+  id: string,
+  overrides: Partial<TrainingSession> = {},
+): TrainingSession {
   return {
     id,
     instrumentCode: '600000',
@@ -33,7 +36,10 @@ export function blindSession(id: string, overrides: Partial<TrainingSession> = {
   };
 }
 
-export function summary(sessionId: string, overrides: Partial<TrainingSummary> = {}): TrainingSummary {
+export function summary(
+  sessionId: string,
+  overrides: Partial<TrainingSummary> = {},
+): TrainingSummary {
   return {
     sessionId,
     instrumentCode: '600000',
@@ -51,23 +57,48 @@ export function summary(sessionId: string, overrides: Partial<TrainingSummary> =
 }
 
 export function day(date: string, endEquity: number, dailyPnl: number): DaySummary {
-  return { date, startEquity: endEquity - dailyPnl, endEquity, dailyPnl, relativeToHold: 0, tradeCount: 1 };
+  return {
+    date,
+    startEquity: endEquity - dailyPnl,
+    endEquity,
+    dailyPnl,
+    relativeToHold: 0,
+    tradeCount: 1,
+  };
 }
 
 export function sale(realizedPnl: number): Trade {
-  return { id: `t${realizedPnl}`, sessionId: 's', barIndex: 0, date: '2024-03-04 10:00', action: 'SELL', price: 10, quantity: 100, fee: 5, realizedPnl };
+  return {
+    id: `t${realizedPnl}`,
+    sessionId: 's',
+    barIndex: 0,
+    date: '2024-03-04 10:00',
+    action: 'SELL',
+    price: 10,
+    quantity: 100,
+    fee: 5,
+    realizedPnl,
+  };
 }
 
 /** A session whose equity is `cash` plus `longQuantity` shares at `close`. */
 export function intradaySession(
   id: string,
-  { cash = 1_000_000, longQuantity = 0, close = 10, limitUp = false, ...overrides }: Partial<IntradaySession> & { close?: number; limitUp?: boolean } = {},
+  {
+    cash = 1_000_000,
+    longQuantity = 0,
+    close = 10,
+    limitUp = false,
+    ...overrides
+  }: Partial<IntradaySession> & { close?: number; limitUp?: boolean } = {},
 ): IntradaySession {
   return {
     id,
     instrumentCode: '000001',
     config: { ...(limitUp ? defaultLimitUpConfig : defaultIntradayConfig) },
-    minuteBars: [{ date: '2024-03-04 09:30', open: close, high: close, low: close, close, volume: 100 }],
+    minuteBars: [
+      { date: '2024-03-04 09:30', open: close, high: close, low: close, close, volume: 100 },
+    ],
     dailyReferenceBars: [],
     tradingDates: ['2024-03-04', '2024-03-05', '2024-03-06'],
     currentDayIndex: 0,

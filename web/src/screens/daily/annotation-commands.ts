@@ -1,7 +1,11 @@
 // The drawings of a session, changed as whole new lists: the screen makes the record from what
 // the chart reports and hands every change to the root.
 
-import type { ChartAnnotation, ChartAnnotationPoint, ChartAnnotationType } from '../../chart/kline/model/chart-types';
+import type {
+  ChartAnnotation,
+  ChartAnnotationPoint,
+  ChartAnnotationType,
+} from '../../chart/kline/model/chart-types';
 import type { Annotation } from '../../engine/annotation';
 import type { EngineEnv } from '../../engine/engine-env';
 
@@ -37,7 +41,9 @@ export function deleteAnnotation(list: readonly Annotation[], id: string): Annot
 /** A moved or reshaped drawing keeps its record; only the points the chart reports are new. */
 export function moveAnnotation(list: readonly Annotation[], moved: ChartAnnotation): Annotation[] {
   return list.map((entry) =>
-    entry.id === moved.id ? { ...entry, points: moved.points.map(({ barIndex, price }) => ({ barIndex, price })) } : entry,
+    entry.id === moved.id
+      ? { ...entry, points: moved.points.map(({ barIndex, price }) => ({ barIndex, price })) }
+      : entry,
   );
 }
 

@@ -13,7 +13,14 @@ import { fixedEnv, FIXED_NOW } from '../../testing/fixed-env';
 import { DailyTrainingScreen, type DailyTrainingScreenProps } from './daily-training-screen';
 
 const env = fixedEnv([0.375]);
-const instrument: Instrument = { code: '600519', name: '贵州茅台', market: 'SH', industry: '酒', listedDate: '2001-08-27', status: 'listed' };
+const instrument: Instrument = {
+  code: '600519',
+  name: '贵州茅台',
+  market: 'SH',
+  industry: '酒',
+  listedDate: '2001-08-27',
+  status: 'listed',
+};
 
 interface Spies {
   next: Mock<() => void>;
@@ -22,7 +29,17 @@ interface Spies {
   annotations: Mock<(annotations: Annotation[]) => void>;
 }
 
-function Root({ bars, initial, spies, overrides }: { bars: Bar[]; initial: TrainingSession; spies: Spies; overrides?: Partial<DailyTrainingScreenProps> }) {
+function Root({
+  bars,
+  initial,
+  spies,
+  overrides,
+}: {
+  bars: Bar[];
+  initial: TrainingSession;
+  spies: Spies;
+  overrides?: Partial<DailyTrainingScreenProps>;
+}) {
   return (
     <DailyScreenHarness
       instrument={instrument}
@@ -32,25 +49,46 @@ function Root({ bars, initial, spies, overrides }: { bars: Bar[]; initial: Train
       onStep={spies.next}
       onOrder={spies.trade}
       onAnnotations={spies.annotations}
-      overrides={{ onChartSettingsChange: (settings: ChartSettings) => spies.chartSettings(settings), ...overrides }}
+      overrides={{
+        onChartSettingsChange: (settings: ChartSettings) => spies.chartSettings(settings),
+        ...overrides,
+      }}
     />
   );
 }
 
-function setUp(closes: number[] | null, config: Partial<TrainingConfig> = {}, overrides: Partial<DailyTrainingScreenProps> = {}) {
+function setUp(
+  closes: number[] | null,
+  config: Partial<TrainingConfig> = {},
+  overrides: Partial<DailyTrainingScreenProps> = {},
+) {
   // Without closes: a long series, 300 bars of it already revealed.
   const long = closes === null ? randomDailyBars(400, 3) : null;
   const fixture =
-    long === null ? dailyFixture(closes ?? [], config) : dailyFixture(long.map((b) => b.close), { historyDays: 300, trainingDays: 50, ...config });
+    long === null
+      ? dailyFixture(closes ?? [], config)
+      : dailyFixture(
+          long.map((b) => b.close),
+          { historyDays: 300, trainingDays: 50, ...config },
+        );
   const bars = fixture.bars;
-  const spies: Spies = { next: vi.fn(), trade: vi.fn(), chartSettings: vi.fn(), annotations: vi.fn() };
-  const view = render(<Root bars={bars} initial={fixture.session} spies={spies} overrides={overrides} />);
+  const spies: Spies = {
+    next: vi.fn(),
+    trade: vi.fn(),
+    chartSettings: vi.fn(),
+    annotations: vi.fn(),
+  };
+  const view = render(
+    <Root bars={bars} initial={fixture.session} spies={spies} overrides={overrides} />,
+  );
   return { ...view, spies, bars, session: fixture.session };
 }
 
 const subtitle = () => document.querySelector('.blind-symbol span')?.textContent;
 const playback = () => document.querySelector('.playback-controls') as HTMLElement;
-const [nextButton, playButton, speedButton] = [0, 1, 2].map((n) => () => playback().querySelectorAll('button')[n] as HTMLButtonElement);
+const [nextButton, playButton, speedButton] = [0, 1, 2].map(
+  (n) => () => playback().querySelectorAll('button')[n] as HTMLButtonElement,
+);
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -184,7 +222,9 @@ describe('keys', () => {
     fireEvent.keyDown(window, { code: 'KeyB', key: 'B' });
     expect(document.querySelector('.action-tabs .active')?.className).toBe('active buy');
     fireEvent.keyDown(window, { code: 'KeyV', key: 'v' });
-    expect(document.querySelector('canvas.market-canvas')?.className).toBe('market-canvas tool-cursor');
+    expect(document.querySelector('canvas.market-canvas')?.className).toBe(
+      'market-canvas tool-cursor',
+    );
     fireEvent.keyDown(window, { code: 'KeyP', key: 'p' });
     expect(playButton().className).toBe('active');
     fireEvent.keyDown(window, { code: 'KeyP', key: 'P' });
@@ -202,15 +242,27 @@ describe('orders and the toast', () => {
     const quantity = screen.getByRole('spinbutton', { name: /数量/ });
     fireEvent.change(quantity, { target: { value: '' } });
     fireEvent.click(screen.getByRole('button', { name: '买入 0 股' }));
-    expect(spies.trade).toHaveBeenLastCalledWith({ action: 'BUY', quantity: 0, takeProfitPercent: 0, stopLossPercent: 0 });
+    expect(spies.trade).toHaveBeenLastCalledWith({
+      action: 'BUY',
+      quantity: 0,
+      takeProfitPercent: 0,
+      stopLossPercent: 0,
+    });
     expect(document.querySelector('.toast')?.textContent).toBe('委托数量必须是 100 股的正整数倍');
     act(() => void vi.advanceTimersByTime(1500));
     fireEvent.change(quantity, { target: { value: '200' } });
-    const [takeProfit, stopLoss] = document.querySelectorAll('.stop-row input') as unknown as HTMLInputElement[];
+    const [takeProfit, stopLoss] = document.querySelectorAll(
+      '.stop-row input',
+    ) as unknown as HTMLInputElement[];
     fireEvent.change(takeProfit as HTMLInputElement, { target: { value: '5' } });
     fireEvent.change(stopLoss as HTMLInputElement, { target: { value: '3' } });
     fireEvent.click(screen.getByRole('button', { name: '买入 200 股' }));
-    expect(spies.trade).toHaveBeenLastCalledWith({ action: 'BUY', quantity: 200, takeProfitPercent: 5, stopLossPercent: 3 });
+    expect(spies.trade).toHaveBeenLastCalledWith({
+      action: 'BUY',
+      quantity: 200,
+      takeProfitPercent: 5,
+      stopLossPercent: 3,
+    });
     act(() => void vi.advanceTimersByTime(1000));
     expect(document.querySelector('.toast')?.textContent).toBe('委托已成交');
     act(() => void vi.advanceTimersByTime(800));
@@ -255,7 +307,8 @@ describe('settings popovers', () => {
     const { spies } = setUp([10, 10]);
     expect(spies.chartSettings).toHaveBeenCalledTimes(1);
     expect(spies.chartSettings).toHaveBeenLastCalledWith(defaultChartSettings);
-    const last = (): ChartSettings => spies.chartSettings.mock.calls.at(-1)?.[0] ?? defaultChartSettings;
+    const last = (): ChartSettings =>
+      spies.chartSettings.mock.calls.at(-1)?.[0] ?? defaultChartSettings;
     fireEvent.click(screen.getByRole('button', { name: 'KDJ' }));
     expect(last().indicators).toEqual(['MACD', 'KDJ']);
     fireEvent.click(screen.getByRole('button', { name: 'MACD' }));
@@ -318,13 +371,23 @@ describe('number fields', () => {
 
   it('sends a negative take-profit or stop-loss as typed, so it sets no trigger', () => {
     const { spies } = setUp([10, 10, 10]);
-    const [takeProfit, stopLoss] = document.querySelectorAll('.stop-row input') as unknown as HTMLInputElement[];
+    const [takeProfit, stopLoss] = document.querySelectorAll(
+      '.stop-row input',
+    ) as unknown as HTMLInputElement[];
     // A browser reports the half-typed "-" as an empty field: it must not turn into "0".
     retype(takeProfit as HTMLInputElement, ['', '-1']);
     retype(stopLoss as HTMLInputElement, ['', '-1']);
-    expect([(takeProfit as HTMLInputElement).value, (stopLoss as HTMLInputElement).value]).toEqual(['-1', '-1']);
+    expect([(takeProfit as HTMLInputElement).value, (stopLoss as HTMLInputElement).value]).toEqual([
+      '-1',
+      '-1',
+    ]);
     fireEvent.click(screen.getByRole('button', { name: '买入 100 股' }));
-    expect(spies.trade).toHaveBeenLastCalledWith({ action: 'BUY', quantity: 100, takeProfitPercent: -1, stopLossPercent: -1 });
+    expect(spies.trade).toHaveBeenLastCalledWith({
+      action: 'BUY',
+      quantity: 100,
+      takeProfitPercent: -1,
+      stopLossPercent: -1,
+    });
     fireEvent.click(nextButton());
     expect(document.querySelectorAll('.trade-list > div:not(.trade-list-head)')).toHaveLength(1);
   });
@@ -335,7 +398,12 @@ describe('drawings', () => {
   function drag(from: [number, number], to: [number, number]) {
     const canvas = document.querySelector('canvas.market-canvas') as HTMLCanvasElement;
     act(() => {
-      fireEvent.pointerDown(canvas, { button: 0, clientX: from[0], clientY: from[1], pointerId: 1 });
+      fireEvent.pointerDown(canvas, {
+        button: 0,
+        clientX: from[0],
+        clientY: from[1],
+        pointerId: 1,
+      });
       fireEvent.pointerMove(canvas, { clientX: to[0], clientY: to[1], pointerId: 1 });
       fireEvent.pointerUp(canvas, { button: 0, clientX: to[0], clientY: to[1], pointerId: 1 });
     });
@@ -343,11 +411,16 @@ describe('drawings', () => {
 
   it('are made with the clock, the colour and the session, undone, cleared, and kept in review', () => {
     // Twenty bars of history over two yuan, so a drag across the price pane spans whole prices.
-    const { spies, session } = setUp(new Array(30).fill(10).map((c, i) => c + (i % 5) * 0.5), { historyDays: 20, trainingDays: 5 });
+    const { spies, session } = setUp(
+      new Array(30).fill(10).map((c, i) => c + (i % 5) * 0.5),
+      { historyDays: 20, trainingDays: 5 },
+    );
     fireEvent.click(screen.getByTitle('趋势线'));
     const colour = document.querySelector('.color-control input') as HTMLInputElement;
     fireEvent.change(colour, { target: { value: '#3366ff' } });
-    expect((document.querySelector('.color-control i') as HTMLElement).style.background).toBe('rgb(51, 102, 255)');
+    expect((document.querySelector('.color-control i') as HTMLElement).style.background).toBe(
+      'rgb(51, 102, 255)',
+    );
     drag([100, 100], [300, 200]);
     const made: Annotation[] = spies.annotations.mock.calls.at(-1)?.[0] ?? [];
     expect(made).toHaveLength(1);
@@ -389,9 +462,12 @@ describe('review', () => {
     expect(playButton().disabled).toBe(true);
     expect(speedButton().disabled).toBe(false);
     const form = document.querySelector('.order-form') as HTMLElement;
-    for (const control of form.querySelectorAll('button, input')) expect((control as HTMLButtonElement).disabled).toBe(true);
+    for (const control of form.querySelectorAll('button, input'))
+      expect((control as HTMLButtonElement).disabled).toBe(true);
     expect(screen.queryByRole('button', { name: /结束交易/ })).toBeNull();
-    for (const control of document.querySelectorAll('.draw-toolbar button, .period-tabs button, .indicator-tabs button')) {
+    for (const control of document.querySelectorAll(
+      '.draw-toolbar button, .period-tabs button, .indicator-tabs button',
+    )) {
       expect((control as HTMLButtonElement).disabled).toBe(false);
     }
   });
@@ -409,7 +485,11 @@ describe('blind mode', () => {
     const markup = document.body.innerHTML;
     const dates = bars.flatMap((bar) => [bar.date, bar.date.slice(5)]);
     for (const secret of ['600519', '贵州茅台', ...dates]) expect(markup).not.toContain(secret);
-    expect([...document.querySelectorAll('.trade-list > div:not(.trade-list-head) span:first-child')].map((e) => e.textContent)).toEqual(['第3根', '第1根']);
+    expect(
+      [
+        ...document.querySelectorAll('.trade-list > div:not(.trade-list-head) span:first-child'),
+      ].map((e) => e.textContent),
+    ).toEqual(['第3根', '第1根']);
 
     fireEvent.click(screen.getByRole('button', { name: /结束交易/ }));
     expect(document.querySelector('.quote-symbol')?.textContent).toBe('贵州茅台600519');
@@ -427,7 +507,8 @@ describe('display periods', () => {
     fireEvent.click(tab);
     expect(tab.className).toBe('active busy');
     expect(document.querySelector('.chart-shell')?.getAttribute('data-period')).toBe('day');
-    for (let i = 0; i < 500 && tab.className !== 'active'; i += 1) act(() => void vi.advanceTimersByTime(20));
+    for (let i = 0; i < 500 && tab.className !== 'active'; i += 1)
+      act(() => void vi.advanceTimersByTime(20));
     expect(tab.className).toBe('active');
     expect(document.querySelector('.chart-shell')?.getAttribute('data-period')).toBe('minute5');
     expect(document.querySelector('canvas.market-canvas')).toBe(canvas);

@@ -19,7 +19,12 @@ import { useToast } from '../../ui/use-toast';
 import type { LetterTable, ScreenKeyCommand } from '../training-kit/screen-keys';
 import { useAutoplay } from '../training-kit/use-autoplay';
 import { useScreenKeys } from '../training-kit/use-screen-keys';
-import { addAnnotation, deleteAnnotation, moveAnnotation, undoAnnotation } from './annotation-commands';
+import {
+  addAnnotation,
+  deleteAnnotation,
+  moveAnnotation,
+  undoAnnotation,
+} from './annotation-commands';
 import { initialAutoplayMs, nextAutoplayMs } from './autoplay-speed';
 import {
   assetCells,
@@ -91,8 +96,14 @@ export function DailyTrainingScreen(props: DailyTrainingScreenProps) {
   const reveal = revealState(session);
   const { completed } = reveal;
   // Cut only when a bar is revealed: the chart's resampling is not redone on other renders.
-  const visibleBars = useMemo(() => bars.slice(0, session.currentIndex + 1), [bars, session.currentIndex]);
-  const shownBars: CurrentBars = currentBars(bars, session) ?? { current: missingBar, previous: missingBar };
+  const visibleBars = useMemo(
+    () => bars.slice(0, session.currentIndex + 1),
+    [bars, session.currentIndex],
+  );
+  const shownBars: CurrentBars = currentBars(bars, session) ?? {
+    current: missingBar,
+    previous: missingBar,
+  };
 
   // The settings are reported when the screen opens and after every change; the prop is not read again.
   useEffect(() => {
@@ -133,7 +144,8 @@ export function DailyTrainingScreen(props: DailyTrainingScreenProps) {
     current.onUpdateAnnotations(change(current.session.annotations));
   };
 
-  const changeCopies = (patch: Partial<IndicatorCopies>) => setCopies((old) => ({ ...old, ...patch }));
+  const changeCopies = (patch: Partial<IndicatorCopies>) =>
+    setCopies((old) => ({ ...old, ...patch }));
 
   return (
     <main className="training-screen" style={themeCustomProperties(themeSettings)}>
@@ -149,7 +161,9 @@ export function DailyTrainingScreen(props: DailyTrainingScreenProps) {
         openPopover={openPopover}
         onBack={props.onBack}
         onPeriodChange={setPeriod}
-        onToggleIndicator={(name: IndicatorName) => setCopies((old) => ({ ...old, indicators: toggleIndicator(old.indicators, name) }))}
+        onToggleIndicator={(name: IndicatorName) =>
+          setCopies((old) => ({ ...old, indicators: toggleIndicator(old.indicators, name) }))
+        }
         onPopoverChange={setOpenPopover}
         onMovingAveragesChange={(movingAverages) => changeCopies({ movingAverages })}
         onMacdChange={(macd) => changeCopies({ macd })}
@@ -183,7 +197,16 @@ export function DailyTrainingScreen(props: DailyTrainingScreenProps) {
             kdjSetting={copies.kdj}
             themeSettings={themeSettings}
             onAddAnnotation={(type, points) =>
-              changeAnnotations((list) => addAnnotation(list, type, points, color, latest.current.session.id, latest.current.env ?? systemEnv))
+              changeAnnotations((list) =>
+                addAnnotation(
+                  list,
+                  type,
+                  points,
+                  color,
+                  latest.current.session.id,
+                  latest.current.env ?? systemEnv,
+                ),
+              )
             }
             onDeleteAnnotation={(id) => changeAnnotations((list) => deleteAnnotation(list, id))}
             onUpdateAnnotation={(moved) => changeAnnotations((list) => moveAnnotation(list, moved))}
@@ -207,10 +230,14 @@ export function DailyTrainingScreen(props: DailyTrainingScreenProps) {
               disabled={completed}
               onActionChange={setAction}
               onQuantityChange={setQuantity}
-              onQuickQuantity={(divisor) => setQuantity(quickQuantityFor(session, shownBars.current, action, divisor))}
+              onQuickQuantity={(divisor) =>
+                setQuantity(quickQuantityFor(session, shownBars.current, action, divisor))
+              }
               onTakeProfitChange={setTakeProfitPercent}
               onStopLossChange={setStopLossPercent}
-              onSubmit={() => toast.show(props.onTrade({ action, quantity, takeProfitPercent, stopLossPercent }))}
+              onSubmit={() =>
+                toast.show(props.onTrade({ action, quantity, takeProfitPercent, stopLossPercent }))
+              }
             />
           }
           playback={
@@ -226,7 +253,9 @@ export function DailyTrainingScreen(props: DailyTrainingScreenProps) {
         />
       </section>
       <Toast text={toast.text} />
-      {summary !== null && <SummaryModal view={summaryView(summary, instrument)} onDismiss={props.onDismissSummary} />}
+      {summary !== null && (
+        <SummaryModal view={summaryView(summary, instrument)} onDismiss={props.onDismissSummary} />
+      )}
     </main>
   );
 }

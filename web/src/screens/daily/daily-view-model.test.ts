@@ -20,7 +20,14 @@ import {
 } from './daily-view-model';
 
 const env = fixedEnv();
-const instrument: Instrument = { code: '600519', name: '贵州茅台', market: 'SH', industry: '酒', listedDate: '2001-08-27', status: 'listed' };
+const instrument: Instrument = {
+  code: '600519',
+  name: '贵州茅台',
+  market: 'SH',
+  industry: '酒',
+  listedDate: '2001-08-27',
+  status: 'listed',
+};
 
 function at(session: TrainingSession, index: number): TrainingSession {
   return { ...session, currentIndex: index };
@@ -48,13 +55,21 @@ describe('header', () => {
     ['a third, rounded', 1, '第 2 根', 25, '25%'],
     ['the last training bar', 4, '第 5 根', 100, '100%'],
   ])('%s', (_name, index, subtitle, progress, label) => {
-    expect(headerView(at(session, index))).toEqual({ title: '双盲训练', subtitle, progress, progressLabel: label });
+    expect(headerView(at(session, index))).toEqual({
+      title: '双盲训练',
+      subtitle,
+      progress,
+      progressLabel: label,
+    });
   });
 
   it('with the date shown names where it is, and reads 训练回看 once completed', () => {
     const shown = dailyFixture([10, 10], { hideDate: false }).session;
     expect(headerView(shown)).toMatchObject({ title: '双盲训练', subtitle: 'K线图左下角显示日期' });
-    expect(headerView({ ...session, status: 'completed' })).toMatchObject({ title: '训练回看', subtitle: 'K线图左下角显示日期' });
+    expect(headerView({ ...session, status: 'completed' })).toMatchObject({
+      title: '训练回看',
+      subtitle: 'K线图左下角显示日期',
+    });
   });
 
   it('counts the progress over at least one bar', () => {
@@ -64,12 +79,24 @@ describe('header', () => {
 });
 
 describe('quote', () => {
-  const bars = [bar('2024-01-01', 10), bar('2024-01-02', 10.5, { open: 10.2, high: 10.8, low: 9.9, volume: 1234567 })];
+  const bars = [
+    bar('2024-01-01', 10),
+    bar('2024-01-02', 10.5, { open: 10.2, high: 10.8, low: 9.9, volume: 1234567 }),
+  ];
   const { session } = dailyFixture([10, 10.5]);
 
   it('reads the change with its signs, the grid and the hidden instrument', () => {
-    const view = quoteView(instrument, revealState(session), { current: bars[1], previous: bars[0] });
-    expect(view).toMatchObject({ rising: true, name: '——', code: '——', price: '10.50', changeLine: '+5.00%\u3000+0.50' });
+    const view = quoteView(instrument, revealState(session), {
+      current: bars[1],
+      previous: bars[0],
+    });
+    expect(view).toMatchObject({
+      rising: true,
+      name: '——',
+      code: '——',
+      price: '10.50',
+      changeLine: '+5.00%\u3000+0.50',
+    });
     expect(view.cells).toEqual([
       { label: '今开 ', value: '10.20' },
       { label: '最高 ', value: '10.80', tone: 'up-text' },
@@ -83,11 +110,17 @@ describe('quote', () => {
   it('groups the volume in the program’s locale whatever the system’s is', () => {
     // A C locale groups no digits.
     const plain = Number.prototype.toLocaleString;
-    const system = vi.spyOn(Number.prototype, 'toLocaleString').mockImplementation(function (this: number, locales?: Intl.LocalesArgument) {
+    const system = vi.spyOn(Number.prototype, 'toLocaleString').mockImplementation(function (
+      this: number,
+      locales?: Intl.LocalesArgument,
+    ) {
       return locales === undefined ? String(Number(this)) : plain.call(this, locales);
     });
     try {
-      const view = quoteView(instrument, revealState(session), { current: bars[1], previous: bars[0] });
+      const view = quoteView(instrument, revealState(session), {
+        current: bars[1],
+        previous: bars[0],
+      });
       expect(view.cells[3]).toEqual({ label: '总量 ', value: '1,234,567' });
     } finally {
       system.mockRestore();
@@ -99,20 +132,28 @@ describe('quote', () => {
     ['a fall that rounds to nothing', 9.996, true, '+0.00%\u3000+0.00'],
     ['no change', 10, true, '+0.00%\u3000+0.00'],
   ])('%s', (_name, close, rising, line) => {
-    const view = quoteView(instrument, revealState(session), { current: bar('2024-01-02', close), previous: bars[0] });
+    const view = quoteView(instrument, revealState(session), {
+      current: bar('2024-01-02', close),
+      previous: bars[0],
+    });
     expect([view.rising, view.changeLine]).toEqual([rising, line]);
   });
 
   it('on the first bar compares the bar with itself; a previous close of 0 gives 0 %', () => {
     expect(currentBars(bars, at(session, 0))).toEqual({ current: bars[0], previous: bars[0] });
-    const view = quoteView(instrument, revealState(session), { current: bar('2024-01-02', 1), previous: bar('2024-01-01', 0) });
+    const view = quoteView(instrument, revealState(session), {
+      current: bar('2024-01-02', 1),
+      previous: bar('2024-01-01', 0),
+    });
     expect(view.changeLine).toBe('+0.00%\u3000+1.00');
     expect(view.cells[5]).toEqual({ label: '振幅 ', value: '0.00%' });
   });
 
   it('names the instrument once it is not hidden', () => {
     const completed = { ...session, status: 'completed' as const };
-    expect(quoteView(instrument, revealState(completed), { current: bars[1], previous: bars[0] })).toMatchObject({ name: '贵州茅台', code: '600519' });
+    expect(
+      quoteView(instrument, revealState(completed), { current: bars[1], previous: bars[0] }),
+    ).toMatchObject({ name: '贵州茅台', code: '600519' });
   });
 });
 
@@ -122,15 +163,28 @@ describe('account and position cells', () => {
     const bought = executeOrder(session, bars, { action: 'BUY', quantity: 1000 }, env).session;
     const later = advanceBar(bought, bars, env);
     const cells = assetCells(later, bars[1]);
-    expect(cells.map((cell) => cell.label)).toEqual(['当前资产 ', '冻结资金 ', '可用余额 ', '账户盈亏 ']);
+    expect(cells.map((cell) => cell.label)).toEqual([
+      '当前资产 ',
+      '冻结资金 ',
+      '可用余额 ',
+      '账户盈亏 ',
+    ]);
     expect(cells[1]?.value).toBe('0.00');
     expect(cells[3]).toEqual({ label: '账户盈亏 ', value: '1995.00 (0.20%)', tone: 'up-text' });
-    expect(assetCells(bought, bars[0])[3]).toEqual({ label: '账户盈亏 ', value: '-5.00 (0.00%)', tone: 'down-text' });
+    expect(assetCells(bought, bars[0])[3]).toEqual({
+      label: '账户盈亏 ',
+      value: '-5.00 (0.00%)',
+      tone: 'down-text',
+    });
   });
 
   it('reads 0.00 % with no initial cash', () => {
     const { session, bars } = dailyFixture([10, 10], { initialCash: 0 });
-    expect(assetCells(session, bars[0])[3]).toEqual({ label: '账户盈亏 ', value: '0.00 (0.00%)', tone: 'up-text' });
+    expect(assetCells(session, bars[0])[3]).toEqual({
+      label: '账户盈亏 ',
+      value: '0.00 (0.00%)',
+      tone: 'up-text',
+    });
   });
 
   it('offers the sellable and buyable quantities and the cost of what is held', () => {
@@ -140,7 +194,9 @@ describe('account and position cells', () => {
     expect(values(bought)).toEqual(['500', '0', '99400', '10.00']);
     expect(values(advanceBar(bought, bars, env))[1]).toBe('500');
     const t0 = dailyFixture([10, 10], { allowT0: true });
-    expect(values(executeOrder(t0.session, t0.bars, { action: 'BUY', quantity: 500 }, env).session)[1]).toBe('500');
+    expect(
+      values(executeOrder(t0.session, t0.bars, { action: 'BUY', quantity: 500 }, env).session)[1],
+    ).toBe('500');
     const short = executeOrder(session, bars, { action: 'SHORT', quantity: 300 }, env).session;
     expect(values(short)[3]).toBe('10.00');
     expect(values(session)[3]).toBe('0.00');
@@ -150,10 +206,23 @@ describe('account and position cells', () => {
 describe('trade rows', () => {
   const { session, bars } = dailyFixture([10, 10.5, 11]);
   const bought = executeOrder(session, bars, { action: 'BUY', quantity: 200 }, env).session;
-  const sold = executeOrder(advanceBar(bought, bars, env), bars, { action: 'SELL', quantity: 100 }, env).session;
+  const sold = executeOrder(
+    advanceBar(bought, bars, env),
+    bars,
+    { action: 'SELL', quantity: 100 },
+    env,
+  ).session;
 
   it('lists the newest first, by bar while the date is hidden, by month and day otherwise', () => {
-    expect(tradeRows(sold, true).map(({ date, action, tone, price, quantity }) => [date, action, tone, price, quantity])).toEqual([
+    expect(
+      tradeRows(sold, true).map(({ date, action, tone, price, quantity }) => [
+        date,
+        action,
+        tone,
+        price,
+        quantity,
+      ]),
+    ).toEqual([
       ['第2根', '卖出', 'down-text', '10.50', '100'],
       ['第1根', '买入', 'up-text', '10.00', '200'],
     ]);
@@ -191,7 +260,13 @@ describe('summary', () => {
         { label: '交易次数', value: '4' },
       ],
     });
-    expect(summaryView({ ...summary, returnRate: -0.001 }, instrument)).toMatchObject({ result: '+0.00%', profit: true });
-    expect(summaryView({ ...summary, returnRate: -2 }, instrument)).toMatchObject({ result: '-2.00%', profit: false });
+    expect(summaryView({ ...summary, returnRate: -0.001 }, instrument)).toMatchObject({
+      result: '+0.00%',
+      profit: true,
+    });
+    expect(summaryView({ ...summary, returnRate: -2 }, instrument)).toMatchObject({
+      result: '-2.00%',
+      profit: false,
+    });
   });
 });

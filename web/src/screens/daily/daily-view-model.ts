@@ -46,7 +46,11 @@ export function revealState(session: TrainingSession): RevealState {
 }
 
 export function progressPercent(session: TrainingSession): number {
-  return ((session.currentIndex - session.startIndex) / Math.max(1, session.endIndex - session.startIndex)) * 100;
+  return (
+    ((session.currentIndex - session.startIndex) /
+      Math.max(1, session.endIndex - session.startIndex)) *
+    100
+  );
 }
 
 export interface HeaderView {
@@ -61,7 +65,9 @@ export function headerView(session: TrainingSession): HeaderView {
   const progress = progressPercent(session);
   return {
     title: completed ? '训练回看' : '双盲训练',
-    subtitle: dateHidden ? `第 ${session.currentIndex - session.startIndex + 1} 根` : 'K线图左下角显示日期',
+    subtitle: dateHidden
+      ? `第 ${session.currentIndex - session.startIndex + 1} 根`
+      : 'K线图左下角显示日期',
     progress,
     progressLabel: `${Math.round(progress)}%`,
   };
@@ -95,7 +101,11 @@ export interface QuoteView {
   cells: Cell[];
 }
 
-export function quoteView(instrument: Instrument, reveal: RevealState, bars: CurrentBars): QuoteView {
+export function quoteView(
+  instrument: Instrument,
+  reveal: RevealState,
+  bars: CurrentBars,
+): QuoteView {
   const { current, previous } = bars;
   // Prices are quoted in cents: the change is taken to the cent first, so float noise in the
   // closes can neither flip its sign nor leave a percentage where there is no change.
@@ -130,13 +140,18 @@ export function assetCells(session: TrainingSession, bar: Bar): Cell[] {
     { label: '当前资产 ', value: cents(equity) },
     { label: '冻结资金 ', value: '0.00' },
     { label: '可用余额 ', value: cents(session.cash) },
-    { label: '账户盈亏 ', value: `${cents(profit)} (${cents(percent)}%)`, tone: atLeastZero(profit) ? 'up-text' : 'down-text' },
+    {
+      label: '账户盈亏 ',
+      value: `${cents(profit)} (${cents(percent)}%)`,
+      tone: atLeastZero(profit) ? 'up-text' : 'down-text',
+    },
   ];
 }
 
 export function positionCells(session: TrainingSession, bar: Bar): Cell[] {
   const { position } = session;
-  const cost = position.longAveragePrice !== 0 ? position.longAveragePrice : position.shortAveragePrice;
+  const cost =
+    position.longAveragePrice !== 0 ? position.longAveragePrice : position.shortAveragePrice;
   return [
     { label: '现持有数 ', value: String(position.longQuantity) },
     { label: '可卖数量 ', value: String(sellableLongQuantity(session)) },
@@ -161,7 +176,10 @@ export function tradeRows(session: TrainingSession, dateHidden: boolean): TradeR
       id: trade.id,
       date: dateHidden ? `第${trade.barIndex - session.startIndex + 1}根` : trade.date.slice(5),
       action: actionLabels[trade.action],
-      tone: trade.action === 'BUY' || trade.action === 'SHORT' ? ('up-text' as const) : ('down-text' as const),
+      tone:
+        trade.action === 'BUY' || trade.action === 'SHORT'
+          ? ('up-text' as const)
+          : ('down-text' as const),
       price: cents(trade.price),
       quantity: String(trade.quantity),
     }))

@@ -11,14 +11,25 @@ export interface DrawToolbarProps {
   onClear: () => void;
 }
 
-const drawingTools: readonly { tool: Exclude<ChartTool, 'cursor'>; title: string; icon: ReactNode }[] = [
+const drawingTools: readonly {
+  tool: Exclude<ChartTool, 'cursor'>;
+  title: string;
+  icon: ReactNode;
+}[] = [
   { tool: 'trend', title: '趋势线', icon: <TrendingUp size={16} /> },
   { tool: 'polyline', title: '射线：经过第二点无限延伸', icon: <Redo2 size={16} /> },
   { tool: 'rect', title: '矩形', icon: <Square size={15} /> },
 ];
 
 /** The drawing tools at the chart's left edge; none is ever disabled, so drawing goes on in review. */
-export function DrawToolbar({ tool, color, onToolChange, onColorChange, onUndo, onClear }: DrawToolbarProps) {
+export function DrawToolbar({
+  tool,
+  color,
+  onToolChange,
+  onColorChange,
+  onUndo,
+  onClear,
+}: DrawToolbarProps) {
   return (
     <div className="draw-toolbar">
       <button

@@ -1,6 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import { defaultChartSettings } from '../../chart/chart-settings';
-import { copiesOf, indicatorParameter, kdjFields, macdFields, settledMaPeriod, toggleIndicator, typedMaPeriod } from './indicator-settings-model';
+import {
+  copiesOf,
+  indicatorParameter,
+  kdjFields,
+  macdFields,
+  settledMaPeriod,
+  toggleIndicator,
+  typedMaPeriod,
+} from './indicator-settings-model';
 
 describe('indicator parameters', () => {
   it('have the fields, bounds and labels of the popover', () => {

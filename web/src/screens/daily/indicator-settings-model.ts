@@ -1,7 +1,13 @@
 // Edits of the indicator settings in the header popovers: each typed value is repaired as it is
 // typed, and the whole set is reported after every change.
 
-import type { ChartSettings, IndicatorName, KdjSetting, MacdSetting, MovingAverageSetting } from '../../chart/chart-settings';
+import type {
+  ChartSettings,
+  IndicatorName,
+  KdjSetting,
+  MacdSetting,
+  MovingAverageSetting,
+} from '../../chart/chart-settings';
 
 export interface NumberFieldRule<K extends string> {
   key: K;
@@ -44,7 +50,10 @@ export function settledMaPeriod(typed: number): number {
 }
 
 /** Takes the name off the list when it is there, else appends it. */
-export function toggleIndicator(list: readonly IndicatorName[], name: IndicatorName): IndicatorName[] {
+export function toggleIndicator(
+  list: readonly IndicatorName[],
+  name: IndicatorName,
+): IndicatorName[] {
   return list.includes(name) ? list.filter((entry) => entry !== name) : [...list, name];
 }
 

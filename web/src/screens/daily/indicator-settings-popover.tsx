@@ -1,6 +1,11 @@
 import type { KdjSetting, MacdSetting } from '../../chart/chart-settings';
 import { NumberField } from '../../ui/number-field';
-import { indicatorParameter, kdjFields, macdFields, type NumberFieldRule } from './indicator-settings-model';
+import {
+  indicatorParameter,
+  kdjFields,
+  macdFields,
+  type NumberFieldRule,
+} from './indicator-settings-model';
 
 interface GroupProps<S, K extends keyof S & string> {
   name: string;
@@ -9,7 +14,12 @@ interface GroupProps<S, K extends keyof S & string> {
   onChange: (setting: S) => void;
 }
 
-function SettingsGroup<S extends Record<K, number>, K extends keyof S & string>({ name, rules, setting, onChange }: GroupProps<S, K>) {
+function SettingsGroup<S extends Record<K, number>, K extends keyof S & string>({
+  name,
+  rules,
+  setting,
+  onChange,
+}: GroupProps<S, K>) {
   return (
     <div className="settings-group">
       <b>{name}</b>
@@ -36,7 +46,12 @@ export interface IndicatorSettingsPopoverProps {
   onKdjChange: (kdj: KdjSetting) => void;
 }
 
-export function IndicatorSettingsPopover({ macd, kdj, onMacdChange, onKdjChange }: IndicatorSettingsPopoverProps) {
+export function IndicatorSettingsPopover({
+  macd,
+  kdj,
+  onMacdChange,
+  onKdjChange,
+}: IndicatorSettingsPopoverProps) {
   return (
     <div className="indicator-settings-popover">
       <strong>指标参数（自动保存）</strong>

@@ -1,6 +1,11 @@
 import type { MovingAverageSetting } from '../../chart/chart-settings';
 import { NumberField } from '../../ui/number-field';
-import { maPeriodMax, replaceMovingAverage, settledMaPeriod, typedMaPeriod } from './indicator-settings-model';
+import {
+  maPeriodMax,
+  replaceMovingAverage,
+  settledMaPeriod,
+  typedMaPeriod,
+} from './indicator-settings-model';
 
 export interface MaSettingsPopoverProps {
   movingAverages: readonly MovingAverageSetting[];
@@ -9,13 +14,18 @@ export interface MaSettingsPopoverProps {
 
 /** One row per moving average: a period is clamped as it is typed and made whole when its field is left. */
 export function MaSettingsPopover({ movingAverages, onChange }: MaSettingsPopoverProps) {
-  const change = (index: number, patch: Partial<MovingAverageSetting>) => onChange(replaceMovingAverage(movingAverages, index, patch));
+  const change = (index: number, patch: Partial<MovingAverageSetting>) =>
+    onChange(replaceMovingAverage(movingAverages, index, patch));
   return (
     <div className="ma-settings-popover">
       <strong>均线显示、周期与颜色（自动保存）</strong>
       {movingAverages.map((setting, index) => (
         <label key={index}>
-          <input type="checkbox" checked={setting.visible} onChange={(event) => change(index, { visible: event.target.checked })} />
+          <input
+            type="checkbox"
+            checked={setting.visible}
+            onChange={(event) => change(index, { visible: event.target.checked })}
+          />
           <span>MA</span>
           <NumberField
             className="ma-period-input"

@@ -11,7 +11,12 @@ describe('quick quantities', () => {
   it('offers under T+1 only what was bought before the current bar, and the fee-free short', () => {
     const { session, bars } = dailyFixture([10, 10, 10], { allowShort: true });
     const first = executeOrder(session, bars, { action: 'BUY', quantity: 1000 }, env).session;
-    const second = executeOrder(advanceBar(first, bars, env), bars, { action: 'BUY', quantity: 500 }, env).session;
+    const second = executeOrder(
+      advanceBar(first, bars, env),
+      bars,
+      { action: 'BUY', quantity: 500 },
+      env,
+    ).session;
     expect(quickQuantityFor(second, bars[1], 'SELL', 1)).toBe(1000);
     expect(quickQuantityFor(session, bars[0], 'SHORT', 1)).toBe(100_000);
     // Buying leaves room for the fee.
@@ -21,5 +26,10 @@ describe('quick quantities', () => {
 
 it('offers short selling only when the session allows it', () => {
   expect(offeredActions(dailyFixture([10, 10]).session)).toEqual(['BUY', 'SELL']);
-  expect(offeredActions(dailyFixture([10, 10], { allowShort: true }).session)).toEqual(['BUY', 'SELL', 'SHORT', 'COVER']);
+  expect(offeredActions(dailyFixture([10, 10], { allowShort: true }).session)).toEqual([
+    'BUY',
+    'SELL',
+    'SHORT',
+    'COVER',
+  ]);
 });

@@ -10,6 +10,11 @@ export function offeredActions(session: TrainingSession): TradeAction[] {
 }
 
 /** What a quick button sets for the selected action at the current bar. */
-export function quickQuantityFor(session: TrainingSession, bar: Bar, action: TradeAction, divisor: number): number {
+export function quickQuantityFor(
+  session: TrainingSession,
+  bar: Bar,
+  action: TradeAction,
+  divisor: number,
+): number {
   return quickQuantity(maxOrderQuantity(session, bar, action), divisor);
 }

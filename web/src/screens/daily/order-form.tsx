@@ -40,21 +40,44 @@ export function OrderForm(props: OrderFormProps) {
       </div>
       <label>
         <span>数量</span>
-        <NumberField min={100} step={100} disabled={disabled} value={props.quantity} onValueChange={props.onQuantityChange} />
+        <NumberField
+          min={100}
+          step={100}
+          disabled={disabled}
+          value={props.quantity}
+          onValueChange={props.onQuantityChange}
+        />
         <em>股</em>
       </label>
-      <QuickQuantityButtons className="quick-qty" disabled={disabled} onPick={props.onQuickQuantity} />
+      <QuickQuantityButtons
+        className="quick-qty"
+        disabled={disabled}
+        onPick={props.onQuickQuantity}
+      />
       <div className="stop-row">
         <label>
           <span>止盈%</span>
-          <NumberField disabled={disabled} value={props.takeProfitPercent} onValueChange={props.onTakeProfitChange} />
+          <NumberField
+            disabled={disabled}
+            value={props.takeProfitPercent}
+            onValueChange={props.onTakeProfitChange}
+          />
         </label>
         <label>
           <span>止损%</span>
-          <NumberField disabled={disabled} value={props.stopLossPercent} onValueChange={props.onStopLossChange} />
+          <NumberField
+            disabled={disabled}
+            value={props.stopLossPercent}
+            onValueChange={props.onStopLossChange}
+          />
         </label>
       </div>
-      <button type="button" className={`submit-order ${side}`} disabled={disabled} onClick={props.onSubmit}>
+      <button
+        type="button"
+        className={`submit-order ${side}`}
+        disabled={disabled}
+        onClick={props.onSubmit}
+      >
         {submitLabel(action, props.quantity)}
       </button>
     </div>

@@ -10,13 +10,26 @@ export interface PlaybackControlsProps {
   onNextSpeed: () => void;
 }
 
-export function PlaybackControls({ completed, playing, intervalMs, onNext, onTogglePlaying, onNextSpeed }: PlaybackControlsProps) {
+export function PlaybackControls({
+  completed,
+  playing,
+  intervalMs,
+  onNext,
+  onTogglePlaying,
+  onNextSpeed,
+}: PlaybackControlsProps) {
   return (
     <div className="playback-controls">
       <button type="button" className="next-button" disabled={completed} onClick={onNext}>
-        <StepForward size={17} /> {completed ? '回看模式' : '下一根'} {!completed && <kbd>Space</kbd>}
+        <StepForward size={17} /> {completed ? '回看模式' : '下一根'}{' '}
+        {!completed && <kbd>Space</kbd>}
       </button>
-      <button type="button" className={playing ? 'active' : undefined} disabled={completed} onClick={onTogglePlaying}>
+      <button
+        type="button"
+        className={playing ? 'active' : undefined}
+        disabled={completed}
+        onClick={onTogglePlaying}
+      >
         {playing ? <Pause size={17} /> : <Play size={17} />}
       </button>
       <button type="button" onClick={onNextSpeed}>

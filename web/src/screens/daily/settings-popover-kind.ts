@@ -2,6 +2,9 @@
 export type SettingsPopover = 'indicator' | 'ma' | 'theme';
 
 /** A click on a popover's button opens it, or closes it when it is open; the others close. */
-export function togglePopover(open: SettingsPopover | null, clicked: SettingsPopover): SettingsPopover | null {
+export function togglePopover(
+  open: SettingsPopover | null,
+  clicked: SettingsPopover,
+): SettingsPopover | null {
   return open === clicked ? null : clicked;
 }

@@ -6,7 +6,12 @@ import type { SummaryView } from './daily-view-model';
 export function SummaryModal({ view, onDismiss }: { view: SummaryView; onDismiss: () => void }) {
   return (
     <ModalBackdrop>
-      <div className="summary-modal" role="dialog" aria-modal="true" aria-labelledby="summary-modal-title">
+      <div
+        className="summary-modal"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="summary-modal-title"
+      >
         <div className="summary-icon">
           <TrendingUp size={28} />
         </div>

@@ -15,7 +15,16 @@ export interface TradePanelProps {
   onFinish: () => void;
 }
 
-export function TradePanel({ quote, assets, position, trades, completed, orderForm, playback, onFinish }: TradePanelProps) {
+export function TradePanel({
+  quote,
+  assets,
+  position,
+  trades,
+  completed,
+  orderForm,
+  playback,
+  onFinish,
+}: TradePanelProps) {
   return (
     <aside className="trade-panel">
       <QuoteCard quote={quote} />

@@ -1,6 +1,11 @@
 import { ArrowLeft, Maximize2, Palette, Settings2, SlidersHorizontal } from 'lucide-react';
 import { useRef, type ReactNode } from 'react';
-import type { IndicatorName, KdjSetting, MacdSetting, MovingAverageSetting } from '../../chart/chart-settings';
+import type {
+  IndicatorName,
+  KdjSetting,
+  MacdSetting,
+  MovingAverageSetting,
+} from '../../chart/chart-settings';
 import type { BarPeriod } from '../../market/bar-period';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import { ThemeEditor } from '../../theme/theme-editor';
@@ -34,7 +39,10 @@ export interface TrainingHeaderProps {
 
 function toggleFullScreen(): void {
   const page = globalThis.document;
-  const request = page.fullscreenElement === null ? page.documentElement.requestFullscreen?.() : page.exitFullscreen?.();
+  const request =
+    page.fullscreenElement === null
+      ? page.documentElement.requestFullscreen?.()
+      : page.exitFullscreen?.();
   // A web view that refuses full screen leaves the window as it is.
   void request?.catch(() => undefined);
 }
@@ -50,7 +58,12 @@ interface PopoverButtonProps {
 
 function PopoverButton({ kind, className, title, open, onChange, children }: PopoverButtonProps) {
   return (
-    <button type="button" className={open === kind ? `active ${className}` : className} title={title} onClick={() => onChange(togglePopover(open, kind))}>
+    <button
+      type="button"
+      className={open === kind ? `active ${className}` : className}
+      title={title}
+      onClick={() => onChange(togglePopover(open, kind))}
+    >
       {children}
     </button>
   );
@@ -72,7 +85,9 @@ export function TrainingHeader(props: TrainingHeaderProps) {
       <div className="period-tabs">
         {chartPeriodTabs.map((tab) => {
           const busy = props.busyPeriod === tab.value;
-          const classes = [tab.value === props.period ? 'active' : '', busy ? 'busy' : ''].filter(Boolean).join(' ');
+          const classes = [tab.value === props.period ? 'active' : '', busy ? 'busy' : '']
+            .filter(Boolean)
+            .join(' ');
           return (
             <button
               key={tab.value}
@@ -89,17 +104,40 @@ export function TrainingHeader(props: TrainingHeaderProps) {
       </div>
       <div className="indicator-tabs" ref={group}>
         {(['MACD', 'KDJ'] as const).map((name) => (
-          <button key={name} type="button" className={props.indicators.includes(name) ? 'active' : undefined} onClick={() => props.onToggleIndicator(name)}>
+          <button
+            key={name}
+            type="button"
+            className={props.indicators.includes(name) ? 'active' : undefined}
+            onClick={() => props.onToggleIndicator(name)}
+          >
             {name}
           </button>
         ))}
-        <PopoverButton kind="indicator" className="indicator-settings-button" title="MACD / KDJ 参数" open={openPopover} onChange={onPopoverChange}>
+        <PopoverButton
+          kind="indicator"
+          className="indicator-settings-button"
+          title="MACD / KDJ 参数"
+          open={openPopover}
+          onChange={onPopoverChange}
+        >
           <SlidersHorizontal size={12} />
         </PopoverButton>
-        <PopoverButton kind="ma" className="ma-settings-button" title="均线设置" open={openPopover} onChange={onPopoverChange}>
+        <PopoverButton
+          kind="ma"
+          className="ma-settings-button"
+          title="均线设置"
+          open={openPopover}
+          onChange={onPopoverChange}
+        >
           <Settings2 size={12} /> 均线
         </PopoverButton>
-        <PopoverButton kind="theme" className="theme-settings-button" title="画面配色" open={openPopover} onChange={onPopoverChange}>
+        <PopoverButton
+          kind="theme"
+          className="theme-settings-button"
+          title="画面配色"
+          open={openPopover}
+          onChange={onPopoverChange}
+        >
           <Palette size={12} /> 配色
         </PopoverButton>
         {openPopover === 'theme' && (
@@ -109,9 +147,19 @@ export function TrainingHeader(props: TrainingHeaderProps) {
           </div>
         )}
         {openPopover === 'indicator' && (
-          <IndicatorSettingsPopover macd={props.macd} kdj={props.kdj} onMacdChange={props.onMacdChange} onKdjChange={props.onKdjChange} />
+          <IndicatorSettingsPopover
+            macd={props.macd}
+            kdj={props.kdj}
+            onMacdChange={props.onMacdChange}
+            onKdjChange={props.onKdjChange}
+          />
         )}
-        {openPopover === 'ma' && <MaSettingsPopover movingAverages={props.movingAverages} onChange={props.onMovingAveragesChange} />}
+        {openPopover === 'ma' && (
+          <MaSettingsPopover
+            movingAverages={props.movingAverages}
+            onChange={props.onMovingAveragesChange}
+          />
+        )}
       </div>
       <div className="progress-wrap">
         <span style={{ width: `${view.progress}%` }} />

@@ -24,8 +24,17 @@ const macdAndKdj: readonly IndicatorName[] = ['MACD', 'KDJ'];
 const ignore = () => undefined;
 
 /** The daily candles up to yesterday, for reference only: no drawings, no trades. */
-export const DailyReferenceChart = memo(function DailyReferenceChart(props: DailyReferenceChartProps) {
-  const { bars, longQuantity, longAveragePrice, todayBoughtQuantity, chartSettings, themeSettings } = props;
+export const DailyReferenceChart = memo(function DailyReferenceChart(
+  props: DailyReferenceChartProps,
+) {
+  const {
+    bars,
+    longQuantity,
+    longAveragePrice,
+    todayBoughtQuantity,
+    chartSettings,
+    themeSettings,
+  } = props;
   const position = useMemo(
     () => ({
       longQuantity,

@@ -4,7 +4,10 @@
 import { roundToCent } from '../../engine/money';
 import { displayLocale } from '../../app-constants';
 
-const amountFormat = new Intl.NumberFormat(displayLocale, { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+const amountFormat = new Intl.NumberFormat(displayLocale, {
+  minimumFractionDigits: 2,
+  maximumFractionDigits: 2,
+});
 
 /** Rounded to 2 decimals, an exact half away from zero; never -0. */
 export function shownValue(value: number): number {

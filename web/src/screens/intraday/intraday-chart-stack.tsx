@@ -17,7 +17,14 @@ export interface IntradayChartStackProps {
 }
 
 /** The chart column: the daily reference or the minute panels, the crosshair line, the KDJ switch. */
-export function IntradayChartStack({ tab, referenceBars, daily, minute, showKdj, onShowKdjChange }: IntradayChartStackProps) {
+export function IntradayChartStack({
+  tab,
+  referenceBars,
+  daily,
+  minute,
+  showKdj,
+  onShowKdjChange,
+}: IntradayChartStackProps) {
   const { crosshair } = minute;
   return (
     <div className={`intraday-charts securities-charts ${tab}${showKdj ? ' with-kdj' : ''}`}>
@@ -33,7 +40,10 @@ export function IntradayChartStack({ tab, referenceBars, daily, minute, showKdj,
         <MinutePanels {...minute} showKdj={showKdj} />
       )}
       {tab === 'intraday' && crosshair.enabled && crosshair.position !== null && (
-        <div className="intraday-crosshair-vertical" style={{ left: `${crosshairLeftPercent(crosshair.position.xRatio)}%` }} />
+        <div
+          className="intraday-crosshair-vertical"
+          style={{ left: `${crosshairLeftPercent(crosshair.position.xRatio)}%` }}
+        />
       )}
       <IndicatorMenu showKdj={showKdj} onShowKdjChange={onShowKdjChange} />
     </div>

@@ -10,7 +10,10 @@ import {
 } from './intraday-day-view';
 import type { Trade } from '../../engine/daily-types';
 
-const minutes = [...minuteDay('2024-03-04', [10, 10.1, 10.2]), ...minuteDay('2024-03-05', [11, 11.1])];
+const minutes = [
+  ...minuteDay('2024-03-04', [10, 10.1, 10.2]),
+  ...minuteDay('2024-03-05', [11, 11.1]),
+];
 
 describe('the current day', () => {
   it('takes the day by its first ten characters and finds where it starts', () => {
@@ -31,7 +34,10 @@ describe('the current day', () => {
 
   it('keeps the day itself out of the daily reference', () => {
     const daily = [bar('2024-03-01', 9), bar('2024-03-04', 10), bar('2024-03-05 00:00', 11)];
-    expect(referenceBarsOf(daily, '2024-03-05').map((b) => b.date)).toEqual(['2024-03-01', '2024-03-04']);
+    expect(referenceBarsOf(daily, '2024-03-05').map((b) => b.date)).toEqual([
+      '2024-03-01',
+      '2024-03-04',
+    ]);
   });
 
   it.each([
@@ -48,7 +54,9 @@ describe('the current day', () => {
 
   it('picks the day trades by their date', () => {
     const trade = (date: string) => ({ date }) as Trade;
-    expect(dayTradesOf([trade('2024-03-04 09:31'), trade('2024-03-05 09:30')], '2024-03-05')).toEqual([trade('2024-03-05 09:30')]);
+    expect(
+      dayTradesOf([trade('2024-03-04 09:31'), trade('2024-03-05 09:30')], '2024-03-05'),
+    ).toEqual([trade('2024-03-05 09:30')]);
     // A stored trade whose date was lost is nobody's trade, not a crash.
     expect(dayTradesOf([{} as Trade], '2024-03-05')).toEqual([]);
   });
@@ -56,7 +64,11 @@ describe('the current day', () => {
 
 describe('averagePrices', () => {
   it('weighs every close by its volume, cumulatively', () => {
-    const bars = [bar('d 09:30', 10, { volume: 100 }), bar('d 09:31', 11, { volume: 300 }), bar('d 09:32', 12, { volume: 100 })];
+    const bars = [
+      bar('d 09:30', 10, { volume: 100 }),
+      bar('d 09:31', 11, { volume: 300 }),
+      bar('d 09:32', 12, { volume: 100 }),
+    ];
     const averages = averagePrices(bars);
     expect(averages[0]).toBe(10);
     expect(averages[1]).toBeCloseTo(10.75, 12);
@@ -64,7 +76,11 @@ describe('averagePrices', () => {
   });
 
   it('uses the close where nothing has traded yet, then weighs from the first volume on', () => {
-    const bars = [bar('d 09:30', 10, { volume: 0 }), bar('d 09:31', 10.5, { volume: 0 }), bar('d 09:32', 11, { volume: 200 })];
+    const bars = [
+      bar('d 09:30', 10, { volume: 0 }),
+      bar('d 09:31', 10.5, { volume: 0 }),
+      bar('d 09:32', 11, { volume: 200 }),
+    ];
     expect(averagePrices(bars)).toEqual([10, 10.5, 11]);
   });
 });

@@ -17,7 +17,14 @@ const tabs: readonly { tab: ScreenTab; label: string }[] = [
   { tab: 'intraday', label: '分时' },
 ];
 
-export const IntradayHeader = memo(function IntradayHeader({ title, subline, tab, progress, onBack, onTab }: IntradayHeaderProps) {
+export const IntradayHeader = memo(function IntradayHeader({
+  title,
+  subline,
+  tab,
+  progress,
+  onBack,
+  onTab,
+}: IntradayHeaderProps) {
   const shown = Number.isFinite(progress) ? Math.min(100, Math.max(0, progress)) : 0;
   return (
     <header className="intraday-header simplified">

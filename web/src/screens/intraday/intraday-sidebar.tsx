@@ -44,7 +44,14 @@ export const IntradaySidebar = memo(function IntradaySidebar(props: IntradaySide
   const { session, instrument, revealed, previousClose, limitUpKind } = props;
   const active = session.status === 'active';
   const currentClose = session.minuteBars[session.currentBarIndex]?.close;
-  const limitState = limitStateOf({ limitUpKind, instrument, day: props.day, previousClose, revealed, currentClose });
+  const limitState = limitStateOf({
+    limitUpKind,
+    instrument,
+    day: props.day,
+    previousClose,
+    revealed,
+    currentClose,
+  });
   const quote = quoteOf({
     instrument,
     instrumentHidden: props.instrumentHidden,

@@ -8,7 +8,11 @@ import type { IntradaySession, IntradayTrainingConfig } from '../../engine/intra
 import type { Bar } from '../../market/market-types';
 import { dailyBars, minuteDay } from '../../testing/bar-factory';
 import { fixedEnv } from '../../testing/fixed-env';
-import { IntradayScreenHarness, testInstrument, type ScreenHarnessProps } from '../../testing/intraday-screen-harness';
+import {
+  IntradayScreenHarness,
+  testInstrument,
+  type ScreenHarnessProps,
+} from '../../testing/intraday-screen-harness';
 import * as figures from './sidebar-figures';
 
 vi.mock('./sidebar-figures', async (importOriginal) => {
@@ -35,15 +39,26 @@ const DAYS = ['2024-03-04', '2024-03-05', '2024-03-06'];
 const MINUTES_A_DAY = 4;
 
 function minutes(days: readonly string[] = DAYS): Bar[] {
-  return days.flatMap((day, d) => minuteDay(day, [10 + d * 0.1, 10.05 + d * 0.1, 10.1 + d * 0.1, 10.02 + d * 0.1]));
+  return days.flatMap((day, d) =>
+    minuteDay(day, [10 + d * 0.1, 10.05 + d * 0.1, 10.1 + d * 0.1, 10.02 + d * 0.1]),
+  );
 }
 
-function session(config: Partial<IntradayTrainingConfig> = {}, bars = minutes(), reference = dailyBars([9.8, 9.9, 10], '2024-02-28')): IntradaySession {
+function session(
+  config: Partial<IntradayTrainingConfig> = {},
+  bars = minutes(),
+  reference = dailyBars([9.8, 9.9, 10], '2024-02-28'),
+): IntradaySession {
   return createIntradaySession(
     '600000',
     bars,
     reference,
-    { ...defaultIntradayConfig, trainingDays: DAYS.length, initialPositionValue: 100_000, ...config },
+    {
+      ...defaultIntradayConfig,
+      trainingDays: DAYS.length,
+      initialPositionValue: 100_000,
+      ...config,
+    },
     fixedEnv(),
   );
 }
@@ -53,7 +68,9 @@ let stored: IntradaySession[];
 
 function open(props: Partial<ScreenHarnessProps> = {}) {
   stored = [];
-  screen = render(<IntradayScreenHarness session={session()} onStore={(s) => stored.push(s)} {...props} />);
+  screen = render(
+    <IntradayScreenHarness session={session()} onStore={(s) => stored.push(s)} {...props} />,
+  );
   return screen;
 }
 
@@ -67,9 +84,16 @@ const button = (label: string) => {
   return found;
 };
 const stepButton = () => $('.intraday-playback button');
-const playButton = () => screen.container.querySelector('.intraday-playback button[aria-label="自动播放"]') as HTMLElement | null;
-const revealedPoints = () => ($('.price-line')?.getAttribute('points') ?? '').split(' ').filter(Boolean).length;
-const metric = (label: string) => $$('.intraday-metrics span').find((row) => row.firstChild?.textContent === label)?.querySelector('b');
+const playButton = () =>
+  screen.container.querySelector(
+    '.intraday-playback button[aria-label="自动播放"]',
+  ) as HTMLElement | null;
+const revealedPoints = () =>
+  ($('.price-line')?.getAttribute('points') ?? '').split(' ').filter(Boolean).length;
+const metric = (label: string) =>
+  $$('.intraday-metrics span')
+    .find((row) => row.firstChild?.textContent === label)
+    ?.querySelector('b');
 const press = (code: string, key: string, target: Element | Window = window) =>
   act(() => {
     fireEvent.keyDown(target, { code, key });
@@ -85,7 +109,11 @@ describe('the screen at the first minute', () => {
     open();
     expect(text('.intraday-title strong')).toBe('分时做T训练');
     expect(text('.intraday-title span')).toBe('第 1 / 3 个交易日');
-    expect($$('.intraday-tabs button').map((b) => `${b.textContent}${b.className ? `.${b.className}` : ''}`)).toEqual(['日K参考', '分时.active']);
+    expect(
+      $$('.intraday-tabs button').map(
+        (b) => `${b.textContent}${b.className ? `.${b.className}` : ''}`,
+      ),
+    ).toEqual(['日K参考', '分时.active']);
     expect(text('.intraday-progress em')).toBe('今日进度 0%');
     expect($('.intraday-progress i span').style.width).toBe('0%');
     expect($('.intraday-charts').className).toBe('intraday-charts securities-charts intraday');
@@ -96,21 +124,30 @@ describe('the screen at the first minute', () => {
       'securities-macd-panel',
       'intraday-indicator-add',
     ]);
-    expect(text('.securities-volume-panel .securities-panel-title span')).toBe('真实1分钟成交量 · 未来数据已隐藏');
+    expect(text('.securities-volume-panel .securities-panel-title span')).toBe(
+      '真实1分钟成交量 · 未来数据已隐藏',
+    );
     // The previous close is the last daily bar before the day.
     expect(text('.securities-price-panel .securities-panel-title')).toContain('昨收:10.00');
     expect(stepButton().textContent).toBe(' 下一根（1分钟） Space');
-    expect(text('.intraday-real-time-note')).toBe('5x每12秒 · 10x每6秒 · 20x每3秒 · 30x每2秒 · 40x每1.5秒 · 50x每1.2秒');
-    expect($$('.intraday-speed-options button').map((b) => `${b.textContent}${b.className === 'active' ? '*' : ''}`)).toEqual([
-      '5x*', '10x', '20x', '30x', '40x', '50x',
-    ]);
+    expect(text('.intraday-real-time-note')).toBe(
+      '5x每12秒 · 10x每6秒 · 20x每3秒 · 30x每2秒 · 40x每1.5秒 · 50x每1.2秒',
+    );
+    expect(
+      $$('.intraday-speed-options button').map(
+        (b) => `${b.textContent}${b.className === 'active' ? '*' : ''}`,
+      ),
+    ).toEqual(['5x*', '10x', '20x', '30x', '40x', '50x']);
     expect(text('.intraday-finish-day')).toBe('结束今日');
     expect(text('.intraday-day-summary p')).toBe('今日暂无交易');
     expect(text('.toast')).toBeNull();
   });
 
   it('titles a limit-up training with its pattern and shows its limit figures', () => {
-    const limitUp = { ...session({ trainingKind: 'limit-up', hideDate: false }), limitUpPattern: 'first-board' as const };
+    const limitUp = {
+      ...session({ trainingKind: 'limit-up', hideDate: false }),
+      limitUpPattern: 'first-board' as const,
+    };
     open({ session: limitUp });
     expect(text('.intraday-title strong')).toBe('涨停板训练');
     expect(text('.intraday-title span')).toBe('2024-03-04 · 第 1 / 3 天 · 首板');
@@ -124,7 +161,9 @@ describe('the screen at the first minute', () => {
     open({ session: session({}, minutes(), []) });
     expect(text('.securities-price-panel .securities-panel-title')).toContain('昨收:10.00');
     act(() => fireEvent.click(button('日K参考')));
-    expect(text('.intraday-daily-reference-canvas .intraday-empty-chart')).toBe('暂无昨日以前的日K参考数据');
+    expect(text('.intraday-daily-reference-canvas .intraday-empty-chart')).toBe(
+      '暂无昨日以前的日K参考数据',
+    );
   });
 });
 
@@ -143,7 +182,11 @@ describe('stepping', () => {
     expect($('.intraday-daily-reference-canvas .chart-shell').dataset.barCount).toBe('3');
     press('Space', ' ');
     expect(text('.toast')).toBe('已推进一根日K，进入下一交易日');
-    expect(latest()).toMatchObject({ currentDayIndex: 1, currentBarIndex: MINUTES_A_DAY, status: 'active' });
+    expect(latest()).toMatchObject({
+      currentDayIndex: 1,
+      currentBarIndex: MINUTES_A_DAY,
+      status: 'active',
+    });
     // Yesterday's daily bar is not in the reference; only bars before the day are.
     expect($('.intraday-daily-reference-canvas .chart-shell').dataset.barCount).toBe('3');
   });
@@ -161,7 +204,12 @@ describe('stepping', () => {
 
   it('keeps the day open when the next day has no minutes', () => {
     // The third trading date lists minutes that are not there.
-    const broken = { ...session(), tradingDates: [...DAYS, '2024-03-07'], currentDayIndex: 2, currentBarIndex: 8 };
+    const broken = {
+      ...session(),
+      tradingDates: [...DAYS, '2024-03-07'],
+      currentDayIndex: 2,
+      currentBarIndex: 8,
+    };
     open({ session: broken });
     act(() => fireEvent.click(button('日K参考')));
     press('Space', ' ');
@@ -314,7 +362,12 @@ describe('keys', () => {
 
   it('keeps Space from scrolling or pressing a button while it steps', () => {
     open();
-    const event = new KeyboardEvent('keydown', { code: 'Space', key: ' ', bubbles: true, cancelable: true });
+    const event = new KeyboardEvent('keydown', {
+      code: 'Space',
+      key: ' ',
+      bubbles: true,
+      cancelable: true,
+    });
     act(() => {
       window.dispatchEvent(event);
     });
@@ -345,7 +398,9 @@ describe('orders, toasts and the day', () => {
     act(() => fireEvent.click(button('买入 500 股')));
     expect(metric('今日买入')?.textContent).toBe('500');
     expect(metric('可卖数量')?.textContent).toBe('0');
-    expect($$('.intraday-day-summary div').map((row) => row.textContent)).toEqual(['09:30买入 50010.00']);
+    expect($$('.intraday-day-summary div').map((row) => row.textContent)).toEqual([
+      '09:30买入 50010.00',
+    ]);
     expect($('.intraday-day-summary b').className).toBe('up-text');
 
     act(() => fireEvent.click(button('卖出')));
@@ -390,7 +445,12 @@ describe('orders, toasts and the day', () => {
       act(() => fireEvent.change($('.intraday-order-form input'), { target: { value: quantity } }));
       act(() => fireEvent.click(button(`买入 ${quantity} 股`)));
     }
-    expect($$('.intraday-day-summary b').map((b) => b.textContent)).toEqual(['买入 500', '买入 400', '买入 300', '买入 200']);
+    expect($$('.intraday-day-summary b').map((b) => b.textContent)).toEqual([
+      '买入 500',
+      '买入 400',
+      '买入 300',
+      '买入 200',
+    ]);
   });
 
   it('ends the day at the current minute, then opens the next one at its first minute', () => {
@@ -401,19 +461,25 @@ describe('orders, toasts and the day', () => {
     expect(latest().daySummaries).toHaveLength(1);
     // The rest of the day stays unseen.
     expect(revealedPoints()).toBe(2);
-    expect($$('.intraday-order-form button').filter((b) => (b as HTMLButtonElement).disabled).map((b) => b.textContent)).toEqual([
-      '买入',
-      '卖出',
-      '买入 100 股',
-    ]);
+    expect(
+      $$('.intraday-order-form button')
+        .filter((b) => (b as HTMLButtonElement).disabled)
+        .map((b) => b.textContent),
+    ).toEqual(['买入', '卖出', '买入 100 股']);
     // Quick quantities still set the (disabled) field; the keys still choose the side.
     press('KeyS', 's');
     act(() => fireEvent.click(button('全仓')));
     expect(($('.intraday-order-form input') as HTMLInputElement).disabled).toBe(true);
-    expect(($('.intraday-order-form input') as HTMLInputElement).value).toBe(String(latest().longQuantity));
+    expect(($('.intraday-order-form input') as HTMLInputElement).value).toBe(
+      String(latest().longQuantity),
+    );
 
     act(() => fireEvent.click(button('下一交易日')));
-    expect(latest()).toMatchObject({ status: 'active', currentDayIndex: 1, currentBarIndex: MINUTES_A_DAY });
+    expect(latest()).toMatchObject({
+      status: 'active',
+      currentDayIndex: 1,
+      currentBarIndex: MINUTES_A_DAY,
+    });
     expect(text('.intraday-title span')).toBe('第 2 / 3 个交易日');
     expect(text('.intraday-progress em')).toBe('今日进度 0%');
     expect(revealedPoints()).toBe(1);
@@ -432,11 +498,30 @@ describe('orders, toasts and the day', () => {
 describe('the blind check', () => {
   // Drawing coordinates are numbers that may spell anything ("126.60000000000002"); everything
   // else a trainee could read, text and every other attribute, is searched.
-  const geometryAttributes = new Set(['x', 'y', 'x1', 'x2', 'y1', 'y2', 'cx', 'cy', 'r', 'points', 'width', 'height', 'style', 'transform', 'stroke-width']);
+  const geometryAttributes = new Set([
+    'x',
+    'y',
+    'x1',
+    'x2',
+    'y1',
+    'y2',
+    'cx',
+    'cy',
+    'r',
+    'points',
+    'width',
+    'height',
+    'style',
+    'transform',
+    'stroke-width',
+  ]);
   const readable = () =>
-    [document.body.textContent ?? '', ...[...document.body.querySelectorAll('*')].flatMap((element) =>
-      [...element.attributes].filter((a) => !geometryAttributes.has(a.name)).map((a) => a.value),
-    )].join('\n');
+    [
+      document.body.textContent ?? '',
+      ...[...document.body.querySelectorAll('*')].flatMap((element) =>
+        [...element.attributes].filter((a) => !geometryAttributes.has(a.name)).map((a) => a.value),
+      ),
+    ].join('\n');
   const blindLeaks = (html: string) => {
     const found: string[] = [];
     if (html.includes('浦发银行')) found.push('name');
@@ -506,7 +591,12 @@ describe('the KDJ panel and the crosshair', () => {
   it('toggles on a double click, follows the pointer and survives a visit to the daily tab', () => {
     open();
     const panel = $('.securities-price-panel');
-    vi.spyOn(panel, 'getBoundingClientRect').mockReturnValue({ left: 0, top: 0, width: 1140, height: 354 } as DOMRect);
+    vi.spyOn(panel, 'getBoundingClientRect').mockReturnValue({
+      left: 0,
+      top: 0,
+      width: 1140,
+      height: 354,
+    } as DOMRect);
     act(() => fireEvent.doubleClick(panel, { clientX: 570, clientY: 183 }));
     expect(panel.className).toBe('securities-price-panel intraday crosshair-active');
     expect($('.intraday-crosshair-vertical').style.left).toBe('50%');
@@ -554,7 +644,10 @@ describe('a stored session this version does not fully understand', () => {
 
 describe('the instrument placeholder', () => {
   it('shows whatever instrument the root hands over once revealed', () => {
-    open({ session: session({ hideInstrument: false }), instrument: testInstrument({ name: '股票600000' }) });
+    open({
+      session: session({ hideInstrument: false }),
+      instrument: testInstrument({ name: '股票600000' }),
+    });
     expect(text('.intraday-quote b')).toBe('股票600000');
   });
 });

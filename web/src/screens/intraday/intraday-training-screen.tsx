@@ -82,7 +82,10 @@ export function IntradayTrainingScreen(props: IntradayTrainingScreenProps) {
   const revealedCount = revealedCountOf(dayBars, session.currentBarIndex);
   const revealed = useMemo(() => dayBars.bars.slice(0, revealedCount), [dayBars, revealedCount]);
   const averages = useMemo(() => averagePrices(revealed), [revealed]);
-  const referenceBars = useMemo(() => referenceBarsOf(session.dailyReferenceBars, day), [session.dailyReferenceBars, day]);
+  const referenceBars = useMemo(
+    () => referenceBarsOf(session.dailyReferenceBars, day),
+    [session.dailyReferenceBars, day],
+  );
   const dayTrades = useMemo(() => dayTradesOf(session.trades, day), [session.trades, day]);
   const previousClose = previousCloseOf(referenceBars, revealed);
   const { upper, lower } = dayLimitsOf(previousClose, instrument, day);
@@ -97,7 +100,12 @@ export function IntradayTrainingScreen(props: IntradayTrainingScreenProps) {
     if (current.tab === 'daily') showToast(current.props.onNextDaily());
     else current.props.onNext();
   }, [showToast]);
-  useAutoplay({ running: autoplay && active && tab === 'intraday', intervalMs: autoplayIntervalMs(speed), session, onStep: props.onNext });
+  useAutoplay({
+    running: autoplay && active && tab === 'intraday',
+    intervalMs: autoplayIntervalMs(speed),
+    session,
+    onStep: props.onNext,
+  });
   useScreenKeys({
     letters,
     canStep: active,
@@ -121,7 +129,10 @@ export function IntradayTrainingScreen(props: IntradayTrainingScreenProps) {
     (position: CrosshairPosition) => setCrosshair((was) => ({ enabled: !was.enabled, position })),
     [],
   );
-  const moveCrosshair = useCallback((position: CrosshairPosition) => setCrosshair((was) => ({ ...was, position })), []);
+  const moveCrosshair = useCallback(
+    (position: CrosshairPosition) => setCrosshair((was) => ({ ...was, position })),
+    [],
+  );
   const flipAutoplay = useCallback(() => setAutoplay((was) => !was), []);
   const quantityRef = useRef({ side, quantity });
   quantityRef.current = { side, quantity };

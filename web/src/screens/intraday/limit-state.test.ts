@@ -22,9 +22,27 @@ describe('the board state of a limit-up day', () => {
     ['10 % board within a cent of 11.00', {}, [10.5, 10.99], 11, '封板'],
     ['10 % board opened after touching', { currentClose: 10.8 }, [10.99, 10.8], 11, '已开板'],
     ['10 % board one cent short of touching', {}, [10.98], 11, '未触板'],
-    ['20 % board (688) within 0.03 of 60.00', { previousClose: 50, instrument: testInstrument({ code: '688001' }) }, [59.97], 60, '封板'],
-    ['20 % board (688) just outside the tolerance', { previousClose: 50, instrument: testInstrument({ code: '688001' }) }, [59.96], 60, '未触板'],
-    ['ChiNext at 20 % since 2020-08-24', { previousClose: 50, instrument: testInstrument({ code: '300750' }) }, [60], 60, '封板'],
+    [
+      '20 % board (688) within 0.03 of 60.00',
+      { previousClose: 50, instrument: testInstrument({ code: '688001' }) },
+      [59.97],
+      60,
+      '封板',
+    ],
+    [
+      '20 % board (688) just outside the tolerance',
+      { previousClose: 50, instrument: testInstrument({ code: '688001' }) },
+      [59.96],
+      60,
+      '未触板',
+    ],
+    [
+      'ChiNext at 20 % since 2020-08-24',
+      { previousClose: 50, instrument: testInstrument({ code: '300750' }) },
+      [60],
+      60,
+      '封板',
+    ],
   ] as const)('%s', (_, fields, highs, statePrice, text) => {
     const state = limitStateOf(input({ ...fields, highs: [...highs] }));
     expect(state.statePrice).toBe(statePrice);

@@ -51,9 +51,26 @@ export function MinutePanels(props: MinutePanelsProps) {
         onCrosshairToggle={props.onCrosshairToggle}
         onCrosshairMove={props.onCrosshairMove}
       />
-      <VolumePanel bars={revealed} totalSlots={totalBars} theme={themeSettings} caption={volumeCaption} />
-      <MacdPanel bars={revealed} totalSlots={totalBars} theme={themeSettings} settings={chartSettings.macd} />
-      {props.showKdj && <KdjPanel bars={revealed} totalSlots={totalBars} theme={themeSettings} settings={chartSettings.kdj} />}
+      <VolumePanel
+        bars={revealed}
+        totalSlots={totalBars}
+        theme={themeSettings}
+        caption={volumeCaption}
+      />
+      <MacdPanel
+        bars={revealed}
+        totalSlots={totalBars}
+        theme={themeSettings}
+        settings={chartSettings.macd}
+      />
+      {props.showKdj && (
+        <KdjPanel
+          bars={revealed}
+          totalSlots={totalBars}
+          theme={themeSettings}
+          settings={chartSettings.kdj}
+        />
+      )}
     </>
   );
 }

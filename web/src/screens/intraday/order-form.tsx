@@ -18,7 +18,15 @@ export interface OrderFormProps {
 const sides: readonly OrderSide[] = ['BUY', 'SELL'];
 
 /** Side, quantity and submit; the engine judges the order, so nothing is checked here. */
-export function OrderForm({ active, side, quantity, quickBase, onSide, onQuantity, onSubmit }: OrderFormProps) {
+export function OrderForm({
+  active,
+  side,
+  quantity,
+  quickBase,
+  onSide,
+  onQuantity,
+  onSubmit,
+}: OrderFormProps) {
   return (
     <div className="intraday-order-form">
       <div>
@@ -36,11 +44,25 @@ export function OrderForm({ active, side, quantity, quickBase, onSide, onQuantit
       </div>
       <label>
         <span>数量</span>
-        <NumberField min={100} step={100} disabled={!active} value={quantity} onValueChange={onQuantity} />
+        <NumberField
+          min={100}
+          step={100}
+          disabled={!active}
+          value={quantity}
+          onValueChange={onQuantity}
+        />
         <em>股</em>
       </label>
-      <QuickQuantityButtons className="intraday-quick" onPick={(divisor) => onQuantity(quickQuantity(quickBase, divisor))} />
-      <button type="button" className={`intraday-submit ${side.toLowerCase()}`} disabled={!active} onClick={onSubmit}>
+      <QuickQuantityButtons
+        className="intraday-quick"
+        onPick={(divisor) => onQuantity(quickQuantity(quickBase, divisor))}
+      />
+      <button
+        type="button"
+        className={`intraday-submit ${side.toLowerCase()}`}
+        disabled={!active}
+        onClick={onSubmit}
+      >
         {submitLabel(side, quantity)}
       </button>
     </div>

@@ -14,7 +14,15 @@ export interface PlaybackControlsProps {
 }
 
 /** The step button, and in the minute view autoplay with its speeds; unchanged by a step. */
-export const PlaybackControls = memo(function PlaybackControls({ tab, active, autoplay, speed, onStep, onAutoplay, onSpeed }: PlaybackControlsProps) {
+export const PlaybackControls = memo(function PlaybackControls({
+  tab,
+  active,
+  autoplay,
+  speed,
+  onStep,
+  onAutoplay,
+  onSpeed,
+}: PlaybackControlsProps) {
   const minuteView = tab === 'intraday';
   return (
     <>
@@ -23,7 +31,13 @@ export const PlaybackControls = memo(function PlaybackControls({ tab, active, au
           <StepForward size={16} /> {stepLabel(tab)} <kbd>Space</kbd>
         </button>
         {minuteView && (
-          <button type="button" disabled={!active} aria-label="自动播放" aria-pressed={autoplay} onClick={onAutoplay}>
+          <button
+            type="button"
+            disabled={!active}
+            aria-label="自动播放"
+            aria-pressed={autoplay}
+            onClick={onAutoplay}
+          >
             {autoplay ? <Pause size={16} /> : <Play size={16} />}
           </button>
         )}
@@ -33,7 +47,12 @@ export const PlaybackControls = memo(function PlaybackControls({ tab, active, au
           <div className="intraday-speed-options">
             <span>播放倍速</span>
             {playbackSpeeds.map((entry) => (
-              <button key={entry} type="button" className={entry === speed ? 'active' : undefined} onClick={() => onSpeed(entry)}>
+              <button
+                key={entry}
+                type="button"
+                className={entry === speed ? 'active' : undefined}
+                onClick={() => onSpeed(entry)}
+              >
                 {entry}x
               </button>
             ))}

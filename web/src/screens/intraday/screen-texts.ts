@@ -11,7 +11,11 @@ export function screenTitle(limitUpKind: boolean): string {
 }
 
 /** "第 2 / 5 个交易日" while the date is hidden, else "2024-03-05 · 第 2 / 5 天", plus the pattern. */
-export function screenSubline(session: IntradaySession, dateHidden: boolean, limitUpKind: boolean): string {
+export function screenSubline(
+  session: IntradaySession,
+  dateHidden: boolean,
+  limitUpKind: boolean,
+): string {
   const d = session.currentDayIndex + 1;
   const n = session.tradingDates.length;
   const day = session.tradingDates[session.currentDayIndex] ?? '';

@@ -11,7 +11,15 @@ import {
 } from '../../engine/intraday-queries';
 import type { IntradaySession } from '../../engine/intraday-types';
 import type { Instrument } from '../../market/market-types';
-import { formatAmount, formatFixed, plusSign, shownValue, signClass, signedAmount, timeOfDay } from './figure-format';
+import {
+  formatAmount,
+  formatFixed,
+  plusSign,
+  shownValue,
+  signClass,
+  signedAmount,
+  timeOfDay,
+} from './figure-format';
 import type { LimitState } from './limit-state';
 
 export const hiddenText = '——';
@@ -32,7 +40,12 @@ export interface QuoteInput {
   previousClose: number;
 }
 
-export function quoteOf({ instrument, instrumentHidden, currentClose, previousClose }: QuoteInput): Quote {
+export function quoteOf({
+  instrument,
+  instrumentHidden,
+  currentClose,
+  previousClose,
+}: QuoteInput): Quote {
   const change = currentClose - previousClose;
   const percent = previousClose === 0 ? 0 : (change / previousClose) * 100;
   const sign = plusSign(change);
@@ -92,7 +105,11 @@ export function primaryMetrics({ session, limitUpKind, limitState }: MetricsInpu
   );
   if (!limitUpKind) {
     const rate = realizedReturnOnSales(session);
-    rows.push({ label: '做T盈亏百分比', value: `${plusSign(rate)}${formatFixed(rate)}%`, className: signClass(rate) });
+    rows.push({
+      label: '做T盈亏百分比',
+      value: `${plusSign(rate)}${formatFixed(rate)}%`,
+      className: signClass(rate),
+    });
   }
   return rows;
 }

@@ -11,7 +11,12 @@ export function QuickQuantityButtons({ className, disabled, onPick }: QuickQuant
   return (
     <div className={className}>
       {quickQuantities.map((entry) => (
-        <button key={entry.label} type="button" disabled={disabled} onClick={() => onPick(entry.divisor)}>
+        <button
+          key={entry.label}
+          type="button"
+          disabled={disabled}
+          onClick={() => onPick(entry.divisor)}
+        >
           {entry.label}
         </button>
       ))}

@@ -16,16 +16,40 @@ function press(code: string, key: string, extra: Partial<KeyPress> = {}): KeyPre
 describe('screen keys', () => {
   it.each<[string, KeyPress, LetterTable, boolean, string | null]>([
     ['Space steps', press('Space', ' '), daily, true, 'step'],
-    ['Space by its physical key, whatever the layout says', press('Space', 'Unidentified'), intraday, true, 'step'],
+    [
+      'Space by its physical key, whatever the layout says',
+      press('Space', 'Unidentified'),
+      intraday,
+      true,
+      'step',
+    ],
     ['Space does nothing once the session cannot step', press('Space', ' '), daily, false, null],
     ['P flips autoplay, also once completed', press('KeyP', 'P'), daily, false, 'autoplay'],
     ['P means nothing where the screen has no such key', press('KeyP', 'p'), intraday, true, null],
     ['b selects buying', press('KeyB', 'b'), intraday, false, 'buy'],
     ['S selects selling', press('KeyS', 'S'), daily, true, 'sell'],
     ['v returns to the cursor', press('KeyV', 'v'), daily, true, 'cursor'],
-    ['a key typed into a number field is the field’s', press('Space', ' ', { target: input }), daily, true, null],
-    ['a letter on a check box is the box’s', press('KeyB', 'b', { target: checkbox }), intraday, true, null],
-    ['a browser shortcut stays the browser’s', press('KeyS', 's', { ctrlKey: true }), daily, true, null],
+    [
+      'a key typed into a number field is the field’s',
+      press('Space', ' ', { target: input }),
+      daily,
+      true,
+      null,
+    ],
+    [
+      'a letter on a check box is the box’s',
+      press('KeyB', 'b', { target: checkbox }),
+      intraday,
+      true,
+      null,
+    ],
+    [
+      'a browser shortcut stays the browser’s',
+      press('KeyS', 's', { ctrlKey: true }),
+      daily,
+      true,
+      null,
+    ],
     ['other keys do nothing', press('Enter', 'Enter'), daily, true, null],
   ])('%s', (_name, event, letters, canStep, command) => {
     expect(keyCommand(event, letters, canStep)).toBe(command);

@@ -27,7 +27,11 @@ export function isScreenSpace(press: Pick<KeyPress, 'code' | 'target'>): boolean
 }
 
 /** The command of a key press, or null. `canStep` is false once the session can no longer step. */
-export function keyCommand(press: KeyPress, letters: LetterTable, canStep: boolean): ScreenKeyCommand | null {
+export function keyCommand(
+  press: KeyPress,
+  letters: LetterTable,
+  canStep: boolean,
+): ScreenKeyCommand | null {
   if (isInputTarget(press.target)) return null;
   if (press.code === 'Space') return canStep ? 'step' : null;
   if (press.ctrlKey === true || press.metaKey === true || press.altKey === true) return null;

@@ -4,13 +4,25 @@ import { describe, expect, it, vi } from 'vitest';
 import type { ScreenKeyCommand } from './screen-keys';
 import { useScreenKeys } from './use-screen-keys';
 
-function Keys({ canStep, onCommand }: { canStep: boolean; onCommand: (command: ScreenKeyCommand) => void }) {
+function Keys({
+  canStep,
+  onCommand,
+}: {
+  canStep: boolean;
+  onCommand: (command: ScreenKeyCommand) => void;
+}) {
   useScreenKeys({ letters: { b: 'buy' }, canStep, onCommand });
   return <button type="button">结束今日</button>;
 }
 
 function dispatch(type: 'keydown' | 'keyup', target: EventTarget, init: KeyboardEventInit = {}) {
-  const event = new KeyboardEvent(type, { code: 'Space', key: ' ', bubbles: true, cancelable: true, ...init });
+  const event = new KeyboardEvent(type, {
+    code: 'Space',
+    key: ' ',
+    bubbles: true,
+    cancelable: true,
+    ...init,
+  });
   target.dispatchEvent(event);
   return event;
 }

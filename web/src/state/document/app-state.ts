@@ -55,7 +55,13 @@ export const currentThemeSettingsVersion = 2;
 
 /** A fresh copy of the document of a machine that has stored nothing. */
 export function createEmptyAppState(): WholeAppState {
-  return { sessions: [], summaries: [], intradaySessions: [], importedInstruments: [], importedBars: {} };
+  return {
+    sessions: [],
+    summaries: [],
+    intradaySessions: [],
+    importedInstruments: [],
+    importedBars: {},
+  };
 }
 
 /** The empty document, frozen; take a copy with `createEmptyAppState` to build on it. */

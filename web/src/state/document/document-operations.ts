@@ -19,18 +19,28 @@ function replaceOrAppend<T extends { id: string }>(list: readonly T[], entry: T)
 }
 
 export function upsertSession(document: AppState, session: TrainingSession): AppState {
-  return { ...document, sessions: replaceOrAppend(document.sessions, session), lastSessionId: session.id };
+  return {
+    ...document,
+    sessions: replaceOrAppend(document.sessions, session),
+    lastSessionId: session.id,
+  };
 }
 
 export function upsertIntradaySession(document: AppState, session: IntradaySession): AppState {
-  return { ...document, intradaySessions: replaceOrAppend(document.intradaySessions ?? [], session) };
+  return {
+    ...document,
+    intradaySessions: replaceOrAppend(document.intradaySessions ?? [], session),
+  };
 }
 
 /** The summary replaces every earlier one of its session and goes to the end. */
 export function replaceSummary(document: AppState, summary: TrainingSummary): AppState {
   return {
     ...document,
-    summaries: [...document.summaries.filter((entry) => entry.sessionId !== summary.sessionId), summary],
+    summaries: [
+      ...document.summaries.filter((entry) => entry.sessionId !== summary.sessionId),
+      summary,
+    ],
   };
 }
 
@@ -45,7 +55,10 @@ export function deleteSession(document: AppState, id: string): AppState {
 }
 
 export function deleteIntradaySession(document: AppState, id: string): AppState {
-  return { ...document, intradaySessions: (document.intradaySessions ?? []).filter((session) => session.id !== id) };
+  return {
+    ...document,
+    intradaySessions: (document.intradaySessions ?? []).filter((session) => session.id !== id),
+  };
 }
 
 /**
@@ -54,18 +67,37 @@ export function deleteIntradaySession(document: AppState, id: string): AppState 
  * them, so an unchanged report must not write the older copy over them.
  */
 export function setChartSettings(document: AppState, settings: ChartSettings): AppState {
-  if (document.chartSettingsVersion === currentChartSettingsVersion && sameJson(document.chartSettings, settings)) return document;
-  return { ...document, chartSettings: settings, chartSettingsVersion: currentChartSettingsVersion };
+  if (
+    document.chartSettingsVersion === currentChartSettingsVersion &&
+    sameJson(document.chartSettings, settings)
+  )
+    return document;
+  return {
+    ...document,
+    chartSettings: settings,
+    chartSettingsVersion: currentChartSettingsVersion,
+  };
 }
 
 export function setThemeSettings(document: AppState, theme: ThemeSettings): AppState {
   const normalized = normalizeThemeSettings(theme);
-  if (document.themeSettingsVersion === currentThemeSettingsVersion && sameJson(document.themeSettings, normalized)) return document;
-  return { ...document, themeSettings: normalized, themeSettingsVersion: currentThemeSettingsVersion };
+  if (
+    document.themeSettingsVersion === currentThemeSettingsVersion &&
+    sameJson(document.themeSettings, normalized)
+  )
+    return document;
+  return {
+    ...document,
+    themeSettings: normalized,
+    themeSettingsVersion: currentThemeSettingsVersion,
+  };
 }
 
 /** One level deep: a given `intraday` or `limitUp` record replaces the old one whole. */
-export function mergeTrainingPreferences(document: AppState, patch: Partial<TrainingPreferences>): AppState {
+export function mergeTrainingPreferences(
+  document: AppState,
+  patch: Partial<TrainingPreferences>,
+): AppState {
   const preferences = { ...document.trainingPreferences, ...patch };
   if (sameJson(document.trainingPreferences, preferences)) return document;
   return { ...document, trainingPreferences: preferences };

@@ -7,7 +7,6 @@ import { emptyAppState } from './app-state';
 import { sanitizeAppState, sanitizeBar } from './sanitize-app-state';
 import { bar } from '../../testing/bar-factory';
 
-
 const storedSession = (fields: Record<string, unknown> = {}) => ({
   id: 's1',
   instrumentCode: '600000',
@@ -16,7 +15,13 @@ const storedSession = (fields: Record<string, unknown> = {}) => ({
   currentIndex: 230,
   endIndex: 520,
   cash: 500_000,
-  position: { longQuantity: 100, longAveragePrice: 9.5, todayLongQuantity: 0, shortQuantity: 0, shortAveragePrice: 0 },
+  position: {
+    longQuantity: 100,
+    longAveragePrice: 9.5,
+    todayLongQuantity: 0,
+    shortQuantity: 0,
+    shortAveragePrice: 0,
+  },
   trades: [],
   annotations: [],
   equityCurve: [],
@@ -67,13 +72,22 @@ describe('sanitizeAppState: documents', () => {
 
   it('keeps unknown fields unchanged', () => {
     const extra = { nested: [1, { a: 'b' }] };
-    expect((sanitizeAppState({ futureField: extra }) as unknown as Record<string, unknown>).futureField).toEqual(extra);
+    expect(
+      (sanitizeAppState({ futureField: extra }) as unknown as Record<string, unknown>).futureField,
+    ).toEqual(extra);
   });
 });
 
 describe('sanitizeAppState: daily sessions', () => {
-  it.each<[string, Record<string, unknown>, (session: TrainingSession | undefined) => unknown, unknown]>([
-    ['a market prefix is cut from the code', { instrumentCode: 'SH600519' }, (s) => s?.instrumentCode, '600519'],
+  it.each<
+    [string, Record<string, unknown>, (session: TrainingSession | undefined) => unknown, unknown]
+  >([
+    [
+      'a market prefix is cut from the code',
+      { instrumentCode: 'SH600519' },
+      (s) => s?.instrumentCode,
+      '600519',
+    ],
     ['without id the session is dropped', { id: '  ' }, (s) => s, undefined],
     ['without a code the session is dropped', { instrumentCode: 'SH' }, (s) => s, undefined],
     ['status paused is kept', { status: 'paused' }, (s) => s?.status, 'paused'],
@@ -81,18 +95,43 @@ describe('sanitizeAppState: daily sessions', () => {
     ['absent cash is the default cash', { cash: undefined }, (s) => s?.cash, 1_000_000],
     ['null cash is 0', { cash: null }, (s) => s?.cash, 0],
     ['text indices are read as numbers', { currentIndex: '231' }, (s) => s?.currentIndex, 231],
-    ['historyStartDate keeps only a day', { historyStartDate: '1990-12-19T00:00' }, (s) => s?.historyStartDate, '1990-12-19'],
-    ['historyStartDate that is not a text is left out', { historyStartDate: 19901219 }, (s) => s && 'historyStartDate' in s, false],
-    ['lists that are not lists become empty', { trades: 'x', annotations: null, equityCurve: {} }, (s) => [s?.trades, s?.annotations, s?.equityCurve], [[], [], []]],
+    [
+      'historyStartDate keeps only a day',
+      { historyStartDate: '1990-12-19T00:00' },
+      (s) => s?.historyStartDate,
+      '1990-12-19',
+    ],
+    [
+      'historyStartDate that is not a text is left out',
+      { historyStartDate: 19901219 },
+      (s) => s && 'historyStartDate' in s,
+      false,
+    ],
+    [
+      'lists that are not lists become empty',
+      { trades: 'x', annotations: null, equityCurve: {} },
+      (s) => [s?.trades, s?.annotations, s?.equityCurve],
+      [[], [], []],
+    ],
     ['unknown session fields are dropped', { secret: 1 }, (s) => s && 'secret' in s, false],
-    ['a missing timestamp becomes a current ISO time', { createdAt: '' }, (s) => /^\d{4}-\d\d-\d\dT.*Z$/.test(s?.createdAt ?? ''), true],
+    [
+      'a missing timestamp becomes a current ISO time',
+      { createdAt: '' },
+      (s) => /^\d{4}-\d\d-\d\dT.*Z$/.test(s?.createdAt ?? ''),
+      true,
+    ],
   ])('%s', (_name, fields, pick, expected) => {
     expect(pick(sessionOf(fields))).toEqual(expected);
   });
 
   it('fills the configuration from the defaults and keeps stored keys', () => {
     const session = sessionOf({ config: { trainingDays: 50, allowShort: true, custom: 'kept' } });
-    expect(session?.config).toEqual({ ...defaultTrainingConfig, trainingDays: 50, allowShort: true, custom: 'kept' });
+    expect(session?.config).toEqual({
+      ...defaultTrainingConfig,
+      trainingDays: 50,
+      allowShort: true,
+      custom: 'kept',
+    });
   });
 
   it.each([null, 'abc', Number.POSITIVE_INFINITY])(
@@ -103,7 +142,9 @@ describe('sanitizeAppState: daily sessions', () => {
   );
 
   it('repairs the position and keeps trigger prices only when stored', () => {
-    const session = sessionOf({ position: { longQuantity: '200', longTakeProfitPrice: null, shortStopLossPrice: '12.5' } });
+    const session = sessionOf({
+      position: { longQuantity: '200', longTakeProfitPrice: null, shortStopLossPrice: '12.5' },
+    });
     expect(session?.position).toEqual({
       longQuantity: 200,
       longAveragePrice: 0,
@@ -115,15 +156,40 @@ describe('sanitizeAppState: daily sessions', () => {
   });
 
   it('keeps trades as stored but drops non-objects and replaces numbers that are not finite', () => {
-    const trade = { id: 't1', sessionId: 's1', barIndex: 3, date: '2020-01-01', action: 'BUY', price: 10, quantity: 100, fee: 5, realizedPnl: 0 };
+    const trade = {
+      id: 't1',
+      sessionId: 's1',
+      barIndex: 3,
+      date: '2020-01-01',
+      action: 'BUY',
+      price: 10,
+      quantity: 100,
+      fee: 5,
+      realizedPnl: 0,
+    };
     const session = sessionOf({ trades: [trade, 'junk', { ...trade, id: 't2', price: null }] });
     expect(session?.trades[0]).toBe(trade);
-    expect(session?.trades.map((entry) => [entry.id, entry.price])).toEqual([['t1', 10], ['t2', 0]]);
+    expect(session?.trades.map((entry) => [entry.id, entry.price])).toEqual([
+      ['t1', 10],
+      ['t2', 0],
+    ]);
   });
 
   it('drops drawings whose points cannot be placed', () => {
-    const good = { id: 'a1', points: [{ barIndex: 1, price: 2 }, { barIndex: 3, price: 4 }] };
-    const bad = { id: 'a2', points: [{ barIndex: 1, price: null }, { barIndex: 3, price: 4 }] };
+    const good = {
+      id: 'a1',
+      points: [
+        { barIndex: 1, price: 2 },
+        { barIndex: 3, price: 4 },
+      ],
+    };
+    const bad = {
+      id: 'a2',
+      points: [
+        { barIndex: 1, price: null },
+        { barIndex: 3, price: 4 },
+      ],
+    };
     expect(sessionOf({ annotations: [good, bad, { id: 'a3' }] })?.annotations).toEqual([good]);
   });
 });
@@ -132,7 +198,14 @@ describe('sanitizeAppState: summaries', () => {
   it('reads every field and drops the rest', () => {
     const [summary] = sanitizeAppState({
       summaries: [
-        { sessionId: 's1', instrumentCode: '600000.SH', startDate: 'bad', endDate: '2020-02-01', returnRate: '3.5', extra: 1 },
+        {
+          sessionId: 's1',
+          instrumentCode: '600000.SH',
+          startDate: 'bad',
+          endDate: '2020-02-01',
+          returnRate: '3.5',
+          extra: 1,
+        },
         { sessionId: '', instrumentCode: '600000' },
         { sessionId: 's2', instrumentCode: '' },
       ],
@@ -155,20 +228,45 @@ describe('sanitizeAppState: summaries', () => {
 
 describe('sanitizeAppState: imported instruments', () => {
   it.each([
-    [{ code: '430001' }, { code: '430001', market: 'BJ', name: '导入股票 430001', industry: '未分类', listedDate: '2010-01-01', status: 'listed' }],
+    [
+      { code: '430001' },
+      {
+        code: '430001',
+        market: 'BJ',
+        name: '导入股票 430001',
+        industry: '未分类',
+        listedDate: '2010-01-01',
+        status: 'listed',
+      },
+    ],
     [{ code: '830001', market: 'XX' }, { market: 'BJ' }],
     [{ code: '300750' }, { market: 'SZ' }],
-    [{ code: 'SH600000', market: 'SZ' }, { code: '600000', market: 'SZ' }],
+    [
+      { code: 'SH600000', market: 'SZ' },
+      { code: '600000', market: 'SZ' },
+    ],
     [{ code: '600000' }, { market: 'SH' }],
-    [{ code: '600000', status: 'DELISTED', listedDate: '1999-11-10' }, { status: 'listed', listedDate: '1999-11-10' }],
-    [{ code: '600000', status: 'delisted', name: ' 浦发银行 ' }, { status: 'delisted', name: '浦发银行' }],
+    [
+      { code: '600000', status: 'DELISTED', listedDate: '1999-11-10' },
+      { status: 'listed', listedDate: '1999-11-10' },
+    ],
+    [
+      { code: '600000', status: 'delisted', name: ' 浦发银行 ' },
+      { status: 'delisted', name: '浦发银行' },
+    ],
   ])('%j', (stored, expected) => {
-    expect(sanitizeAppState({ importedInstruments: [stored] }).importedInstruments[0]).toMatchObject(expected);
+    expect(
+      sanitizeAppState({ importedInstruments: [stored] }).importedInstruments[0],
+    ).toMatchObject(expected);
   });
 
   it('drops entries without a code and a field that is not a list', () => {
-    expect(sanitizeAppState({ importedInstruments: [{ name: 'x' }, 'junk'] }).importedInstruments).toEqual([]);
-    expect(sanitizeAppState({ importedInstruments: { code: '600000' } }).importedInstruments).toEqual([]);
+    expect(
+      sanitizeAppState({ importedInstruments: [{ name: 'x' }, 'junk'] }).importedInstruments,
+    ).toEqual([]);
+    expect(
+      sanitizeAppState({ importedInstruments: { code: '600000' } }).importedInstruments,
+    ).toEqual([]);
   });
 });
 
@@ -176,7 +274,13 @@ describe('sanitizeAppState: imported bars', () => {
   it('stores a series under the cleaned key, sorted, with broken bars dropped', () => {
     const { importedBars } = sanitizeAppState({
       importedBars: {
-        SH600000: [bar('2020-01-03'), { ...bar('2020-01-02'), close: 'x' }, bar('2020-01-01'), 'junk', { ...bar(''), date: '' }],
+        SH600000: [
+          bar('2020-01-03'),
+          { ...bar('2020-01-02'), close: 'x' },
+          bar('2020-01-01'),
+          'junk',
+          { ...bar(''), date: '' },
+        ],
       },
     });
     expect(Object.keys(importedBars)).toEqual(['600000']);
@@ -188,7 +292,14 @@ describe('sanitizeAppState: imported bars', () => {
 
   it('uses the first bar code under a key without digits and drops empty series', () => {
     const { importedBars } = sanitizeAppState({
-      importedBars: { mine: [{ ...bar('2020-01-02'), code: 'SZ000001' }, { ...bar('2020-01-01'), code: '000001' }], empty: [], odd: 'x' },
+      importedBars: {
+        mine: [
+          { ...bar('2020-01-02'), code: 'SZ000001' },
+          { ...bar('2020-01-01'), code: '000001' },
+        ],
+        empty: [],
+        odd: 'x',
+      },
     });
     expect(Object.keys(importedBars)).toEqual(['000001']);
     expect(importedBars['000001']?.[0]?.date).toBe('2020-01-01');
@@ -201,10 +312,26 @@ describe('sanitizeAppState: imported bars', () => {
 
 describe('sanitizeBar', () => {
   it.each([
-    ['keeps amount when stored', { ...bar('2020-01-01'), amount: '12.5' }, { code: '600000', ...bar('2020-01-01'), amount: 12.5 }],
-    ['leaves amount out when null', { ...bar('2020-01-01'), amount: null }, { code: '600000', ...bar('2020-01-01') }],
-    ['reads an unreadable amount as 0', { ...bar('2020-01-01'), amount: 'x' }, { code: '600000', ...bar('2020-01-01'), amount: 0 }],
-    ['takes its own code first', { ...bar('2020-01-01'), code: 'SZ000002' }, { code: '000002', ...bar('2020-01-01') }],
+    [
+      'keeps amount when stored',
+      { ...bar('2020-01-01'), amount: '12.5' },
+      { code: '600000', ...bar('2020-01-01'), amount: 12.5 },
+    ],
+    [
+      'leaves amount out when null',
+      { ...bar('2020-01-01'), amount: null },
+      { code: '600000', ...bar('2020-01-01') },
+    ],
+    [
+      'reads an unreadable amount as 0',
+      { ...bar('2020-01-01'), amount: 'x' },
+      { code: '600000', ...bar('2020-01-01'), amount: 0 },
+    ],
+    [
+      'takes its own code first',
+      { ...bar('2020-01-01'), code: 'SZ000002' },
+      { code: '000002', ...bar('2020-01-01') },
+    ],
     ['drops a bar without volume', { ...bar('2020-01-01'), volume: undefined }, undefined],
     ['drops a bar without date', { ...bar('2020-01-01'), date: ' ' }, undefined],
     ['drops a non-object', 'bar', undefined],
@@ -215,11 +342,36 @@ describe('sanitizeBar', () => {
 
 describe('sanitizeAppState: chart and theme settings', () => {
   it.each([
-    ['no version resets the indicators', { chartSettings: { indicators: ['MACD', 'KDJ'], macd: { fastPeriod: 5 } } }, ['MACD'], 2],
-    ['version 0 resets the indicators', { chartSettingsVersion: 0, chartSettings: { indicators: ['KDJ'] } }, ['MACD'], 2],
-    ['version 2 keeps them', { chartSettingsVersion: 2, chartSettings: { indicators: ['KDJ'] } }, ['KDJ'], 2],
-    ['version 1 keeps them and stays 1', { chartSettingsVersion: 1, chartSettings: { indicators: [] } }, [], 1],
-    ['an unreadable version reads as 2', { chartSettingsVersion: 'x', chartSettings: { indicators: ['KDJ'] } }, ['KDJ'], 2],
+    [
+      'no version resets the indicators',
+      { chartSettings: { indicators: ['MACD', 'KDJ'], macd: { fastPeriod: 5 } } },
+      ['MACD'],
+      2,
+    ],
+    [
+      'version 0 resets the indicators',
+      { chartSettingsVersion: 0, chartSettings: { indicators: ['KDJ'] } },
+      ['MACD'],
+      2,
+    ],
+    [
+      'version 2 keeps them',
+      { chartSettingsVersion: 2, chartSettings: { indicators: ['KDJ'] } },
+      ['KDJ'],
+      2,
+    ],
+    [
+      'version 1 keeps them and stays 1',
+      { chartSettingsVersion: 1, chartSettings: { indicators: [] } },
+      [],
+      1,
+    ],
+    [
+      'an unreadable version reads as 2',
+      { chartSettingsVersion: 'x', chartSettings: { indicators: ['KDJ'] } },
+      ['KDJ'],
+      2,
+    ],
   ])('%s', (_name, stored, indicators, version) => {
     const state = sanitizeAppState(stored);
     expect(state.chartSettings?.indicators).toEqual(indicators);
@@ -236,12 +388,23 @@ describe('sanitizeAppState: chart and theme settings', () => {
   });
 
   it.each([
-    ['version 1', { themeSettingsVersion: 1, themeSettings: { upColor: '#123456' } }, defaultThemeSettings],
+    [
+      'version 1',
+      { themeSettingsVersion: 1, themeSettings: { upColor: '#123456' } },
+      defaultThemeSettings,
+    ],
     ['no version', { themeSettings: { upColor: '#123456' } }, defaultThemeSettings],
-    ['version "2" as text', { themeSettingsVersion: '2', themeSettings: { upColor: '#123456' } }, defaultThemeSettings],
+    [
+      'version "2" as text',
+      { themeSettingsVersion: '2', themeSettings: { upColor: '#123456' } },
+      defaultThemeSettings,
+    ],
     [
       'version 2 with one bad colour',
-      { themeSettingsVersion: 2, themeSettings: { upColor: '#123456', downColor: 'red', unknown: '#000000' } },
+      {
+        themeSettingsVersion: 2,
+        themeSettings: { upColor: '#123456', downColor: 'red', unknown: '#000000' },
+      },
       { ...defaultThemeSettings, upColor: '#123456' },
     ],
   ])('theme at %s', (_name, stored, expected) => {
@@ -286,7 +449,10 @@ describe('sanitizeAppState: intraday sessions', () => {
   it('keeps a sound session as stored and fills its configuration', () => {
     const stored = storedIntraday();
     const [session] = sanitizeAppState({ intradaySessions: [stored] }).intradaySessions;
-    expect(session).toMatchObject({ ...stored, config: { trainingDays: 2, initialCash: 200_000, positionMode: 'free' } });
+    expect(session).toMatchObject({
+      ...stored,
+      config: { trainingDays: 2, initialCash: 200_000, positionMode: 'free' },
+    });
     expect(session?.minuteBars[0]).toBe(stored.minuteBars[0]);
   });
 
@@ -298,7 +464,11 @@ describe('sanitizeAppState: intraday sessions', () => {
     ['a session whose day summaries are not a list', storedIntraday({ daySummaries: {} })],
     ['a session without trading dates', storedIntraday({ tradingDates: null })],
   ])('drops %s', (_name, entry) => {
-    expect(sanitizeAppState({ intradaySessions: [entry, storedIntraday({ id: 'ok' })] }).intradaySessions.map((s) => s.id)).toEqual(['ok']);
+    expect(
+      sanitizeAppState({
+        intradaySessions: [entry, storedIntraday({ id: 'ok' })],
+      }).intradaySessions.map((s) => s.id),
+    ).toEqual(['ok']);
   });
 
   it.each([[{}], ['x'], [null]])('gives an empty list for %j', (value) => {
@@ -311,14 +481,29 @@ describe('sanitizeAppState: intraday sessions', () => {
       currentBarIndex: '1',
       longQuantity: Number.POSITIVE_INFINITY,
       config: { initialCash: 200_000, commissionRate: null },
-      minuteBars: [{ ...bar('2026-01-05 09:30'), close: null, high: 11 }, { ...bar('2026-01-05 09:31'), volume: null }],
-      daySummaries: [{ date: '2026-01-05', startEquity: 1, endEquity: null, dailyPnl: 0, relativeToHold: 0, tradeCount: 0 }],
+      minuteBars: [
+        { ...bar('2026-01-05 09:30'), close: null, high: 11 },
+        { ...bar('2026-01-05 09:31'), volume: null },
+      ],
+      daySummaries: [
+        {
+          date: '2026-01-05',
+          startEquity: 1,
+          endEquity: null,
+          dailyPnl: 0,
+          relativeToHold: 0,
+          tradeCount: 0,
+        },
+      ],
     });
     expect(session?.cash).toBe(200_000);
     expect(session?.currentBarIndex).toBe(1);
     expect(session?.longQuantity).toBe(0);
     expect(session?.config.commissionRate).toBe(0.00025);
-    expect(session?.minuteBars.map((entry) => [entry.close, entry.volume])).toEqual([[10, 1000], [10, 0]]);
+    expect(session?.minuteBars.map((entry) => [entry.close, entry.volume])).toEqual([
+      [10, 1000],
+      [10, 0],
+    ]);
     expect(session?.daySummaries[0]?.endEquity).toBe(0);
   });
 });

@@ -15,11 +15,23 @@ import type {
   TrainingSummary,
 } from '../../engine/daily-types';
 import type { DialogPreferences, TrainingPreferences, WholeAppState } from './app-state';
-import { createEmptyAppState, currentChartSettingsVersion, currentThemeSettingsVersion } from './app-state';
+import {
+  createEmptyAppState,
+  currentChartSettingsVersion,
+  currentThemeSettingsVersion,
+} from './app-state';
 import { sanitizeIntradaySessions } from './sanitize-intraday-session';
 import { headMark, type DailySessionHead } from './session-heads';
 import { overlayConfig, sanitizeRecordList } from './sanitize-helpers';
-import { cleanCode, finiteOr, isRecord, nowIso, toDateText, toNumber, toText } from './value-readers';
+import {
+  cleanCode,
+  finiteOr,
+  isRecord,
+  nowIso,
+  toDateText,
+  toNumber,
+  toText,
+} from './value-readers';
 
 const DEFAULT_CASH = defaultTrainingConfig.initialCash;
 
@@ -40,7 +52,8 @@ export function sanitizeAppState(value: unknown): WholeAppState {
   state.intradaySessions = sanitizeIntradaySessions(stored.intradaySessions);
 
   const storedChartVersion = stored.chartSettingsVersion;
-  const hasChartVersion = storedChartVersion !== undefined && storedChartVersion !== null && storedChartVersion !== 0;
+  const hasChartVersion =
+    storedChartVersion !== undefined && storedChartVersion !== null && storedChartVersion !== 0;
   if (isRecord(stored.chartSettings)) {
     // Settings stored before they carried a layout version start again from the MACD pane alone.
     state.chartSettings = hasChartVersion
@@ -78,7 +91,8 @@ export function sanitizeBar(value: unknown, defaultCode: string): Bar | undefine
   const low = toNumber(value.low, Number.NaN);
   const close = toNumber(value.close, Number.NaN);
   const volume = toNumber(value.volume, Number.NaN);
-  if (code === '' || date === '' || ![open, high, low, close, volume].every(Number.isFinite)) return undefined;
+  if (code === '' || date === '' || ![open, high, low, close, volume].every(Number.isFinite))
+    return undefined;
   const bar: Bar = { code, date, open, high, low, close, volume };
   if (value.amount !== undefined && value.amount !== null) bar.amount = toNumber(value.amount, 0);
   return bar;
@@ -187,7 +201,12 @@ function sanitizePosition(value: unknown): Position {
     shortQuantity: toNumber(stored.shortQuantity),
     shortAveragePrice: toNumber(stored.shortAveragePrice),
   };
-  for (const key of ['longTakeProfitPrice', 'longStopLossPrice', 'shortTakeProfitPrice', 'shortStopLossPrice'] as const) {
+  for (const key of [
+    'longTakeProfitPrice',
+    'longStopLossPrice',
+    'shortTakeProfitPrice',
+    'shortStopLossPrice',
+  ] as const) {
     const price = stored[key];
     if (price !== undefined && price !== null) position[key] = toNumber(price);
   }
@@ -250,7 +269,8 @@ function sanitizePreferences(value: unknown): TrainingPreferences | undefined {
     }
     const cleaned: Record<string, unknown> = { ...dialog };
     for (const field of ['trainingDays', 'initialCash'] as const) {
-      if (field in cleaned && Number.isNaN(finiteOr(cleaned[field], Number.NaN))) delete cleaned[field];
+      if (field in cleaned && Number.isNaN(finiteOr(cleaned[field], Number.NaN)))
+        delete cleaned[field];
     }
     preferences[key] = cleaned as DialogPreferences;
   }

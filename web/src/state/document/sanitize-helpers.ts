@@ -8,7 +8,10 @@ import { finiteOr, isRecord } from './value-readers';
  * Entries that are not objects are dropped; a listed numeric field that does not hold a finite
  * number (null is what NaN and Infinity become in JSON) reads as 0.
  */
-export function sanitizeRecordList<T = Record<string, unknown>>(value: unknown, numericFields: readonly string[]): T[] {
+export function sanitizeRecordList<T = Record<string, unknown>>(
+  value: unknown,
+  numericFields: readonly string[],
+): T[] {
   if (!Array.isArray(value)) return [];
   const records: Record<string, unknown>[] = [];
   for (const entry of value) {

@@ -8,7 +8,13 @@ import { overlayConfig, repairNumbers, sanitizeRecordList } from './sanitize-hel
 import { headOf, type IntradaySessionHead } from './session-heads';
 import { finiteOr, isRecord, toText } from './value-readers';
 
-const REQUIRED_LISTS = ['minuteBars', 'dailyReferenceBars', 'tradingDates', 'trades', 'daySummaries'] as const;
+const REQUIRED_LISTS = [
+  'minuteBars',
+  'dailyReferenceBars',
+  'tradingDates',
+  'trades',
+  'daySummaries',
+] as const;
 
 const SESSION_NUMBERS = [
   'currentDayIndex',
@@ -28,7 +34,13 @@ const MONEY_NUMBERS = new Set<string>(['cash', 'initialCashAfterPosition', 'dayS
 
 const PRICE_FIELDS = ['open', 'high', 'low', 'close'] as const;
 const TRADE_NUMBERS = ['barIndex', 'price', 'quantity', 'fee', 'realizedPnl'] as const;
-const DAY_SUMMARY_NUMBERS = ['startEquity', 'endEquity', 'dailyPnl', 'relativeToHold', 'tradeCount'] as const;
+const DAY_SUMMARY_NUMBERS = [
+  'startEquity',
+  'endEquity',
+  'dailyPnl',
+  'relativeToHold',
+  'tradeCount',
+] as const;
 
 export function sanitizeIntradaySessions(value: unknown): IntradaySession[] {
   if (!Array.isArray(value)) return [];
@@ -50,7 +62,9 @@ export function sanitizeIntradaySession(entry: unknown): IntradaySession | undef
     // Bars keep their positions: trades and the replay address them by index.
     minuteBars: (entry.minuteBars as unknown[]).map(sanitizeSessionBar),
     dailyReferenceBars: (entry.dailyReferenceBars as unknown[]).map(sanitizeSessionBar),
-    tradingDates: (entry.tradingDates as unknown[]).map((date) => (typeof date === 'string' ? date : toText(date))),
+    tradingDates: (entry.tradingDates as unknown[]).map((date) =>
+      typeof date === 'string' ? date : toText(date),
+    ),
     trades: sanitizeRecordList(entry.trades, TRADE_NUMBERS),
     daySummaries: sanitizeRecordList(entry.daySummaries, DAY_SUMMARY_NUMBERS),
     // The records show "--" for a session without them, so they are never made up; but they are
@@ -85,7 +99,10 @@ function sanitizeSessionBar(value: unknown): Record<string, unknown> {
   let repaired = repairNumbers(bar, [...PRICE_FIELDS, 'volume'], (field, record) =>
     field === 'volume' ? 0 : anyPrice(record),
   );
-  if (repaired.amount !== undefined && !(typeof repaired.amount === 'number' && Number.isFinite(repaired.amount))) {
+  if (
+    repaired.amount !== undefined &&
+    !(typeof repaired.amount === 'number' && Number.isFinite(repaired.amount))
+  ) {
     repaired = repairNumbers(repaired, ['amount'], () => 0);
   }
   if (typeof repaired.date !== 'string') repaired = { ...repaired, date: '' };

@@ -11,7 +11,17 @@ import type { IntradaySession } from '../../engine/intraday-types';
 export const headMark: unique symbol = Symbol('session head');
 
 /** What a daily head keeps: the rows and the analytics of the records, and where the session stands. */
-const DAILY_HEAD_FIELDS = ['id', 'instrumentCode', 'config', 'startIndex', 'currentIndex', 'endIndex', 'status', 'createdAt', 'updatedAt'] as const;
+const DAILY_HEAD_FIELDS = [
+  'id',
+  'instrumentCode',
+  'config',
+  'startIndex',
+  'currentIndex',
+  'endIndex',
+  'status',
+  'createdAt',
+  'updatedAt',
+] as const;
 
 /** What an intraday head keeps: the rows and figures of the records, and where the session stands. */
 const INTRADAY_HEAD_FIELDS = [
@@ -32,7 +42,9 @@ const INTRADAY_HEAD_FIELDS = [
   'limitUpPattern',
 ] as const;
 
-export type DailySessionHead = Pick<TrainingSession, (typeof DAILY_HEAD_FIELDS)[number]> & { readonly [headMark]: true };
+export type DailySessionHead = Pick<TrainingSession, (typeof DAILY_HEAD_FIELDS)[number]> & {
+  readonly [headMark]: true;
+};
 
 /** A head's sales: all the win rate of a session without finished days reads. */
 export type HeadSale = Pick<Trade, 'action' | 'realizedPnl'>;
@@ -71,25 +83,40 @@ function pick(session: object, fields: readonly string[]): Record<string, unknow
 /** The head of a whole session of either list; `list` says which. */
 export function headOf(list: 'sessions', session: TrainingSession): DailySessionHead;
 export function headOf(list: 'intradaySessions', session: IntradaySession): IntradaySessionHead;
-export function headOf(list: 'sessions' | 'intradaySessions', session: TrainingSession | IntradaySession): DailySessionHead | IntradaySessionHead;
-export function headOf(list: 'sessions' | 'intradaySessions', session: TrainingSession | IntradaySession): DailySessionHead | IntradaySessionHead {
-  if (list === 'sessions') return { ...pick(session, DAILY_HEAD_FIELDS), [headMark]: true } as unknown as DailySessionHead;
+export function headOf(
+  list: 'sessions' | 'intradaySessions',
+  session: TrainingSession | IntradaySession,
+): DailySessionHead | IntradaySessionHead;
+export function headOf(
+  list: 'sessions' | 'intradaySessions',
+  session: TrainingSession | IntradaySession,
+): DailySessionHead | IntradaySessionHead {
+  if (list === 'sessions')
+    return { ...pick(session, DAILY_HEAD_FIELDS), [headMark]: true } as unknown as DailySessionHead;
   const intraday = session as IntradaySession;
   return {
     ...pick(intraday, INTRADAY_HEAD_FIELDS),
-    trades: intraday.trades.filter((trade) => trade.action === 'SELL').map(({ action, realizedPnl }) => ({ action, realizedPnl })),
+    trades: intraday.trades
+      .filter((trade) => trade.action === 'SELL')
+      .map(({ action, realizedPnl }) => ({ action, realizedPnl })),
     currentPrice: currentMinutePrice(intraday),
     [headMark]: true,
   } as unknown as IntradaySessionHead;
 }
 
 /** The daily session with this id, when the document holds it whole. */
-export function wholeDaily(list: readonly StoredDailySession[], id: string | null): TrainingSession | undefined {
+export function wholeDaily(
+  list: readonly StoredDailySession[],
+  id: string | null,
+): TrainingSession | undefined {
   const entry = id === null ? undefined : list.find((session) => session.id === id);
   return entry !== undefined && isWholeDaily(entry) ? entry : undefined;
 }
 
-export function wholeIntraday(list: readonly StoredIntradaySession[], id: string | null): IntradaySession | undefined {
+export function wholeIntraday(
+  list: readonly StoredIntradaySession[],
+  id: string | null,
+): IntradaySession | undefined {
   const entry = id === null ? undefined : list.find((session) => session.id === id);
   return entry !== undefined && isWholeIntraday(entry) ? entry : undefined;
 }

@@ -35,7 +35,8 @@ export function finiteOr(value: unknown, fallback: number): number {
 
 /** The value as a trimmed text; the fallback when nothing is left. */
 export function toText(value: unknown, fallback = ''): string {
-  const text = value === undefined || value === null ? '' : typeof value === 'string' ? value : String(value);
+  const text =
+    value === undefined || value === null ? '' : typeof value === 'string' ? value : String(value);
   const trimmed = text.trim();
   return trimmed === '' ? fallback : trimmed;
 }

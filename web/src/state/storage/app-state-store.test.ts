@@ -5,7 +5,12 @@ import { capacityDailySession, capacityIntradaySession } from '../../testing/cap
 import { MemoryStorage } from '../../testing/memory-storage';
 import type { AppState, WholeAppState } from '../document/app-state';
 import { createEmptyAppState } from '../document/app-state';
-import { deleteSession, replaceSummary, setChartSettings, upsertSession } from '../document/document-operations';
+import {
+  deleteSession,
+  replaceSummary,
+  setChartSettings,
+  upsertSession,
+} from '../document/document-operations';
 import type { ListName } from './document-records';
 import type { NoticeChannel } from './indexed-state-store';
 import { sanitizeAppState } from '../document/sanitize-app-state';
@@ -72,7 +77,12 @@ function machine(options: { indexedDB?: IDBFactory | null; storage?: MemoryStora
       async open(list: ListName, id: string) {
         const whole = await store.open(list, id);
         if (whole !== undefined) {
-          document = { ...document, [list]: (document[list] as StoredSession[]).map((entry) => (entry.id === id && isHead(entry) ? whole : entry)) };
+          document = {
+            ...document,
+            [list]: (document[list] as StoredSession[]).map((entry) =>
+              entry.id === id && isHead(entry) ? whole : entry,
+            ),
+          };
         }
         return whole;
       },
@@ -85,8 +95,19 @@ function documentOf(daily: number, intraday: number): WholeAppState {
   return sanitizeAppState({
     ...createEmptyAppState(),
     sessions: Array.from({ length: daily }, (_, index) => capacityDailySession(index, 12)),
-    intradaySessions: Array.from({ length: intraday }, (_, index) => capacityIntradaySession(index, 1)),
-    importedInstruments: [{ code: '600000', name: '浦发银行', market: 'SH', industry: '银行', listedDate: '1999-11-10', status: 'listed' }],
+    intradaySessions: Array.from({ length: intraday }, (_, index) =>
+      capacityIntradaySession(index, 1),
+    ),
+    importedInstruments: [
+      {
+        code: '600000',
+        name: '浦发银行',
+        market: 'SH',
+        industry: '银行',
+        listedDate: '1999-11-10',
+        status: 'listed',
+      },
+    ],
     lastSessionId: 'kept',
   });
 }
@@ -106,24 +127,38 @@ function headsOf(document: WholeAppState): AppState {
   return {
     ...document,
     sessions: document.sessions.map((session) => headOf('sessions', session)),
-    intradaySessions: document.intradaySessions.map((session) => headOf('intradaySessions', session)),
+    intradaySessions: document.intradaySessions.map((session) =>
+      headOf('intradaySessions', session),
+    ),
   };
 }
 
 /** Every request on the stores while `work` runs, as "store key-or-method". */
-async function watchRequests<T>(work: () => Promise<T>): Promise<{ result: T; puts: string[]; reads: string[] }> {
+async function watchRequests<T>(
+  work: () => Promise<T>,
+): Promise<{ result: T; puts: string[]; reads: string[] }> {
   const puts: string[] = [];
   const reads: string[] = [];
   const { put, get, getAll } = IDBObjectStore.prototype;
-  vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(function (this: IDBObjectStore, value, key) {
+  vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(function (
+    this: IDBObjectStore,
+    value,
+    key,
+  ) {
     puts.push(`${this.name} ${String(key).split(':').slice(0, 2).join(':')}`);
     return put.call(this, value, key);
   });
-  vi.spyOn(IDBObjectStore.prototype, 'get').mockImplementation(function (this: IDBObjectStore, key) {
+  vi.spyOn(IDBObjectStore.prototype, 'get').mockImplementation(function (
+    this: IDBObjectStore,
+    key,
+  ) {
     reads.push(`${this.name} get`);
     return get.call(this, key);
   });
-  vi.spyOn(IDBObjectStore.prototype, 'getAll').mockImplementation(function (this: IDBObjectStore, ...args) {
+  vi.spyOn(IDBObjectStore.prototype, 'getAll').mockImplementation(function (
+    this: IDBObjectStore,
+    ...args
+  ) {
     reads.push(`${this.name} getAll`);
     return getAll.apply(this, args);
   });
@@ -138,7 +173,10 @@ function openRaw(factory: IDBFactory | undefined): Promise<IDBDatabase> {
   return openStateDatabase(factory);
 }
 
-async function writeRaw(factory: IDBFactory | undefined, writes: [store: string, key: string, value: string | null][]) {
+async function writeRaw(
+  factory: IDBFactory | undefined,
+  writes: [store: string, key: string, value: string | null][],
+) {
   const db = await openRaw(factory);
   await new Promise<void>((resolve) => {
     const tx = db.transaction([...new Set(writes.map(([store]) => store))], 'readwrite');
@@ -155,9 +193,25 @@ async function writeRaw(factory: IDBFactory | undefined, writes: [store: string,
 async function writeEarlierRecords(factory: IDBFactory | undefined, document: WholeAppState) {
   const { sessions, intradaySessions, ...rest } = document;
   await writeRaw(factory, [
-    ...sessions.map((session): [string, string, string] => [sessionStore, session.id, JSON.stringify(session)]),
-    ...intradaySessions.map((session): [string, string, string] => [intradayStore, session.id, JSON.stringify(session)]),
-    [metaStore, 'document', JSON.stringify({ rest, sessionKeys: sessions.map((s) => s.id), intradayKeys: intradaySessions.map((s) => s.id) })],
+    ...sessions.map((session): [string, string, string] => [
+      sessionStore,
+      session.id,
+      JSON.stringify(session),
+    ]),
+    ...intradaySessions.map((session): [string, string, string] => [
+      intradayStore,
+      session.id,
+      JSON.stringify(session),
+    ]),
+    [
+      metaStore,
+      'document',
+      JSON.stringify({
+        rest,
+        sessionKeys: sessions.map((s) => s.id),
+        intradayKeys: intradaySessions.map((s) => s.id),
+      }),
+    ],
   ]);
 }
 
@@ -180,7 +234,9 @@ describe('the document in the browser database', () => {
     const again = open();
     expect((await again.load()).state).toEqual(headsOf(document));
     expect(await again.open('sessions', document.sessions[2].id)).toEqual(document.sessions[2]);
-    expect(await again.open('intradaySessions', document.intradaySessions[1].id)).toEqual(document.intradaySessions[1]);
+    expect(await again.open('intradaySessions', document.intradaySessions[1].id)).toEqual(
+      document.intradaySessions[1],
+    );
   });
 
   it('reads no session record at a page start, however many are kept', async () => {
@@ -194,22 +250,43 @@ describe('the document in the browser database', () => {
 
   it('writes only the changed session, its head and the clock on a step', async () => {
     const { open, store, document } = await savedMachine(5, 3);
-    const stepped = { ...document.sessions[2], currentIndex: document.sessions[2].currentIndex + 1 };
-    const next = { ...document, sessions: document.sessions.map((s, i) => (i === 2 ? stepped : s)) };
+    const stepped = {
+      ...document.sessions[2],
+      currentIndex: document.sessions[2].currentIndex + 1,
+    };
+    const next = {
+      ...document,
+      sessions: document.sessions.map((s, i) => (i === 2 ? stepped : s)),
+    };
 
     const { puts } = await watchRequests(() => store.save(next));
 
-    expect(puts.sort()).toEqual([`${metaStore} clock`, `${metaStore} heads:sessions`, `${sessionStore} ${stepped.id}`]);
+    expect(puts.sort()).toEqual([
+      `${metaStore} clock`,
+      `${metaStore} heads:sessions`,
+      `${sessionStore} ${stepped.id}`,
+    ]);
     expect((await open().load()).state.sessions[2].currentIndex).toBe(stepped.currentIndex);
   });
 
   it('writes only the tail of an intraday session whose step left its bars, and reads it back whole', async () => {
     const { open, store, document } = await savedMachine(1, 2);
     const [session] = document.intradaySessions;
-    const stepped = { ...session, currentBarIndex: session.currentBarIndex + 1, cash: session.cash - 1, updatedAt: '2099-01-01T00:00:00.000Z' };
-    const { puts } = await watchRequests(() => store.save({ ...document, intradaySessions: [stepped, document.intradaySessions[1]] }));
+    const stepped = {
+      ...session,
+      currentBarIndex: session.currentBarIndex + 1,
+      cash: session.cash - 1,
+      updatedAt: '2099-01-01T00:00:00.000Z',
+    };
+    const { puts } = await watchRequests(() =>
+      store.save({ ...document, intradaySessions: [stepped, document.intradaySessions[1]] }),
+    );
 
-    expect(puts.sort()).toEqual([`${metaStore} clock`, `${metaStore} heads:intradaySessions`, `${metaStore} tail:${session.id}`]);
+    expect(puts.sort()).toEqual([
+      `${metaStore} clock`,
+      `${metaStore} heads:intradaySessions`,
+      `${metaStore} tail:${session.id}`,
+    ]);
     const again = open();
     await again.load();
     expect(await again.open('intradaySessions', session.id)).toEqual(stepped);
@@ -218,31 +295,52 @@ describe('the document in the browser database', () => {
   it('writes an intraday record whole again once its status changes', async () => {
     const { factory, store, document } = await savedMachine(0, 1);
     const [session] = document.intradaySessions;
-    const stepped = { ...session, currentBarIndex: session.currentBarIndex + 1, updatedAt: '2099-01-01T00:00:00.000Z' };
+    const stepped = {
+      ...session,
+      currentBarIndex: session.currentBarIndex + 1,
+      updatedAt: '2099-01-01T00:00:00.000Z',
+    };
     await store.save({ ...document, intradaySessions: [stepped] });
-    const ended = { ...stepped, status: 'day-ended' as const, updatedAt: '2099-01-02T00:00:00.000Z' };
+    const ended = {
+      ...stepped,
+      status: 'day-ended' as const,
+      updatedAt: '2099-01-02T00:00:00.000Z',
+    };
     await store.save({ ...document, intradaySessions: [ended] });
 
     const db = await openRaw(factory);
     const [record, tail] = await new Promise<unknown[]>((resolve) => {
       const tx = db.transaction([intradayStore, metaStore]);
-      const requests = [tx.objectStore(intradayStore).get(session.id), tx.objectStore(metaStore).get(`tail:${session.id}`)];
+      const requests = [
+        tx.objectStore(intradayStore).get(session.id),
+        tx.objectStore(metaStore).get(`tail:${session.id}`),
+      ];
       tx.oncomplete = () => resolve(requests.map((request) => request.result));
     });
     db.close();
-    expect(JSON.parse(String(record))).toMatchObject({ status: 'day-ended', currentBarIndex: stepped.currentBarIndex });
+    expect(JSON.parse(String(record))).toMatchObject({
+      status: 'day-ended',
+      currentBarIndex: stepped.currentBarIndex,
+    });
     expect(tail).toBeUndefined();
   });
 
   it('passes over a tail older than its record (one a build without tails wrote over)', async () => {
     const { open, factory, store, document } = await savedMachine(0, 1);
     const [session] = document.intradaySessions;
-    await store.save({ ...document, intradaySessions: [{ ...session, currentBarIndex: 90, updatedAt: '2099-01-01T00:00:00.000Z' }] });
+    await store.save({
+      ...document,
+      intradaySessions: [
+        { ...session, currentBarIndex: 90, updatedAt: '2099-01-01T00:00:00.000Z' },
+      ],
+    });
     const rewritten = { ...session, currentBarIndex: 150, updatedAt: '2099-02-01T00:00:00.000Z' };
     await writeRaw(factory, [[intradayStore, session.id, JSON.stringify(rewritten)]]);
     const again = open();
     await again.load();
-    expect(await again.open('intradaySessions', session.id)).toMatchObject({ currentBarIndex: 150 });
+    expect(await again.open('intradaySessions', session.id)).toMatchObject({
+      currentBarIndex: 150,
+    });
   });
 
   it('saves a document as the whole truth from a store that never loaded, over records another one wrote', async () => {
@@ -274,7 +372,9 @@ describe('the document in the browser database', () => {
       message: '训练记录保存失败：本地存储空间不足',
     });
     failing.mockRestore();
-    expect((await open().load()).state.intradaySessions[0].currentBarIndex).toBe(document.intradaySessions[0].currentBarIndex);
+    expect((await open().load()).state.intradaySessions[0].currentBarIndex).toBe(
+      document.intradaySessions[0].currentBarIndex,
+    );
 
     await store.save({ ...document, intradaySessions: [moved], lastSessionId: 'after' });
     const reloaded = (await open().load()).state;
@@ -291,7 +391,10 @@ describe('every earlier layout moves over whole', () => {
 
     let copyDuringWrite: string | null = 'unset';
     const original = IDBObjectStore.prototype.put;
-    vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(function (this: IDBObjectStore, ...args) {
+    vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(function (
+      this: IDBObjectStore,
+      ...args
+    ) {
       copyDuringWrite = storage.getItem(KEY);
       return original.apply(this, args);
     });
@@ -301,15 +404,24 @@ describe('every earlier layout moves over whole', () => {
     expect(copyDuringWrite).not.toBeNull();
     expect(loaded.state).toEqual(sanitizeAppState(JSON.parse(JSON.stringify(document))));
     expect(storage.getItem(KEY)).toBeNull();
-    const restarted = createAppStateStore({ indexedDB: () => factory, localStorage: () => new MemoryStorage() });
+    const restarted = createAppStateStore({
+      indexedDB: () => factory,
+      localStorage: () => new MemoryStorage(),
+    });
     const again = (await restarted.load()).state;
     expect(again).toEqual(headsOf(document));
-    expect(await restarted.open('intradaySessions', document.intradaySessions[0].id)).toEqual(document.intradaySessions[0]);
+    expect(await restarted.open('intradaySessions', document.intradaySessions[0].id)).toEqual(
+      document.intradaySessions[0],
+    );
   });
 
   it('records of the database layout without heads load whole, get their heads, and lose nothing', async () => {
     const { open, factory } = machine();
-    const document = { ...documentOf(3, 2), chartSettings: { ...defaultChartSettings, indicators: ['KDJ' as const] }, chartSettingsVersion: 2 };
+    const document = {
+      ...documentOf(3, 2),
+      chartSettings: { ...defaultChartSettings, indicators: ['KDJ' as const] },
+      chartSettingsVersion: 2,
+    };
     await writeEarlierRecords(factory, document);
 
     const first = open();
@@ -320,8 +432,10 @@ describe('every earlier layout moves over whole', () => {
     const { result, reads } = await watchRequests(() => second.load());
     expect(result.state).toEqual(headsOf(document));
     expect(reads.filter((read) => !read.startsWith(`${metaStore} `))).toEqual([]);
-    for (const session of document.sessions) expect(await second.open('sessions', session.id)).toEqual(session);
-    for (const session of document.intradaySessions) expect(await second.open('intradaySessions', session.id)).toEqual(session);
+    for (const session of document.sessions)
+      expect(await second.open('sessions', session.id)).toEqual(session);
+    for (const session of document.intradaySessions)
+      expect(await second.open('intradaySessions', session.id)).toEqual(session);
   });
 
   it("the earlier layout's copy of unsaved changes beside the database is joined, never losing either", async () => {
@@ -330,12 +444,20 @@ describe('every earlier layout moves over whole', () => {
     await store.load();
     const inDatabase = documentOf(2, 0);
     await store.save(inDatabase);
-    const newer = { ...inDatabase.sessions[0], currentIndex: inDatabase.sessions[0].currentIndex + 3, updatedAt: '2099-01-01T00:00:00.000Z' };
+    const newer = {
+      ...inDatabase.sessions[0],
+      currentIndex: inDatabase.sessions[0].currentIndex + 3,
+      updatedAt: '2099-01-01T00:00:00.000Z',
+    };
     const onlyLocal = capacityDailySession(50, 12);
     storage.setItem(KEY, JSON.stringify({ ...inDatabase, sessions: [newer, onlyLocal] }));
 
     const joined = (await open().load()).state;
-    expect(joined.sessions.map((s) => s.id)).toEqual([newer.id, inDatabase.sessions[1].id, onlyLocal.id]);
+    expect(joined.sessions.map((s) => s.id)).toEqual([
+      newer.id,
+      inDatabase.sessions[1].id,
+      onlyLocal.id,
+    ]);
     expect(joined.sessions[0].currentIndex).toBe(newer.currentIndex);
     expect(storage.getItem(KEY)).toBeNull();
     expect((await open().load()).state.sessions).toHaveLength(3);
@@ -351,8 +473,16 @@ describe('every earlier layout moves over whole', () => {
     const b = await window();
     await a.open('sessions', document.sessions[0].id);
     const further = document.sessions[0].currentIndex + 5;
-    a.change((current) => upsertSession(current, { ...document.sessions[0], currentIndex: further, updatedAt: '2099-01-01T00:00:00.000Z' }));
-    b.change((current) => setChartSettings(current, { ...defaultChartSettings, indicators: ['MACD', 'KDJ'] }));
+    a.change((current) =>
+      upsertSession(current, {
+        ...document.sessions[0],
+        currentIndex: further,
+        updatedAt: '2099-01-01T00:00:00.000Z',
+      }),
+    );
+    b.change((current) =>
+      setChartSettings(current, { ...defaultChartSettings, indicators: ['MACD', 'KDJ'] }),
+    );
     a.store.keepBeforeLeaving(a.document);
     b.store.keepBeforeLeaving(b.document);
 
@@ -360,13 +490,18 @@ describe('every earlier layout moves over whole', () => {
     expect(next.document.sessions[0].currentIndex).toBe(further);
     expect(next.document.chartSettings?.indicators).toEqual(['MACD', 'KDJ']);
     expect(next.document.intradaySessions).toHaveLength(1);
-    expect(Object.keys(localStorage(storage)).filter((key) => key.startsWith(`${KEY}-unsaved-`))).toEqual([]);
+    expect(
+      Object.keys(localStorage(storage)).filter((key) => key.startsWith(`${KEY}-unsaved-`)),
+    ).toEqual([]);
   });
 
   it('never removes a local document written after the move read its own', async () => {
     const { open, storage } = machine();
     const original = IDBObjectStore.prototype.put;
-    vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(function (this: IDBObjectStore, ...args) {
+    vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(function (
+      this: IDBObjectStore,
+      ...args
+    ) {
       storage.setItem(KEY, JSON.stringify(documentOf(1, 0)));
       return original.apply(this, args);
     });
@@ -398,7 +533,12 @@ describe('every earlier layout moves over whole', () => {
 });
 
 function localStorage(storage: MemoryStorage): Record<string, string | null> {
-  return Object.fromEntries(Array.from({ length: storage.length }, (_, index) => storage.key(index) ?? '').map((key) => [key, storage.getItem(key)]));
+  return Object.fromEntries(
+    Array.from({ length: storage.length }, (_, index) => storage.key(index) ?? '').map((key) => [
+      key,
+      storage.getItem(key),
+    ]),
+  );
 }
 
 function summaryOf(session: TrainingSession, returnRate: number): TrainingSummary {
@@ -432,19 +572,33 @@ describe('two windows of one profile', () => {
   it('each finishing a training keeps both results, and the stale one sees the other first', async () => {
     const { a, b, document, window } = await twoWindows();
     const [first, second] = document.sessions;
-    for (const [win, session, rate] of [[a, first, 4], [b, second, -2]] as const) {
+    for (const [win, session, rate] of [
+      [a, first, 4],
+      [b, second, -2],
+    ] as const) {
       await win.open('sessions', session.id);
-      const finished = { ...session, status: 'completed' as const, updatedAt: '2099-01-01T00:00:00.000Z' };
-      win.change((current) => replaceSummary(upsertSession(current, finished), summaryOf(session, rate)));
+      const finished = {
+        ...session,
+        status: 'completed' as const,
+        updatedAt: '2099-01-01T00:00:00.000Z',
+      };
+      win.change((current) =>
+        replaceSummary(upsertSession(current, finished), summaryOf(session, rate)),
+      );
       await win.save();
     }
     expect(b.document.summaries.map((summary) => summary.sessionId)).toEqual([first.id, second.id]);
     const reloaded = await window();
-    expect(reloaded.document.summaries.map((summary) => [summary.sessionId, summary.returnRate])).toEqual([
+    expect(
+      reloaded.document.summaries.map((summary) => [summary.sessionId, summary.returnRate]),
+    ).toEqual([
       [first.id, 4],
       [second.id, -2],
     ]);
-    expect(reloaded.document.sessions.slice(0, 2).map((session) => session.status)).toEqual(['completed', 'completed']);
+    expect(reloaded.document.sessions.slice(0, 2).map((session) => session.status)).toEqual([
+      'completed',
+      'completed',
+    ]);
   });
 
   it('a session deleted in one window stays deleted when the other steps it, and after every copy is laid in', async () => {
@@ -453,17 +607,28 @@ describe('two windows of one profile', () => {
     await b.open('sessions', doomed.id);
     a.change((current) => deleteSession(current, doomed.id));
     await a.save();
-    b.change((current) => upsertSession(current, { ...doomed, currentIndex: doomed.currentIndex + 1, updatedAt: '2099-01-01T00:00:00.000Z' }));
+    b.change((current) =>
+      upsertSession(current, {
+        ...doomed,
+        currentIndex: doomed.currentIndex + 1,
+        updatedAt: '2099-01-01T00:00:00.000Z',
+      }),
+    );
     b.store.keepBeforeLeaving(b.document);
     await b.save();
     expect(b.document.sessions.map((session) => session.id)).not.toContain(doomed.id);
     const reloaded = await window();
-    expect(reloaded.document.sessions.map((session) => session.id)).toEqual([document.sessions[0].id, document.sessions[2].id]);
+    expect(reloaded.document.sessions.map((session) => session.id)).toEqual([
+      document.sessions[0].id,
+      document.sessions[2].id,
+    ]);
   });
 
   it("new chart settings in one window are not replaced by the other's stale ones", async () => {
     const { a, b, document, window } = await twoWindows();
-    a.change((current) => setChartSettings(current, { ...defaultChartSettings, indicators: ['KDJ'] }));
+    a.change((current) =>
+      setChartSettings(current, { ...defaultChartSettings, indicators: ['KDJ'] }),
+    );
     await a.save();
     b.change((current) => ({ ...current, lastSessionId: document.sessions[2].id }));
     await b.save();
@@ -475,10 +640,15 @@ describe('two windows of one profile', () => {
   it('takes the other window’s setting also where the stored document was repaired as it loaded', async () => {
     const { window, factory } = machine();
     // As an earlier build wrote a fresh document: no colours, no layout versions.
-    await writeEarlierRecords(factory, { ...createEmptyAppState(), sessions: [capacityDailySession(1, 12)] } as WholeAppState);
+    await writeEarlierRecords(factory, {
+      ...createEmptyAppState(),
+      sessions: [capacityDailySession(1, 12)],
+    } as WholeAppState);
     const a = await window();
     const b = await window();
-    a.change((current) => setChartSettings(current, { ...defaultChartSettings, indicators: ['KDJ'] }));
+    a.change((current) =>
+      setChartSettings(current, { ...defaultChartSettings, indicators: ['KDJ'] }),
+    );
     await a.save();
     b.change((current) => ({ ...current, lastSessionId: 'b' }));
     await b.save();
@@ -492,15 +662,29 @@ describe('two windows of one profile', () => {
     const session = document.intradaySessions[0];
     await a.open('intradaySessions', session.id);
     await b.open('intradaySessions', session.id);
-    a.change((current) => ({ ...current, intradaySessions: [{ ...session, currentBarIndex: 200, updatedAt: '2099-01-01T00:00:00.000Z' }] }));
+    a.change((current) => ({
+      ...current,
+      intradaySessions: [
+        { ...session, currentBarIndex: 200, updatedAt: '2099-01-01T00:00:00.000Z' },
+      ],
+    }));
     await a.save();
-    b.change((current) => ({ ...current, intradaySessions: [{ ...session, currentBarIndex: session.currentBarIndex + 1, updatedAt: '2099-01-02T00:00:00.000Z' }] }));
+    b.change((current) => ({
+      ...current,
+      intradaySessions: [
+        {
+          ...session,
+          currentBarIndex: session.currentBarIndex + 1,
+          updatedAt: '2099-01-02T00:00:00.000Z',
+        },
+      ],
+    }));
     await b.save();
     expect(b.document.intradaySessions[0].currentBarIndex).toBe(200);
     expect((await window()).document.intradaySessions[0].currentBarIndex).toBe(200);
   });
 
-  it('lays the other window\'s writes into a document handed in whole, too', async () => {
+  it("lays the other window's writes into a document handed in whole, too", async () => {
     const { open, window, document } = await twoWindows();
     const a = open();
     const b = open();
@@ -508,7 +692,9 @@ describe('two windows of one profile', () => {
     const loadedB = (await b.load()).state;
     const [first] = document.sessions;
     await a.save(replaceSummary(loadedA, summaryOf(first, 7)));
-    await b.save(setChartSettings(loadedB, { ...defaultChartSettings, indicators: ['MACD', 'KDJ'] }));
+    await b.save(
+      setChartSettings(loadedB, { ...defaultChartSettings, indicators: ['MACD', 'KDJ'] }),
+    );
     const reloaded = (await window()).document;
     expect(reloaded.summaries.map((summary) => summary.returnRate)).toEqual([7]);
     expect(reloaded.chartSettings?.indicators).toEqual(['MACD', 'KDJ']);
@@ -537,7 +723,9 @@ describe('under trouble', () => {
     const loaded = (await open().load()).state;
     expect(warn).toHaveBeenCalledWith('读取本地状态失败', expect.anything());
     expect(loaded.sessions.map((s) => s.id)).toEqual(document.sessions.map((s) => s.id));
-    expect(loaded.intradaySessions.map((s) => s.id)).toEqual(document.intradaySessions.map((s) => s.id));
+    expect(loaded.intradaySessions.map((s) => s.id)).toEqual(
+      document.intradaySessions.map((s) => s.id),
+    );
     expect((await open().load()).state.sessions).toHaveLength(3);
   });
 
@@ -556,8 +744,16 @@ describe('under trouble', () => {
   });
 
   it.each([
-    ['a full disk', new DOMException('quota', 'QuotaExceededError'), '训练记录保存失败：本地存储空间不足'],
-    ['another failure, by its name', new DOMException('gone', 'UnknownError'), '训练记录保存失败：本机数据库写入出错（UnknownError）'],
+    [
+      'a full disk',
+      new DOMException('quota', 'QuotaExceededError'),
+      '训练记录保存失败：本地存储空间不足',
+    ],
+    [
+      'another failure, by its name',
+      new DOMException('gone', 'UnknownError'),
+      '训练记录保存失败：本机数据库写入出错（UnknownError）',
+    ],
   ])('names the real cause of a refusal: %s', async (_name, error, message) => {
     const { open } = machine();
     const store = open();
@@ -565,7 +761,10 @@ describe('under trouble', () => {
     vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(() => {
       throw error;
     });
-    await expect(store.save(documentOf(1, 0))).rejects.toMatchObject({ name: 'StateNotSavedError', message });
+    await expect(store.save(documentOf(1, 0))).rejects.toMatchObject({
+      name: 'StateNotSavedError',
+      message,
+    });
   });
 
   it('says so when the database cannot be opened again', async () => {
@@ -579,7 +778,9 @@ describe('under trouble', () => {
     vi.spyOn(factory as IDBFactory, 'open').mockImplementation(() => {
       throw new DOMException('denied', 'SecurityError');
     });
-    await expect(store.save(documentOf(1, 0))).rejects.toThrow('训练记录保存失败：本机数据库已被关闭，且无法重新打开');
+    await expect(store.save(documentOf(1, 0))).rejects.toThrow(
+      '训练记录保存失败：本机数据库已被关闭，且无法重新打开',
+    );
   });
 });
 
@@ -616,7 +817,9 @@ describe('clearing', () => {
     await store.load();
     await store.save(documentOf(2, 1));
     await store.clear();
-    await expect(store.save(documentOf(1, 0))).rejects.toMatchObject({ name: 'StateNotSavedError' });
+    await expect(store.save(documentOf(1, 0))).rejects.toMatchObject({
+      name: 'StateNotSavedError',
+    });
     const restarted = open();
     expect((await restarted.load()).state).toEqual(createEmptyAppState());
   });
@@ -635,7 +838,9 @@ describe('records that cannot be read', () => {
     expect(warn).toHaveBeenCalledWith('读取本地状态失败', '{"rest":');
     expect(loaded.keptAsideAs).toBe(`${BACKUP}-document`);
     expect(storage.getItem(`${BACKUP}-document`)).toBe('{"rest":');
-    expect(loaded.state.sessions.map((s) => s.id).sort()).toEqual(document.sessions.map((s) => s.id).sort());
+    expect(loaded.state.sessions.map((s) => s.id).sort()).toEqual(
+      document.sessions.map((s) => s.id).sort(),
+    );
     expect(loaded.state.intradaySessions).toHaveLength(1);
   });
 

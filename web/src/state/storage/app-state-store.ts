@@ -3,15 +3,26 @@
 
 import type { AppState } from '../document/app-state';
 import type { ListName } from './document-records';
-import { createIndexedStateStore, type NoticeChannel, type RecordsListener, type RecordsStore } from './indexed-state-store';
+import {
+  createIndexedStateStore,
+  type NoticeChannel,
+  type RecordsListener,
+  type RecordsStore,
+} from './indexed-state-store';
 import { createLocalStateStore } from './local-state-store';
 import type { StoredSession } from '../document/session-heads';
 import { deleteStateDatabase, openStateDatabase } from './state-database';
-import { loadWarning, StateNotSavedError, stateNotSavedMessage, type DocumentSource, type LoadedState, type StateStore } from './state-store';
+import {
+  loadWarning,
+  StateNotSavedError,
+  stateNotSavedMessage,
+  type DocumentSource,
+  type LoadedState,
+  type StateStore,
+} from './state-store';
 
 /** The refusal when only local storage is left and it is full. */
-export const localOnlyNotSavedMessage =
-  `${stateNotSavedMessage}（本机数据库不可用，记录只能保存在本地存储中）`;
+export const localOnlyNotSavedMessage = `${stateNotSavedMessage}（本机数据库不可用，记录只能保存在本地存储中）`;
 const clearedMessage = '本地记录已清理，不再保存';
 
 export interface StateStoreEnvironment {
@@ -123,7 +134,8 @@ function store(): AppStateStore {
   defaultStore ??= createAppStateStore({
     indexedDB: () => globalThis.indexedDB ?? undefined,
     localStorage: () => globalThis.localStorage ?? undefined,
-    channel: () => (typeof BroadcastChannel === 'function' ? new BroadcastChannel(recordsChannelName) : undefined),
+    channel: () =>
+      typeof BroadcastChannel === 'function' ? new BroadcastChannel(recordsChannelName) : undefined,
   });
   return defaultStore;
 }

@@ -83,7 +83,8 @@ function idOf(entry: unknown): string | undefined {
 export function restOf(document: AppState): Record<string, unknown> {
   const rest: Record<string, unknown> = {};
   for (const [field, value] of Object.entries(document)) {
-    if (!(LIST_NAMES as readonly string[]).includes(field) && value !== undefined) rest[field] = value;
+    if (!(LIST_NAMES as readonly string[]).includes(field) && value !== undefined)
+      rest[field] = value;
   }
   return rest;
 }
@@ -105,7 +106,11 @@ interface ListPlan {
   deletes: string[];
 }
 
-function planList(list: ListName, entries: readonly StoredSession[], before: ReadonlyMap<string, unknown> | undefined): ListPlan {
+function planList(
+  list: ListName,
+  entries: readonly StoredSession[],
+  before: ReadonlyMap<string, unknown> | undefined,
+): ListPlan {
   const keys = recordKeys(entries);
   const records = new Map<string, unknown>();
   const puts: RecordPut[] = [];
@@ -131,15 +136,27 @@ function planList(list: ListName, entries: readonly StoredSession[], before: Rea
 /** The writes that take the records from `before` (none: an empty database) to `document`. */
 export function planSave(before: SavedRecords | undefined, document: AppState): SavePlan {
   const sessions = planList('sessions', document.sessions ?? [], before?.sessions);
-  const intraday = planList('intradaySessions', document.intradaySessions ?? [], before?.intradaySessions);
+  const intraday = planList(
+    'intradaySessions',
+    document.intradaySessions ?? [],
+    before?.intradaySessions,
+  );
   const rest = restOf(document);
   const deleted = [
     ...sessions.deletes.map((key) => recordName('sessions', key)),
     ...intraday.deletes.map((key) => recordName('intradaySessions', key)),
   ];
   const removedBefore = before?.meta.removed ?? [];
-  const removed = deleted.length === 0 ? removedBefore : [...removedBefore, ...deleted].slice(-REMEMBERED_DELETIONS);
-  const meta: StoredMeta = { rest, sessionKeys: sessions.keys, intradayKeys: intraday.keys, removed };
+  const removed =
+    deleted.length === 0
+      ? removedBefore
+      : [...removedBefore, ...deleted].slice(-REMEMBERED_DELETIONS);
+  const meta: StoredMeta = {
+    rest,
+    sessionKeys: sessions.keys,
+    intradayKeys: intraday.keys,
+    removed,
+  };
   const metaChanged =
     before === undefined ||
     deleted.length > 0 ||
@@ -153,7 +170,11 @@ export function planSave(before: SavedRecords | undefined, document: AppState): 
       ...sessions.deletes.map((key) => ({ list: 'sessions' as const, key })),
       ...intraday.deletes.map((key) => ({ list: 'intradaySessions' as const, key })),
     ],
-    after: { meta: metaChanged ? meta : (before?.meta ?? meta), sessions: sessions.records, intradaySessions: intraday.records },
+    after: {
+      meta: metaChanged ? meta : (before?.meta ?? meta),
+      sessions: sessions.records,
+      intradaySessions: intraday.records,
+    },
   };
 }
 
@@ -205,7 +226,10 @@ export function recordsAfterLoad(
   storedIntradayKeys: Iterable<string>,
   storedMeta: StoredMeta,
 ): SavedRecords {
-  const withStale = (entries: readonly unknown[], stored: Iterable<string>): Map<string, unknown> => {
+  const withStale = (
+    entries: readonly unknown[],
+    stored: Iterable<string>,
+  ): Map<string, unknown> => {
     const records = new Map<string, unknown>();
     recordKeys(entries).forEach((key, index) => records.set(key, entries[index]));
     for (const key of stored) if (!records.has(key)) records.set(key, staleRecord);

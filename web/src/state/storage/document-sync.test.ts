@@ -9,21 +9,46 @@ import { advanceClock, changesSince } from './record-clock';
 import type { StoredSession } from '../document/session-heads';
 
 const stored = capacityDailySession(1, 30);
-const blindSession = (id: string): TrainingSession => ({ ...stored, id, currentIndex: 250, updatedAt: '2026-03-04T06:00:00.000Z' });
+const blindSession = (id: string): TrainingSession => ({
+  ...stored,
+  id,
+  currentIndex: 250,
+  updatedAt: '2026-03-04T06:00:00.000Z',
+});
 const summary = (sessionId: string, { returnRate = 10 } = {}): TrainingSummary => ({
-  sessionId, instrumentCode: stored.instrumentCode, startDate: '2020-01-02', endDate: '2021-03-04', initialCash: 1_000_000,
-  finalEquity: 1_100_000, returnRate, maxDrawdown: 4, winRate: 50, tradeCount: 4, completedAt: '2026-03-05T00:00:00.000Z',
+  sessionId,
+  instrumentCode: stored.instrumentCode,
+  startDate: '2020-01-02',
+  endDate: '2021-03-04',
+  initialCash: 1_000_000,
+  finalEquity: 1_100_000,
+  returnRate,
+  maxDrawdown: 4,
+  winRate: 50,
+  tradeCount: 4,
+  completedAt: '2026-03-05T00:00:00.000Z',
 });
 const a = blindSession('a');
 const b = blindSession('b');
-const base: AppState = { ...createEmptyAppState(), sessions: [a, b], summaries: [summary('a')], lastSessionId: 'a' };
+const base: AppState = {
+  ...createEmptyAppState(),
+  sessions: [a, b],
+  summaries: [summary('a')],
+  lastSessionId: 'a',
+};
 const synced: SavedRecords = planSave(undefined, base).after;
 
-function external(changes: Partial<ExternalRecords> & { sessions?: Map<string, StoredSession | null> }): ExternalRecords {
+function external(
+  changes: Partial<ExternalRecords> & { sessions?: Map<string, StoredSession | null> },
+): ExternalRecords {
   return { sessions: new Map(), intradaySessions: new Map(), ...changes };
 }
 
-const later = (session: typeof a, currentIndex: number, updatedAt = '2099-01-01T00:00:00.000Z') => ({ ...session, currentIndex, updatedAt });
+const later = (
+  session: typeof a,
+  currentIndex: number,
+  updatedAt = '2099-01-01T00:00:00.000Z',
+) => ({ ...session, currentIndex, updatedAt });
 
 describe('rebaseDocument', () => {
   it.each<[string, AppState, ExternalRecords, (result: AppState) => void]>([
@@ -50,7 +75,12 @@ describe('rebaseDocument', () => {
       { ...base, sessions: [later(a, 251), b] },
       external({
         sessions: new Map([['a', null]]),
-        meta: { ...synced.meta, sessionKeys: ['b'], removed: [recordName('sessions', 'a')], rest: { ...synced.meta.rest, summaries: [] } },
+        meta: {
+          ...synced.meta,
+          sessionKeys: ['b'],
+          removed: [recordName('sessions', 'a')],
+          rest: { ...synced.meta.rest, summaries: [] },
+        },
       }),
       (result) => {
         expect(result.sessions.map((s) => s.id)).toEqual(['b']);
@@ -74,11 +104,19 @@ describe('rebaseDocument', () => {
     ],
     [
       'takes each field from the window that changed it and joins the summaries by session',
-      { ...base, lastSessionId: 'b', summaries: [base.summaries[0], summary('b', { returnRate: 3 })] },
+      {
+        ...base,
+        lastSessionId: 'b',
+        summaries: [base.summaries[0], summary('b', { returnRate: 3 })],
+      },
       external({
         meta: {
           ...synced.meta,
-          rest: { ...synced.meta.rest, chartSettingsVersion: 1, summaries: [summary('a', { returnRate: 9 })] },
+          rest: {
+            ...synced.meta.rest,
+            chartSettingsVersion: 1,
+            summaries: [summary('a', { returnRate: 9 })],
+          },
         },
       }),
       (result) => {
@@ -100,12 +138,25 @@ describe('rebaseDocument', () => {
 });
 
 describe('the records clock', () => {
-  const clock = advanceClock(advanceClock(advanceClock(undefined, ['x'], () => 'e'), ['y'], () => 'e'), ['z'], () => 'e');
+  const clock = advanceClock(
+    advanceClock(
+      advanceClock(undefined, ['x'], () => 'e'),
+      ['y'],
+      () => 'e',
+    ),
+    ['z'],
+    () => 'e',
+  );
   const epoch = clock?.epoch;
 
   it.each<[string, Parameters<typeof changesSince>[1], Set<number>, string[] | 'unknown']>([
     ['nothing since the revision seen', { epoch, rev: 3 }, new Set(), []],
-    ['the records written since, leaving out its own writes', { epoch, rev: 1 }, new Set([3]), ['y']],
+    [
+      'the records written since, leaving out its own writes',
+      { epoch, rev: 1 },
+      new Set([3]),
+      ['y'],
+    ],
     ['unknown once the database is another one', { epoch: 'other', rev: 3 }, new Set(), 'unknown'],
     ['unknown for a revision the clock never reached', { epoch, rev: 9 }, new Set(), 'unknown'],
   ])('tells %s', (_name, seen, own, expected) => {
@@ -115,8 +166,11 @@ describe('the records clock', () => {
 
   it('forgets the oldest writes, and then cannot tell', () => {
     let long = clock;
-    for (let index = 0; index < 200; index += 1) long = advanceClock(long, [`n${index}`], () => 'e');
+    for (let index = 0; index < 200; index += 1)
+      long = advanceClock(long, [`n${index}`], () => 'e');
     expect(changesSince(long, { epoch, rev: 3 })).toBe('unknown');
-    expect(changesSince(long, { epoch, rev: 190 })).toEqual(new Set(Array.from({ length: 13 }, (_, i) => `n${187 + i}`)));
+    expect(changesSince(long, { epoch, rev: 190 })).toEqual(
+      new Set(Array.from({ length: 13 }, (_, i) => `n${187 + i}`)),
+    );
   });
 });

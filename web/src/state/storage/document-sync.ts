@@ -42,7 +42,12 @@ export function noExternalRecords(): ExternalRecords {
 }
 
 export function hasExternalRecords(external: ExternalRecords): boolean {
-  return external.reset === true || external.meta !== undefined || external.sessions.size > 0 || external.intradaySessions.size > 0;
+  return (
+    external.reset === true ||
+    external.meta !== undefined ||
+    external.sessions.size > 0 ||
+    external.intradaySessions.size > 0
+  );
 }
 
 type Progress = (number | string)[];
@@ -56,7 +61,13 @@ function progressOf(list: ListName, entry: StoredSession): Progress {
     return [completed, daily.currentIndex, updated];
   }
   const intraday = entry as { currentDayIndex: number; currentBarIndex: number; status: string };
-  return [completed, intraday.currentDayIndex, intraday.status === 'day-ended' ? 1 : 0, intraday.currentBarIndex, updated];
+  return [
+    completed,
+    intraday.currentDayIndex,
+    intraday.status === 'day-ended' ? 1 : 0,
+    intraday.currentBarIndex,
+    updated,
+  ];
 }
 
 /** Whether `a` has come further than `b` (another copy of the same session). */
@@ -97,7 +108,8 @@ function rebaseList(
     const theirs = changes.get(key);
     if (theirs === null) continue;
     let value: StoredSession | undefined;
-    if (theirs === undefined) value = mine ?? (external.reset ? undefined : (known.get(key) as StoredSession | undefined));
+    if (theirs === undefined)
+      value = mine ?? (external.reset ? undefined : (known.get(key) as StoredSession | undefined));
     else if (mine === undefined || mine === known.get(key)) value = theirs;
     else value = isFurtherAlong(list, mine, theirs) ? mine : theirs;
     if (value === undefined) continue;
@@ -116,13 +128,19 @@ function summariesOf(rest: Record<string, unknown>): TrainingSummary[] {
 }
 
 /** The other window's summaries with this window's own additions, replacements and removals laid over them. */
-function rebaseSummaries(base: TrainingSummary[], mine: TrainingSummary[], theirs: TrainingSummary[]): TrainingSummary[] {
+function rebaseSummaries(
+  base: TrainingSummary[],
+  mine: TrainingSummary[],
+  theirs: TrainingSummary[],
+): TrainingSummary[] {
   const before = new Map(base.map((summary) => [summary.sessionId, summary]));
   const kept = new Set(mine.map((summary) => summary.sessionId));
   const ownChanges = mine.filter((summary) => before.get(summary.sessionId) !== summary);
   const changedHere = new Set(ownChanges.map((summary) => summary.sessionId));
   const result = theirs.filter(
-    (summary) => !changedHere.has(summary.sessionId) && (kept.has(summary.sessionId) || !before.has(summary.sessionId)),
+    (summary) =>
+      !changedHere.has(summary.sessionId) &&
+      (kept.has(summary.sessionId) || !before.has(summary.sessionId)),
   );
   return [...result, ...ownChanges];
 }
@@ -132,16 +150,31 @@ function rebaseSummaries(base: TrainingSummary[], mine: TrainingSummary[], their
  * same), it is the very object the base now holds, so nothing is taken for a change of this window
  * and written back (which would set the windows answering each other for ever).
  */
-function rebaseRest(base: Record<string, unknown>, mine: Record<string, unknown>, theirs: Record<string, unknown>): Record<string, unknown> {
+function rebaseRest(
+  base: Record<string, unknown>,
+  mine: Record<string, unknown>,
+  theirs: Record<string, unknown>,
+): Record<string, unknown> {
   const rest: Record<string, unknown> = {};
-  for (const field of new Set([...Object.keys(base), ...Object.keys(mine), ...Object.keys(theirs)])) {
+  for (const field of new Set([
+    ...Object.keys(base),
+    ...Object.keys(mine),
+    ...Object.keys(theirs),
+  ])) {
     let value: unknown;
     if (field === 'summaries') {
       const merged = rebaseSummaries(summariesOf(base), summariesOf(mine), summariesOf(theirs));
       const theirList = summariesOf(theirs);
-      value = merged.length === theirList.length && merged.every((entry, index) => entry === theirList[index]) ? theirs.summaries : merged;
+      value =
+        merged.length === theirList.length &&
+        merged.every((entry, index) => entry === theirList[index])
+          ? theirs.summaries
+          : merged;
     } else {
-      value = mine[field] === base[field] || sameJson(mine[field], theirs[field]) ? theirs[field] : mine[field];
+      value =
+        mine[field] === base[field] || sameJson(mine[field], theirs[field])
+          ? theirs[field]
+          : mine[field];
     }
     if (value !== undefined) rest[field] = value;
   }
@@ -152,24 +185,38 @@ function rebaseRest(base: Record<string, unknown>, mine: Record<string, unknown>
  * The document with another window's writes laid in (see the top of this file). Answers the same
  * object when nothing it holds changes.
  */
-export function rebaseDocument(document: AppState, base: SavedRecords, external: ExternalRecords): AppState {
+export function rebaseDocument(
+  document: AppState,
+  base: SavedRecords,
+  external: ExternalRecords,
+): AppState {
   if (!hasExternalRecords(external)) return document;
   const lists = {
     sessions: rebaseList('sessions', document.sessions, base, external),
-    intradaySessions: rebaseList('intradaySessions', document.intradaySessions ?? [], base, external),
+    intradaySessions: rebaseList(
+      'intradaySessions',
+      document.intradaySessions ?? [],
+      base,
+      external,
+    ),
   };
   const mine = restOf(document);
   let rest = external.meta ? rebaseRest(base.meta.rest, mine, external.meta.rest) : mine;
   const gone = new Set([...(external.meta?.removed ?? [])]);
   const summaries = summariesOf(rest);
-  const orphaned = summaries.filter((summary) => gone.has(recordName('sessions', summary.sessionId)));
-  if (orphaned.length > 0) rest = { ...rest, summaries: summaries.filter((summary) => !orphaned.includes(summary)) };
+  const orphaned = summaries.filter((summary) =>
+    gone.has(recordName('sessions', summary.sessionId)),
+  );
+  if (orphaned.length > 0)
+    rest = { ...rest, summaries: summaries.filter((summary) => !orphaned.includes(summary)) };
 
   const unchanged =
     LIST_NAMES.every((list) => {
       const before = (document[list] ?? []) as readonly StoredSession[];
       const after = lists[list];
-      return before.length === after.length && before.every((entry, index) => entry === after[index]);
+      return (
+        before.length === after.length && before.every((entry, index) => entry === after[index])
+      );
     }) &&
     Object.keys(rest).length === Object.keys(mine).length &&
     Object.keys(rest).every((field) => rest[field] === mine[field]);
@@ -179,7 +226,10 @@ export function rebaseDocument(document: AppState, base: SavedRecords, external:
 
 /** The base once another window's writes are known: what the records now hold. */
 export function baseAfter(base: SavedRecords, external: ExternalRecords): SavedRecords {
-  const apply = (known: ReadonlyMap<string, unknown>, changes: ReadonlyMap<string, StoredSession | null>) => {
+  const apply = (
+    known: ReadonlyMap<string, unknown>,
+    changes: ReadonlyMap<string, StoredSession | null>,
+  ) => {
     const next = new Map(external.reset ? [] : known);
     for (const [key, value] of changes) {
       if (value === null) next.delete(key);

@@ -14,7 +14,8 @@ export type HeadBucket = Map<string, { rev: number; head: unknown }>;
 
 function bucketOf(key: string): number {
   let hash = 5381;
-  for (let index = 0; index < key.length; index += 1) hash = ((hash * 33) ^ key.charCodeAt(index)) >>> 0;
+  for (let index = 0; index < key.length; index += 1)
+    hash = ((hash * 33) ^ key.charCodeAt(index)) >>> 0;
   return hash % HEAD_BUCKETS;
 }
 
@@ -41,7 +42,8 @@ export function readBucket(value: unknown): HeadBucket {
   const bucket: HeadBucket = new Map();
   if (!isRecord(value)) return bucket;
   for (const [key, entry] of Object.entries(value)) {
-    if (isRecord(entry) && Number.isSafeInteger(entry.rev)) bucket.set(key, { rev: entry.rev as number, head: entry.head });
+    if (isRecord(entry) && Number.isSafeInteger(entry.rev))
+      bucket.set(key, { rev: entry.rev as number, head: entry.head });
   }
   return bucket;
 }

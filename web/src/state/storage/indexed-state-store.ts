@@ -49,7 +49,13 @@ import {
   type LoadedState,
   type StateStore,
 } from './state-store';
-import { advanceClock, changesSince, readClock, type RecordClock, type SeenClock } from './record-clock';
+import {
+  advanceClock,
+  changesSince,
+  readClock,
+  type RecordClock,
+  type SeenClock,
+} from './record-clock';
 import {
   compactHead,
   decodeHead,
@@ -63,10 +69,23 @@ import {
   type DecodedMeta,
 } from './record-codec';
 import { headOf, isHead, type StoredSession } from '../document/session-heads';
-import { allBucketKeys, bucketKey, bucketList, encodeBucket, readBucket, type HeadBucket } from './head-buckets';
+import {
+  allBucketKeys,
+  bucketKey,
+  bucketList,
+  encodeBucket,
+  readBucket,
+  type HeadBucket,
+} from './head-buckets';
 import { tailKey, tailOf, tailWillDo, TAIL_WRITES_BEFORE_WHOLE, withTail } from './session-tails';
 import { clockKey, metaKey, metaStore, requestResult, transactionDone } from './state-database';
-import { applyUnsavedChanges, isEmptyChanges, readUnsavedChanges, unsavedChangesOf, unsavedKeyPrefix } from './unsaved-changes';
+import {
+  applyUnsavedChanges,
+  isEmptyChanges,
+  readUnsavedChanges,
+  unsavedChangesOf,
+  unsavedKeyPrefix,
+} from './unsaved-changes';
 import { stateBackupStorageKey } from '../../app-constants';
 
 /** Where an unreadable document record is kept, beside the unreadable local-storage document's key. */
@@ -145,10 +164,17 @@ function mapOf<T>(records: { sessions: T; intradaySessions: T }, list: ListName)
   return list === 'sessions' ? records.sessions : records.intradaySessions;
 }
 
-function withEntry(records: SavedRecords, list: ListName, key: string, value: unknown): SavedRecords {
+function withEntry(
+  records: SavedRecords,
+  list: ListName,
+  key: string,
+  value: unknown,
+): SavedRecords {
   const next = new Map(mapOf(records, list));
   next.set(key, value);
-  return list === 'sessions' ? { ...records, sessions: next } : { ...records, intradaySessions: next };
+  return list === 'sessions'
+    ? { ...records, sessions: next }
+    : { ...records, intradaySessions: next };
 }
 
 function splitName(name: string): { list: ListName; key: string } {
@@ -168,7 +194,9 @@ async function readDocumentStore(transaction: IDBTransaction): Promise<[IDBValid
   const documents = transaction.objectStore(metaStore);
   const keys = [metaKey, clockKey, ...allBucketKeys()];
   const values = await Promise.all(keys.map((key) => requestResult(documents.get(key))));
-  const found = keys.flatMap((key, index) => (values[index] === undefined ? [] : [[key, values[index]] as const]));
+  const found = keys.flatMap((key, index) =>
+    values[index] === undefined ? [] : [[key, values[index]] as const],
+  );
   return [found.map(([key]) => key), found.map(([, value]) => value)];
 }
 
@@ -176,7 +204,11 @@ async function readDocumentStore(transaction: IDBTransaction): Promise<[IDBValid
  * A session record's value as stored (parsed), with an intraday session's tail laid over it when
  * the tail is the later; none when there is no record.
  */
-async function readRecord(transaction: IDBTransaction, list: ListName, key: string): Promise<unknown> {
+async function readRecord(
+  transaction: IDBTransaction,
+  list: ListName,
+  key: string,
+): Promise<unknown> {
   if (list === 'sessions') return requestResult(transaction.objectStore(list).get(key));
   const [record, tail] = await Promise.all([
     requestResult(transaction.objectStore(list).get(key)),
@@ -190,7 +222,10 @@ async function readRecord(transaction: IDBTransaction, list: ListName, key: stri
 }
 
 /** Reads the buckets with these keys in a running transaction (a missing one reads as empty). */
-async function readBuckets(transaction: IDBTransaction, keys: Iterable<string>): Promise<Map<string, HeadBucket>> {
+async function readBuckets(
+  transaction: IDBTransaction,
+  keys: Iterable<string>,
+): Promise<Map<string, HeadBucket>> {
   const wanted = [...new Set(keys)];
   const documents = transaction.objectStore(metaStore);
   const values = await Promise.all(wanted.map((key) => requestResult(documents.get(key))));
@@ -198,20 +233,27 @@ async function readBuckets(transaction: IDBTransaction, keys: Iterable<string>):
 }
 
 /** Every head bucket among the document store's records, by its key. */
-function bucketsIn(documentKeys: IDBValidKey[], documentValues: unknown[]): Map<string, HeadBucket> {
+function bucketsIn(
+  documentKeys: IDBValidKey[],
+  documentValues: unknown[],
+): Map<string, HeadBucket> {
   const buckets = new Map<string, HeadBucket>();
   documentKeys.forEach((rawKey, index) => {
-    if (bucketList(String(rawKey)) !== undefined) buckets.set(String(rawKey), readBucket(fromRecord(documentValues[index])));
+    if (bucketList(String(rawKey)) !== undefined)
+      buckets.set(String(rawKey), readBucket(fromRecord(documentValues[index])));
   });
   return buckets;
 }
 
 /** The heads of these buckets, by record name. */
-function headsOf(buckets: ReadonlyMap<string, HeadBucket>): Map<string, { rev: number; head: unknown }> {
+function headsOf(
+  buckets: ReadonlyMap<string, HeadBucket>,
+): Map<string, { rev: number; head: unknown }> {
   const heads = new Map<string, { rev: number; head: unknown }>();
   for (const [bucket, entries] of buckets) {
     const list = bucketList(bucket);
-    if (list !== undefined) for (const [key, entry] of entries) heads.set(recordName(list, key), entry);
+    if (list !== undefined)
+      for (const [key, entry] of entries) heads.set(recordName(list, key), entry);
   }
   return heads;
 }
@@ -244,7 +286,10 @@ async function readStart(db: IDBDatabase): Promise<StartRead> {
       : await Promise.all([
           requestResult(transaction.objectStore('sessions').getAllKeys()),
           requestResult(transaction.objectStore('intradaySessions').getAllKeys()),
-        ]).then(([sessions, intraday]) => ({ sessions: sessions.map(String), intradaySessions: intraday.map(String) }));
+        ]).then(([sessions, intraday]) => ({
+          sessions: sessions.map(String),
+          intradaySessions: intraday.map(String),
+        }));
 
   const read: StartRead = {
     ...(meta !== undefined ? { meta } : {}),
@@ -298,7 +343,9 @@ function creationOrder(entries: ReadonlyMap<string, StoredSession>): string[] {
     const value = entries.get(key)?.createdAt;
     return typeof value === 'string' ? value : '';
   };
-  return [...entries.keys()].sort((a, b) => created(a).localeCompare(created(b)) || a.localeCompare(b));
+  return [...entries.keys()].sort(
+    (a, b) => created(a).localeCompare(created(b)) || a.localeCompare(b),
+  );
 }
 
 export function createIndexedStateStore(
@@ -372,18 +419,30 @@ export function createIndexedStateStore(
     try {
       return database.transaction(ALL_STORES, mode);
     } catch (cause) {
-      if (!(cause instanceof Error || cause instanceof DOMException) || cause.name !== 'InvalidStateError') throw cause;
+      if (
+        !(cause instanceof Error || cause instanceof DOMException) ||
+        cause.name !== 'InvalidStateError'
+      )
+        throw cause;
       closed = true;
       return (await connection()).transaction(ALL_STORES, mode);
     }
   };
 
   /** Reads what the names say changed, inside a running transaction. */
-  const readChanged = async (tx: IDBTransaction, names: Iterable<string>, known: SavedRecords): Promise<ExternalRecords> => {
+  const readChanged = async (
+    tx: IDBTransaction,
+    names: Iterable<string>,
+    known: SavedRecords,
+  ): Promise<ExternalRecords> => {
     const external = {
       sessions: new Map<string, StoredSession | null>(),
       intradaySessions: new Map<string, StoredSession | null>(),
-    } as { meta?: StoredMeta; sessions: Map<string, StoredSession | null>; intradaySessions: Map<string, StoredSession | null> };
+    } as {
+      meta?: StoredMeta;
+      sessions: Map<string, StoredSession | null>;
+      intradaySessions: Map<string, StoredSession | null>;
+    };
     const wanted: { list: ListName; key: string; whole: boolean }[] = [];
     let readMeta = false;
     for (const name of names) {
@@ -398,15 +457,25 @@ export function createIndexedStateStore(
     }
     const [metaValue, buckets, wholes] = await Promise.all([
       readMeta ? requestResult(tx.objectStore(metaStore).get(metaKey)) : Promise.resolve(undefined),
-      readBuckets(tx, wanted.map(({ list, key }) => bucketKey(list, key))),
-      Promise.all(wanted.map(({ list, key, whole }) => (whole ? readRecord(tx, list, key) : Promise.resolve(undefined)))),
+      readBuckets(
+        tx,
+        wanted.map(({ list, key }) => bucketKey(list, key)),
+      ),
+      Promise.all(
+        wanted.map(({ list, key, whole }) =>
+          whole ? readRecord(tx, list, key) : Promise.resolve(undefined),
+        ),
+      ),
     ]);
     for (const [key, bucket] of buckets) bucketCache.set(key, bucket);
-    const headOfWanted = ({ list, key }: { list: ListName; key: string }) => buckets.get(bucketKey(list, key))?.get(key);
+    const headOfWanted = ({ list, key }: { list: ListName; key: string }) =>
+      buckets.get(bucketKey(list, key))?.get(key);
     // A record without a head: written by a build that keeps none, or deleted. Its value tells.
     const records = await Promise.all(
       wanted.map((entry, index) =>
-        headOfWanted(entry) === undefined && !entry.whole ? readRecord(tx, entry.list, entry.key) : Promise.resolve(wholes[index]),
+        headOfWanted(entry) === undefined && !entry.whole
+          ? readRecord(tx, entry.list, entry.key)
+          : Promise.resolve(wholes[index]),
       ),
     );
     if (metaValue !== undefined) {
@@ -438,7 +507,11 @@ export function createIndexedStateStore(
    * Everything that differs from what this window knows, when the clock's log no longer tells
    * (or the database was made anew: then nothing of the old records counts).
    */
-  const readEverything = async (tx: IDBTransaction, known: SavedRecords, reset: boolean): Promise<ExternalRecords> => {
+  const readEverything = async (
+    tx: IDBTransaction,
+    known: SavedRecords,
+    reset: boolean,
+  ): Promise<ExternalRecords> => {
     const [documentKeys, documentValues] = await readDocumentStore(tx);
     const at = documentKeys.findIndex((key) => String(key) === metaKey);
     const meta = at < 0 ? undefined : decodeMeta(fromRecord(documentValues[at]));
@@ -447,22 +520,30 @@ export function createIndexedStateStore(
     bucketsKnown = true;
     const heads = headsOf(buckets);
     const trusted = meta?.rev !== undefined;
-    const present: Record<ListName, Set<string>> =
-      trusted && meta !== undefined
-        ? { sessions: new Set(meta.meta.sessionKeys), intradaySessions: new Set(meta.meta.intradayKeys) }
-        : await Promise.all([
-            requestResult(tx.objectStore('sessions').getAllKeys()),
-            requestResult(tx.objectStore('intradaySessions').getAllKeys()),
-          ]).then(([sessions, intraday]) => ({ sessions: new Set(sessions.map(String)), intradaySessions: new Set(intraday.map(String)) }));
-    const changed: string[] = reset || !trusted || meta?.rev !== revs.get(documentRecordName) ? [documentRecordName] : [];
+    const present: Record<ListName, Set<string>> = trusted && meta !== undefined
+      ? {
+          sessions: new Set(meta.meta.sessionKeys),
+          intradaySessions: new Set(meta.meta.intradayKeys),
+        }
+      : await Promise.all([
+          requestResult(tx.objectStore('sessions').getAllKeys()),
+          requestResult(tx.objectStore('intradaySessions').getAllKeys()),
+        ]).then(([sessions, intraday]) => ({
+          sessions: new Set(sessions.map(String)),
+          intradaySessions: new Set(intraday.map(String)),
+        }));
+    const changed: string[] =
+      reset || !trusted || meta?.rev !== revs.get(documentRecordName) ? [documentRecordName] : [];
     for (const list of LIST_NAMES) {
       const knownHere = reset ? new Map() : mapOf(known, list);
       for (const key of present[list]) {
         const name = recordName(list, key);
         const rev = heads.get(name)?.rev;
-        if (!knownHere.has(key) || (rev !== undefined && rev !== revs.get(name))) changed.push(name);
+        if (!knownHere.has(key) || (rev !== undefined && rev !== revs.get(name)))
+          changed.push(name);
       }
-      for (const key of knownHere.keys()) if (!present[list].has(key)) changed.push(recordName(list, key));
+      for (const key of knownHere.keys())
+        if (!present[list].has(key)) changed.push(recordName(list, key));
     }
     const external = await readChanged(tx, changed, reset ? emptyRecords() : known);
     return reset ? { ...external, reset: true } : external;
@@ -474,7 +555,9 @@ export function createIndexedStateStore(
     if (known === undefined) return;
     const tx = await transaction('readonly');
     const done = transactionDone(tx);
-    const clock = readClock(fromRecord(await requestResult(tx.objectStore(metaStore).get(clockKey))));
+    const clock = readClock(
+      fromRecord(await requestResult(tx.objectStore(metaStore).get(clockKey))),
+    );
     const reset = reopened && (clock === undefined || clock.epoch !== seen.epoch);
     const changes = reset ? 'unknown' : changesSince(clock, seen, own);
     knownClock = clock;
@@ -489,11 +572,15 @@ export function createIndexedStateStore(
       reopened = false;
       return;
     }
-    const external = changes === 'unknown' ? await readEverything(tx, known, reset) : await readChanged(tx, changes, known);
+    const external =
+      changes === 'unknown'
+        ? await readEverything(tx, known, reset)
+        : await readChanged(tx, changes, known);
     await done;
     const before = reset ? emptyRecords() : known;
     records = baseAfter(before, external);
-    seen = clock === undefined ? { epoch: undefined, rev: 0 } : { epoch: clock.epoch, rev: clock.rev };
+    seen =
+      clock === undefined ? { epoch: undefined, rev: 0 } : { epoch: clock.epoch, rev: clock.rev };
     reopened = false;
     if (reset) {
       own.clear();
@@ -535,7 +622,9 @@ export function createIndexedStateStore(
     const plannedSet = new Set(planned);
     const headsOnly = [...headsMissing].filter((name) => !plannedSet.has(name));
     const writeMeta = plan.meta ?? (stampMeta ? plan.after.meta : undefined);
-    const names = [...new Set([...planned, ...headsOnly, ...(writeMeta ? [documentRecordName] : [])])];
+    const names = [
+      ...new Set([...planned, ...headsOnly, ...(writeMeta ? [documentRecordName] : [])]),
+    ];
     if (names.length === 0) {
       records = plan.after;
       return { written: true, behind: false };
@@ -551,15 +640,25 @@ export function createIndexedStateStore(
       return { ...put, tail, text: toRecord(tail ? tailOf(put.session) : put.session) };
     });
     const headsWritten = [
-      ...plan.puts.map((put) => ({ list: put.list, key: put.key, head: put.head as object | undefined })),
+      ...plan.puts.map((put) => ({
+        list: put.list,
+        key: put.key,
+        head: put.head as object | undefined,
+      })),
       ...plan.deletes.map(({ list, key }) => ({ list, key, head: undefined })),
       ...headsOnly.flatMap((name) => {
         const { list, key } = splitName(name);
         const value = mapOf(plan.after, list).get(key);
-        return value === undefined || isHead(value as object) ? [] : [{ list, key, head: headOf(list, value as never) as object }];
+        return value === undefined || isHead(value as object)
+          ? []
+          : [{ list, key, head: headOf(list, value as never) as object }];
       }),
     ];
-    const issueWrites = (tx: IDBTransaction, next: RecordClock, buckets: ReadonlyMap<string, HeadBucket>) => {
+    const issueWrites = (
+      tx: IDBTransaction,
+      next: RecordClock,
+      buckets: ReadonlyMap<string, HeadBucket>,
+    ) => {
       const documents = tx.objectStore(metaStore);
       for (const put of puts) {
         if (put.tail) documents.put(put.text, tailKey(put.key));
@@ -575,9 +674,14 @@ export function createIndexedStateStore(
       documents.put(toRecord(next), clockKey);
     };
 
-    let outcome: { next: RecordClock; buckets: Map<string, HeadBucket>; behind: boolean } | undefined;
-    const current = knownClock !== undefined && knownClock.epoch === seen.epoch && knownClock.rev === seen.rev;
-    if (bucketsKnown && (current || (knownClock === undefined && seen.epoch === undefined && seen.rev === 0))) {
+    let outcome:
+      { next: RecordClock; buckets: Map<string, HeadBucket>; behind: boolean } | undefined;
+    const current =
+      knownClock !== undefined && knownClock.epoch === seen.epoch && knownClock.rev === seen.rev;
+    if (
+      bucketsKnown &&
+      (current || (knownClock === undefined && seen.epoch === undefined && seen.rev === 0))
+    ) {
       const next = advanceClock(knownClock, names, newEpoch);
       const buckets = layHeads(bucketCache, headsWritten, next.rev);
       const tx = await transaction('readwrite');
@@ -603,7 +707,10 @@ export function createIndexedStateStore(
       const documents = tx.objectStore(metaStore);
       const [clockValue, read] = await Promise.all([
         requestResult(documents.get(clockKey)),
-        readBuckets(tx, headsWritten.map(({ list, key }) => bucketKey(list, key))),
+        readBuckets(
+          tx,
+          headsWritten.map(({ list, key }) => bucketKey(list, key)),
+        ),
       ]);
       const clock = readClock(fromRecord(clockValue));
       const changes = changesSince(clock, seen, own);
@@ -622,7 +729,9 @@ export function createIndexedStateStore(
     }
 
     const { next, buckets, behind } = outcome;
-    for (const put of puts) if (put.list === 'intradaySessions') tailWrites.set(put.key, put.tail ? (tailWrites.get(put.key) ?? 0) + 1 : 0);
+    for (const put of puts)
+      if (put.list === 'intradaySessions')
+        tailWrites.set(put.key, put.tail ? (tailWrites.get(put.key) ?? 0) + 1 : 0);
     knownClock = next;
     for (const [key, bucket] of buckets) bucketCache.set(key, bucket);
     own.add(next.rev);
@@ -632,7 +741,10 @@ export function createIndexedStateStore(
     const written = new Set(names);
     headsMissing = new Set([...headsMissing].filter((name) => !written.has(name)));
     stampMeta = false;
-    records = writeMeta !== undefined && plan.meta === undefined ? { ...plan.after, meta: writeMeta } : plan.after;
+    records =
+      writeMeta !== undefined && plan.meta === undefined
+        ? { ...plan.after, meta: writeMeta }
+        : plan.after;
     if (!behind) seen = { epoch: next.epoch, rev: next.rev };
     try {
       options.channel?.postMessage({ rev: next.rev });
@@ -649,17 +761,23 @@ export function createIndexedStateStore(
   const adoptStored = async (): Promise<void> => {
     const tx = await transaction('readonly');
     const done = transactionDone(tx);
-    const clock = readClock(fromRecord(await requestResult(tx.objectStore(metaStore).get(clockKey))));
+    const clock = readClock(
+      fromRecord(await requestResult(tx.objectStore(metaStore).get(clockKey))),
+    );
     revs = new Map();
     const external = await readEverything(tx, emptyRecords(), true);
     await done;
     records = baseAfter(emptyRecords(), external);
-    seen = clock === undefined ? { epoch: undefined, rev: 0 } : { epoch: clock.epoch, rev: clock.rev };
+    seen =
+      clock === undefined ? { epoch: undefined, rev: 0 } : { epoch: clock.epoch, rev: clock.rev };
     knownClock = clock;
   };
 
   /** Writes the latest document, catching up and planning again when another window got there first. */
-  const commit = async (source: () => AppState, onRebase: (rebase: Rebase) => void = publish): Promise<void> => {
+  const commit = async (
+    source: () => AppState,
+    onRebase: (rebase: Rebase) => void = publish,
+  ): Promise<void> => {
     const keptAtStart = keptPresent ? keptVersion : undefined;
     if (records === undefined) await adoptStored();
     for (let attempt = 1; ; attempt += 1) {
@@ -745,7 +863,10 @@ export function createIndexedStateStore(
     try {
       const store = options.storage?.();
       if (store === undefined) return undefined;
-      store.setItem(metaBackupStorageKey, typeof unreadable === 'string' ? unreadable : String(unreadable));
+      store.setItem(
+        metaBackupStorageKey,
+        typeof unreadable === 'string' ? unreadable : String(unreadable),
+      );
       return metaBackupStorageKey;
     } catch {
       return undefined;
@@ -754,13 +875,25 @@ export function createIndexedStateStore(
 
   const load = async (): Promise<LoadedState> => {
     const read = await readStart(await connection());
-    seen = read.clock === undefined ? { epoch: undefined, rev: 0 } : { epoch: read.clock.epoch, rev: read.clock.rev };
+    seen =
+      read.clock === undefined
+        ? { epoch: undefined, rev: 0 }
+        : { epoch: read.clock.epoch, rev: read.clock.rev };
     knownClock = read.clock;
     bucketCache = read.buckets;
     bucketsKnown = true;
     revs = read.revs;
-    const stored = read.entries.sessions.size + read.entries.intradaySessions.size + read.dropped.sessions.length + read.dropped.intradaySessions.length;
-    if (read.meta === undefined && read.unreadableMeta === undefined && stored === 0 && read.unreadable.length === 0) {
+    const stored =
+      read.entries.sessions.size +
+      read.entries.intradaySessions.size +
+      read.dropped.sessions.length +
+      read.dropped.intradaySessions.length;
+    if (
+      read.meta === undefined &&
+      read.unreadableMeta === undefined &&
+      stored === 0 &&
+      read.unreadable.length === 0
+    ) {
       return moveFromLocalStorage();
     }
     if (read.unreadable.length > 0) warn(loadWarning, read.unreadable);
@@ -775,16 +908,26 @@ export function createIndexedStateStore(
       // records, in the order they were created; only the settings are lost.
       warn(loadWarning, read.unreadableMeta ?? 'the document record is missing');
       if (read.unreadableMeta !== undefined) keptAsideAs = keepMetaAside(read.unreadableMeta);
-      meta = { ...emptyMeta(), sessionKeys: creationOrder(read.entries.sessions), intradayKeys: creationOrder(read.entries.intradaySessions) };
+      meta = {
+        ...emptyMeta(),
+        sessionKeys: creationOrder(read.entries.sessions),
+        intradayKeys: creationOrder(read.entries.intradaySessions),
+      };
       stampMeta = true;
     }
     const rest = sanitizeRest(meta.rest);
-    let state = assembleDocument({ ...meta, rest }, read.entries.sessions, read.entries.intradaySessions) as unknown as AppState;
+    let state = assembleDocument(
+      { ...meta, rest },
+      read.entries.sessions,
+      read.entries.intradaySessions,
+    ) as unknown as AppState;
     const keysRead = (list: ListName) => [...read.entries[list].keys(), ...read.dropped[list]];
     records = recordsAfterLoad(state, keysRead('sessions'), keysRead('intradaySessions'), meta);
     // A repaired or migrated rest is written back at once.
     if (restDiffers(state, meta)) stampMeta = true;
-    headsMissing = new Set(LIST_NAMES.flatMap((list) => [...read.wholeKeys[list]].map((key) => recordName(list, key))));
+    headsMissing = new Set(
+      LIST_NAMES.flatMap((list) => [...read.wholeKeys[list]].map((key) => recordName(list, key))),
+    );
 
     // Changes that windows had not committed when they went away, and a document in local storage
     // beside the database (a move that was cut short, or records written there while the database
@@ -831,7 +974,10 @@ export function createIndexedStateStore(
     if (known !== undefined && !isHead(known as object)) return known as StoredSession;
     const tx = await transaction('readonly');
     const done = transactionDone(tx);
-    const [buckets, recordValue] = await Promise.all([readBuckets(tx, [bucketKey(list, id)]), readRecord(tx, list, id)]);
+    const [buckets, recordValue] = await Promise.all([
+      readBuckets(tx, [bucketKey(list, id)]),
+      readRecord(tx, list, id),
+    ]);
     await done;
     const session = decodeSession(list, fromRecord(recordValue));
     if (session === undefined) return undefined;
@@ -867,7 +1013,9 @@ export function createIndexedStateStore(
   };
 
   options.channel?.addEventListener('message', () => {
-    void queued(() => (closed ? Promise.resolve() : catchUp())).catch((cause: unknown) => warn(loadWarning, cause));
+    void queued(() => (closed ? Promise.resolve() : catchUp())).catch((cause: unknown) =>
+      warn(loadWarning, cause),
+    );
   });
 
   return {
@@ -886,4 +1034,3 @@ export function createIndexedStateStore(
     },
   };
 }
-

@@ -9,7 +9,11 @@ const BACKUP = 'marvane-state-v1-unreadable';
 
 function setup(storage: Storage | undefined = new MemoryStorage()) {
   const warn = vi.fn();
-  const store = createLocalStateStore({ storage: () => storage, warn, now: () => 1_700_000_000_000 });
+  const store = createLocalStateStore({
+    storage: () => storage,
+    warn,
+    now: () => 1_700_000_000_000,
+  });
   return { store, warn, storage };
 }
 
@@ -89,7 +93,11 @@ describe('loading the state', () => {
 
   it.each([
     ['still cannot be read: the save is refused', 'always', { [KEY]: '{"sessions":[1]}' }],
-    ['can be read again: the stored text is kept aside first', 'once', { [KEY]: JSON.stringify(documentWithSession('new')), [BACKUP]: '{"sessions":[1]}' }],
+    [
+      'can be read again: the stored text is kept aside first',
+      'once',
+      { [KEY]: JSON.stringify(documentWithSession('new')), [BACKUP]: '{"sessions":[1]}' },
+    ],
   ])('after a failed read, when storage %s', async (_name, failing, expected) => {
     const storage = new MemoryStorage();
     storage.setItem(KEY, '{"sessions":[1]}');
@@ -106,11 +114,14 @@ describe('loading the state', () => {
     await store.load();
 
     const saving = store.save(documentWithSession('new'));
-    if (failing === 'always') await expect(saving).rejects.toMatchObject({ name: 'StateNotSavedError' });
+    if (failing === 'always')
+      await expect(saving).rejects.toMatchObject({ name: 'StateNotSavedError' });
     else await saving;
-    expect(Object.fromEntries([KEY, BACKUP].flatMap((key) => (read(key) === null ? [] : [[key, read(key)]])))).toEqual(
-      expected,
-    );
+    expect(
+      Object.fromEntries(
+        [KEY, BACKUP].flatMap((key) => (read(key) === null ? [] : [[key, read(key)]])),
+      ),
+    ).toEqual(expected);
   });
 });
 
@@ -130,7 +141,11 @@ describe('saving the state', () => {
     const storage = new MemoryStorage(KEY.length + previous.length + 10);
     storage.setItem(KEY, previous);
     const { store } = setup(storage);
-    const large = { ...documentWithSession('new'), importedBars: { '600000': [] }, padding: 'x'.repeat(100) };
+    const large = {
+      ...documentWithSession('new'),
+      importedBars: { '600000': [] },
+      padding: 'x'.repeat(100),
+    };
     await expect(store.save(large)).rejects.toMatchObject({ name: 'StateNotSavedError' });
     expect(storage.getItem(KEY)).toBe(previous);
   });

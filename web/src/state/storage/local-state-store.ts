@@ -36,7 +36,10 @@ export interface LocalStateStore extends StateStore {
 
 export const unreadableNotKeptMessage = '无法备份损坏的本地记录，暂停保存以免覆盖';
 
-export function createLocalStateStore(options: LocalStateStoreOptions, refusal = stateNotSavedMessage): LocalStateStore {
+export function createLocalStateStore(
+  options: LocalStateStoreOptions,
+  refusal = stateNotSavedMessage,
+): LocalStateStore {
   const warn = options.warn ?? ((message, cause) => console.warn(message, cause));
   const now = options.now ?? Date.now;
   /** An unreadable text that could not be set aside yet; no save may overwrite it before it is. */
@@ -57,7 +60,9 @@ export function createLocalStateStore(options: LocalStateStoreOptions, refusal =
     const store = storage();
     const existing = store.getItem(stateBackupStorageKey);
     const key =
-      existing === null || existing === text ? stateBackupStorageKey : `${stateBackupStorageKey}-${now()}`;
+      existing === null || existing === text
+        ? stateBackupStorageKey
+        : `${stateBackupStorageKey}-${now()}`;
     store.setItem(key, text);
     return key;
   };

@@ -24,11 +24,17 @@ export interface SeenClock {
 }
 
 export function readClock(value: unknown): RecordClock | undefined {
-  if (!isRecord(value) || typeof value.epoch !== 'string' || !Number.isSafeInteger(value.rev)) return undefined;
+  if (!isRecord(value) || typeof value.epoch !== 'string' || !Number.isSafeInteger(value.rev))
+    return undefined;
   const log = Array.isArray(value.log)
     ? value.log.flatMap((entry) =>
         isRecord(entry) && Number.isSafeInteger(entry.rev) && Array.isArray(entry.names)
-          ? [{ rev: entry.rev as number, names: entry.names.filter((name): name is string => typeof name === 'string') }]
+          ? [
+              {
+                rev: entry.rev as number,
+                names: entry.names.filter((name): name is string => typeof name === 'string'),
+              },
+            ]
           : [],
       )
     : [];
@@ -36,10 +42,18 @@ export function readClock(value: unknown): RecordClock | undefined {
 }
 
 /** The clock after one more write of `names`; a database without a clock starts one. */
-export function advanceClock(clock: RecordClock | undefined, names: readonly string[], newEpoch: () => string): RecordClock {
+export function advanceClock(
+  clock: RecordClock | undefined,
+  names: readonly string[],
+  newEpoch: () => string,
+): RecordClock {
   const base = clock ?? { epoch: newEpoch(), rev: 0, log: [] };
   const rev = base.rev + 1;
-  return { epoch: base.epoch, rev, log: [...base.log, { rev, names: [...names] }].slice(-CLOCK_LOG_LENGTH) };
+  return {
+    epoch: base.epoch,
+    rev,
+    log: [...base.log, { rev, names: [...names] }].slice(-CLOCK_LOG_LENGTH),
+  };
 }
 
 /**
@@ -47,7 +61,11 @@ export function advanceClock(clock: RecordClock | undefined, names: readonly str
  * reader's own writes); `unknown` when the log no longer reaches back that far or the database is
  * not the one seen (deleted and made anew).
  */
-export function changesSince(clock: RecordClock | undefined, seen: SeenClock, own: ReadonlySet<number> = new Set()): Set<string> | 'unknown' {
+export function changesSince(
+  clock: RecordClock | undefined,
+  seen: SeenClock,
+  own: ReadonlySet<number> = new Set(),
+): Set<string> | 'unknown' {
   if (clock === undefined) return seen.epoch === undefined ? new Set() : 'unknown';
   if (clock.epoch !== seen.epoch) return 'unknown';
   if (clock.rev === seen.rev) return new Set();
@@ -56,7 +74,8 @@ export function changesSince(clock: RecordClock | undefined, seen: SeenClock, ow
   if (oldest === undefined || oldest > seen.rev + 1) return 'unknown';
   const names = new Set<string>();
   for (const entry of clock.log) {
-    if (entry.rev > seen.rev && !own.has(entry.rev)) for (const name of entry.names) names.add(name);
+    if (entry.rev > seen.rev && !own.has(entry.rev))
+      for (const name of entry.names) names.add(name);
   }
   return names;
 }

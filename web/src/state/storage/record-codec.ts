@@ -6,8 +6,15 @@
 import { defaultTrainingConfig } from '../../engine/daily-config';
 import { defaultIntradayConfig } from '../../engine/intraday-config';
 import { restOf, type ListName, type StoredMeta } from './document-records';
-import { sanitizeAppState, sanitizeDailyHead, sanitizeDailySession } from '../document/sanitize-app-state';
-import { sanitizeIntradayHead, sanitizeIntradaySession } from '../document/sanitize-intraday-session';
+import {
+  sanitizeAppState,
+  sanitizeDailyHead,
+  sanitizeDailySession,
+} from '../document/sanitize-app-state';
+import {
+  sanitizeIntradayHead,
+  sanitizeIntradaySession,
+} from '../document/sanitize-intraday-session';
 import type { StoredSession } from '../document/session-heads';
 import { isRecord } from '../document/value-readers';
 
@@ -40,7 +47,8 @@ export interface DecodedMeta {
 
 export function decodeMeta(value: unknown): DecodedMeta | undefined {
   if (!isRecord(value) || !isRecord(value.rest)) return undefined;
-  const texts = (list: unknown) => (Array.isArray(list) ? list.filter((key): key is string => typeof key === 'string') : []);
+  const texts = (list: unknown) =>
+    Array.isArray(list) ? list.filter((key): key is string => typeof key === 'string') : [];
   const meta: StoredMeta = {
     rest: value.rest,
     sessionKeys: texts(value.sessionKeys),
@@ -60,9 +68,12 @@ export function sanitizeRest(rest: Record<string, unknown>): Record<string, unkn
  * the sanitiser lays back under it when the head is read.
  */
 export function compactHead(list: ListName, head: object): unknown {
-  const defaults: Readonly<Record<string, unknown>> = list === 'sessions' ? defaultTrainingConfig : defaultIntradayConfig;
+  const defaults: Readonly<Record<string, unknown>> =
+    list === 'sessions' ? defaultTrainingConfig : defaultIntradayConfig;
   const config = (head as { config?: Record<string, unknown> }).config ?? {};
-  const changed = Object.fromEntries(Object.entries(config).filter(([key, value]) => defaults[key] !== value));
+  const changed = Object.fromEntries(
+    Object.entries(config).filter(([key, value]) => defaults[key] !== value),
+  );
   return { ...head, config: changed };
 }
 

@@ -21,7 +21,10 @@ export function tailKey(key: string): string {
 /** Whether the step from `before` to `after` left the bars (the same lists) and the status as they were. */
 export function tailWillDo(before: unknown, after: unknown): boolean {
   if (!isRecord(before) || !isRecord(after)) return false;
-  return BARS.every((field) => Array.isArray(before[field]) && before[field] === after[field]) && before.status === after.status;
+  return (
+    BARS.every((field) => Array.isArray(before[field]) && before[field] === after[field]) &&
+    before.status === after.status
+  );
 }
 
 export function tailOf(session: object): Record<string, unknown> {

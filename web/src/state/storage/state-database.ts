@@ -26,7 +26,10 @@ export class DatabaseUnavailableError extends Error {
  * Opens (and on first use creates) the database. Rejects when the browser offers none, refuses it,
  * or does not answer within `timeoutMs` (some private modes leave the request pending for ever).
  */
-export function openStateDatabase(factory: IDBFactory | undefined, timeoutMs = 10_000): Promise<IDBDatabase> {
+export function openStateDatabase(
+  factory: IDBFactory | undefined,
+  timeoutMs = 10_000,
+): Promise<IDBDatabase> {
   return new Promise((resolve, reject) => {
     if (factory === undefined) {
       reject(new DatabaseUnavailableError('IndexedDB is not available'));
@@ -61,13 +64,17 @@ export function openStateDatabase(factory: IDBFactory | undefined, timeoutMs = 1
     };
     request.onerror = () => {
       clearTimeout(timer);
-      if (!settled) reject(new DatabaseUnavailableError('IndexedDB failed to open', { cause: request.error }));
+      if (!settled)
+        reject(new DatabaseUnavailableError('IndexedDB failed to open', { cause: request.error }));
     };
   });
 }
 
 /** Deletes the database; resolves also when it was blocked or failed, after at most `timeoutMs`. */
-export function deleteStateDatabase(factory: IDBFactory | undefined, timeoutMs = 5_000): Promise<void> {
+export function deleteStateDatabase(
+  factory: IDBFactory | undefined,
+  timeoutMs = 5_000,
+): Promise<void> {
   return new Promise((resolve) => {
     if (factory === undefined) {
       resolve();
@@ -92,7 +99,8 @@ export function deleteStateDatabase(factory: IDBFactory | undefined, timeoutMs =
 export function transactionDone(transaction: IDBTransaction): Promise<void> {
   return new Promise((resolve, reject) => {
     transaction.oncomplete = () => resolve();
-    transaction.onabort = () => reject(transaction.error ?? new Error('the transaction was aborted'));
+    transaction.onabort = () =>
+      reject(transaction.error ?? new Error('the transaction was aborted'));
     transaction.onerror = () => reject(transaction.error ?? new Error('the transaction failed'));
   });
 }

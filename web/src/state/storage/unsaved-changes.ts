@@ -8,7 +8,13 @@
 import type { TrainingSummary } from '../../engine/daily-types';
 import { stateStorageKey } from '../../app-constants';
 import type { AppState } from '../document/app-state';
-import { recordKeys, recordName, type ListName, type SavePlan, type SavedRecords } from './document-records';
+import {
+  recordKeys,
+  recordName,
+  type ListName,
+  type SavePlan,
+  type SavedRecords,
+} from './document-records';
 import { isFurtherAlong } from './document-sync';
 import { decodeSession, sanitizeRest } from './record-codec';
 import type { StoredSession } from '../document/session-heads';
@@ -33,28 +39,38 @@ export interface UnsavedChanges {
 export function unsavedChangesOf(plan: SavePlan, before: SavedRecords): UnsavedChanges {
   const after = plan.after.meta.rest;
   const previous = before.meta.rest;
-  const fields = [...new Set([...Object.keys(after), ...Object.keys(previous)])].filter((field) => after[field] !== previous[field]);
+  const fields = [...new Set([...Object.keys(after), ...Object.keys(previous)])].filter(
+    (field) => after[field] !== previous[field],
+  );
   const pick = (source: Record<string, unknown>) =>
-    Object.fromEntries(fields.filter((field) => source[field] !== undefined).map((field) => [field, source[field]]));
+    Object.fromEntries(
+      fields.filter((field) => source[field] !== undefined).map((field) => [field, source[field]]),
+    );
   return {
     fields,
     rest: pick(after),
     base: pick(previous),
     sessions: plan.puts.filter((put) => put.list === 'sessions').map((put) => put.session),
-    intradaySessions: plan.puts.filter((put) => put.list === 'intradaySessions').map((put) => put.session),
+    intradaySessions: plan.puts
+      .filter((put) => put.list === 'intradaySessions')
+      .map((put) => put.session),
     removed: plan.deletes.map((entry) => recordName(entry.list, entry.key)),
   };
 }
 
 export function isEmptyChanges(changes: UnsavedChanges): boolean {
   return (
-    changes.fields.length === 0 && changes.sessions.length === 0 && changes.intradaySessions.length === 0 && changes.removed.length === 0
+    changes.fields.length === 0 &&
+    changes.sessions.length === 0 &&
+    changes.intradaySessions.length === 0 &&
+    changes.removed.length === 0
   );
 }
 
 export function readUnsavedChanges(value: unknown): UnsavedChanges | undefined {
   if (!isRecord(value) || !Array.isArray(value.fields)) return undefined;
-  const texts = (list: unknown) => (Array.isArray(list) ? list.filter((entry): entry is string => typeof entry === 'string') : []);
+  const texts = (list: unknown) =>
+    Array.isArray(list) ? list.filter((entry): entry is string => typeof entry === 'string') : [];
   return {
     fields: texts(value.fields),
     rest: isRecord(value.rest) ? value.rest : {},
@@ -69,7 +85,12 @@ function sameJson(a: unknown, b: unknown): boolean {
   return JSON.stringify(a) === JSON.stringify(b);
 }
 
-function layList(list: ListName, entries: readonly StoredSession[], kept: unknown[], gone: ReadonlySet<string>): StoredSession[] {
+function layList(
+  list: ListName,
+  entries: readonly StoredSession[],
+  kept: unknown[],
+  gone: ReadonlySet<string>,
+): StoredSession[] {
   const keys = recordKeys(entries);
   const result = entries.filter((_, index) => !gone.has(recordName(list, keys[index])));
   for (const raw of kept) {
@@ -82,13 +103,25 @@ function layList(list: ListName, entries: readonly StoredSession[], kept: unknow
   return result;
 }
 
-function laySummaries(stored: TrainingSummary[], changes: UnsavedChanges, dailyIds: ReadonlySet<string>): TrainingSummary[] {
-  const before = new Map(((changes.base.summaries ?? []) as TrainingSummary[]).map((summary) => [summary.sessionId, summary]));
+function laySummaries(
+  stored: TrainingSummary[],
+  changes: UnsavedChanges,
+  dailyIds: ReadonlySet<string>,
+): TrainingSummary[] {
+  const before = new Map(
+    ((changes.base.summaries ?? []) as TrainingSummary[]).map((summary) => [
+      summary.sessionId,
+      summary,
+    ]),
+  );
   const after = (changes.rest.summaries ?? []) as TrainingSummary[];
   const kept = new Set(after.map((summary) => summary.sessionId));
-  let result = stored.filter((summary) => kept.has(summary.sessionId) || !before.has(summary.sessionId));
+  let result = stored.filter(
+    (summary) => kept.has(summary.sessionId) || !before.has(summary.sessionId),
+  );
   for (const summary of after) {
-    if (sameJson(before.get(summary.sessionId), summary) || !dailyIds.has(summary.sessionId)) continue;
+    if (sameJson(before.get(summary.sessionId), summary) || !dailyIds.has(summary.sessionId))
+      continue;
     result = [...result.filter((entry) => entry.sessionId !== summary.sessionId), summary];
   }
   return result;
@@ -98,10 +131,19 @@ function laySummaries(stored: TrainingSummary[], changes: UnsavedChanges, dailyI
  * The stored document with a copy laid in. `deleted` holds the record names of every session
  * deleted so far: none of them comes back.
  */
-export function applyUnsavedChanges(document: AppState, changes: UnsavedChanges, deleted: ReadonlySet<string>): AppState {
+export function applyUnsavedChanges(
+  document: AppState,
+  changes: UnsavedChanges,
+  deleted: ReadonlySet<string>,
+): AppState {
   const gone = new Set([...deleted, ...changes.removed]);
   const sessions = layList('sessions', document.sessions, changes.sessions, gone);
-  const intradaySessions = layList('intradaySessions', document.intradaySessions ?? [], changes.intradaySessions, gone);
+  const intradaySessions = layList(
+    'intradaySessions',
+    document.intradaySessions ?? [],
+    changes.intradaySessions,
+    gone,
+  );
   const rest: Record<string, unknown> = { ...document };
   delete rest.sessions;
   delete rest.intradaySessions;

@@ -9,7 +9,12 @@ const geometry = geometryOf(dayBars(100));
 const { layout } = geometry;
 
 /** A drawing through two screen positions (bar centres), stored in data space. */
-function drawing(id: string, type: ChartAnnotationType, a: [number, number], b: [number, number]): ChartAnnotation {
+function drawing(
+  id: string,
+  type: ChartAnnotationType,
+  a: [number, number],
+  b: [number, number],
+): ChartAnnotation {
   return {
     id,
     type,
@@ -24,11 +29,36 @@ const x = (d: number) => xOfDisplayIndex(d, layout);
 
 describe('ray end', () => {
   it.each([
-    ['down-right: leaves through the bottom', { x: 100, y: 100 }, { x: 200, y: 150 }, { x: 720, y: 410 }],
-    ['straight up: leaves through the top', { x: 100, y: 100 }, { x: 100, y: 50 }, { x: 100, y: 0 }],
-    ['left: leaves through the left edge', { x: 300, y: 200 }, { x: 200, y: 200 }, { x: 0, y: 200 }],
-    ['two equal points: ends at the second', { x: 100, y: 100 }, { x: 100.00001, y: 100 }, { x: 100.00001, y: 100 }],
-    ['second point already outside: ends there', { x: 100, y: 100 }, { x: 1000, y: 100 }, { x: 1000, y: 100 }],
+    [
+      'down-right: leaves through the bottom',
+      { x: 100, y: 100 },
+      { x: 200, y: 150 },
+      { x: 720, y: 410 },
+    ],
+    [
+      'straight up: leaves through the top',
+      { x: 100, y: 100 },
+      { x: 100, y: 50 },
+      { x: 100, y: 0 },
+    ],
+    [
+      'left: leaves through the left edge',
+      { x: 300, y: 200 },
+      { x: 200, y: 200 },
+      { x: 0, y: 200 },
+    ],
+    [
+      'two equal points: ends at the second',
+      { x: 100, y: 100 },
+      { x: 100.00001, y: 100 },
+      { x: 100.00001, y: 100 },
+    ],
+    [
+      'second point already outside: ends there',
+      { x: 100, y: 100 },
+      { x: 1000, y: 100 },
+      { x: 1000, y: 100 },
+    ],
   ])('%s', (_name, a, b, end) => {
     const got = rayEnd(a, b, layout);
     expect(got.x).toBeCloseTo(end.x, 6);
@@ -62,8 +92,20 @@ describe('drag target', () => {
     ['on the rectangle’s corner', [rect], { x: x(60), y: 200 }, 'q', 1],
     ['inside the rectangle', [rect], { x: x(55), y: 150 }, 'q', null],
     ['13 px right of the rectangle', [rect], { x: x(60) + 13, y: 150 }, null, null],
-    ['5 px outside the rectangle’s edge, away from corners', [rect], { x: x(55), y: 205 }, 'q', null],
-    ['overlapping drawings: the latest wins', [rect, drawing('q2', 'rect', [52, 120], [58, 180])], { x: x(55), y: 150 }, 'q2', null],
+    [
+      '5 px outside the rectangle’s edge, away from corners',
+      [rect],
+      { x: x(55), y: 205 },
+      'q',
+      null,
+    ],
+    [
+      'overlapping drawings: the latest wins',
+      [rect, drawing('q2', 'rect', [52, 120], [58, 180])],
+      { x: x(55), y: 150 },
+      'q2',
+      null,
+    ],
   ] as const)('%s', (_name, annotations, p, id, pointIndex) => {
     const target = findDragTarget(p, annotations, geometry);
     expect(target === null ? null : target.annotation.id).toBe(id);

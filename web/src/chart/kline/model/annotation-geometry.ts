@@ -30,7 +30,11 @@ export function distanceToSegment(p: ScreenPoint, a: ScreenPoint, b: ScreenPoint
 }
 
 /** The screen points a drawing is drawn through: a ray's second point is its end at the pane edge. */
-export function drawnPath(screen: readonly ScreenPoint[], type: ChartAnnotation['type'], layout: ChartLayout): ScreenPoint[] {
+export function drawnPath(
+  screen: readonly ScreenPoint[],
+  type: ChartAnnotation['type'],
+  layout: ChartLayout,
+): ScreenPoint[] {
   const [a, b] = screen;
   if (type === 'polyline' && a !== undefined && b !== undefined) return [a, rayEnd(a, b, layout)];
   return [...screen];
@@ -42,7 +46,12 @@ export interface DragTarget {
   pointIndex: number | null;
 }
 
-function hitsBody(p: ScreenPoint, annotation: ChartAnnotation, screen: ScreenPoint[], layout: ChartLayout): boolean {
+function hitsBody(
+  p: ScreenPoint,
+  annotation: ChartAnnotation,
+  screen: ScreenPoint[],
+  layout: ChartLayout,
+): boolean {
   if (screen.length < 2) return false;
   if (annotation.type === 'rect') {
     const [a, b] = screen as [ScreenPoint, ScreenPoint];
@@ -55,7 +64,9 @@ function hitsBody(p: ScreenPoint, annotation: ChartAnnotation, screen: ScreenPoi
   }
   const path = drawnPath(screen, annotation.type, layout);
   for (let i = 1; i < path.length; i += 1) {
-    if (distanceToSegment(p, path[i - 1] as ScreenPoint, path[i] as ScreenPoint) <= lineHitTolerance) {
+    if (
+      distanceToSegment(p, path[i - 1] as ScreenPoint, path[i] as ScreenPoint) <= lineHitTolerance
+    ) {
       return true;
     }
   }

@@ -8,7 +8,11 @@ import {
   yOfPrice,
 } from './chart-geometry';
 import type { PeriodBar } from '../../../market/period-bar';
-import { buildSourceIndexMap, displayIndexOfSource, extendSourceIndexMap } from './source-index-map';
+import {
+  buildSourceIndexMap,
+  displayIndexOfSource,
+  extendSourceIndexMap,
+} from './source-index-map';
 import { dayBars, geometryOf, groupedBars } from '../chart-model.fixtures';
 import { barColumnsOf } from '../../../market/bar-columns';
 
@@ -27,7 +31,16 @@ describe('source index → display index', () => {
     ['inside the second week', weeks, 7, 1],
     ['last day of the last week', weeks, 12, 2],
     ['past the last bar', weeks, 40, 2],
-    ['before the first bar', groupedBars([2, 2]).map((b) => ({ ...b, sourceStartIndex: b.sourceStartIndex + 3, sourceEndIndex: b.sourceEndIndex + 3 })), 1, 0],
+    [
+      'before the first bar',
+      groupedBars([2, 2]).map((b) => ({
+        ...b,
+        sourceStartIndex: b.sourceStartIndex + 3,
+        sourceEndIndex: b.sourceEndIndex + 3,
+      })),
+      1,
+      0,
+    ],
     ['a day at the synthetic minute period lands on its 15:00 slot', slotBars(3), 1, 95],
     ['the first day at the minute period', slotBars(3), 0, 47],
   ])('%s', (_name, bars, source, display) => {
@@ -45,10 +58,15 @@ describe('source index → display index', () => {
       const sizes = after.slice(0, count);
       const bars = groupedBars(sizes);
       const unchanged = Math.min(count, before.length) - 1;
-      map = extendSourceIndexMap(map, barColumnsOf(bars), count === before.length ? unchanged : count - 2);
+      map = extendSourceIndexMap(
+        map,
+        barColumnsOf(bars),
+        count === before.length ? unchanged : count - 2,
+      );
     }
     const fresh = buildSourceIndexMap(barColumnsOf(groupedBars(after)));
-    for (let i = -2; i < fresh.length + 3; i += 1) expect(displayIndexOfSource(map, i)).toBe(displayIndexOfSource(fresh, i));
+    for (let i = -2; i < fresh.length + 3; i += 1)
+      expect(displayIndexOfSource(map, i)).toBe(displayIndexOfSource(fresh, i));
   });
 
   it('an empty series maps everything to 0', () => {
@@ -65,8 +83,14 @@ describe('coordinates', () => {
     expect(layout.candleWidth).toBe(9);
     expect(xOfDisplayIndex(0, layout)).toBe(4.5);
     expect(xOfDisplayIndex(10, layout)).toBe(94.5);
-    expect([displayIndexAtX(0, layout, 100), displayIndexAtX(8.99, layout, 100), displayIndexAtX(9, layout, 100)]).toEqual([0, 0, 1]);
-    expect([displayIndexAtX(-50, layout, 100), displayIndexAtX(5000, layout, 100)]).toEqual([0, 99]);
+    expect([
+      displayIndexAtX(0, layout, 100),
+      displayIndexAtX(8.99, layout, 100),
+      displayIndexAtX(9, layout, 100),
+    ]).toEqual([0, 0, 1]);
+    expect([displayIndexAtX(-50, layout, 100), displayIndexAtX(5000, layout, 100)]).toEqual([
+      0, 99,
+    ]);
   });
 
   it('maps prices to heights and back, clamping heights to the price pane', () => {

@@ -40,7 +40,10 @@ export function isInPricePane(p: ScreenPoint, layout: ChartLayout): boolean {
   return p.x >= 0 && p.x <= layout.plotWidth && p.y >= 0 && p.y <= layout.priceHeight;
 }
 
-export function screenOfAnnotationPoint(point: ChartAnnotationPoint, geometry: ChartGeometry): ScreenPoint {
+export function screenOfAnnotationPoint(
+  point: ChartAnnotationPoint,
+  geometry: ChartGeometry,
+): ScreenPoint {
   const d = displayIndexOfSource(geometry.indexMap, point.barIndex);
   return { x: xOfDisplayIndex(d, geometry.layout), y: yOfPrice(point.price, geometry.layout) };
 }
@@ -51,6 +54,7 @@ export function screenOfAnnotationPoint(point: ChartAnnotationPoint, geometry: C
  */
 export function annotationPointAt(p: ScreenPoint, geometry: ChartGeometry): ChartAnnotationPoint {
   const n = geometry.bars.length;
-  const barIndex = n > 0 ? (geometry.bars.sourceEnd[displayIndexAtX(p.x, geometry.layout, n)] as number) : 0;
+  const barIndex =
+    n > 0 ? (geometry.bars.sourceEnd[displayIndexAtX(p.x, geometry.layout, n)] as number) : 0;
   return { barIndex, price: priceAtY(p.y, geometry.layout) };
 }

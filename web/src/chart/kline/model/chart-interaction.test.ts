@@ -1,5 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { priceAtY, screenOfAnnotationPoint, xOfDisplayIndex, type ChartGeometry } from './chart-geometry';
+import {
+  priceAtY,
+  screenOfAnnotationPoint,
+  xOfDisplayIndex,
+  type ChartGeometry,
+} from './chart-geometry';
 import {
   doubleClick,
   initialInteractionState,
@@ -28,12 +33,20 @@ const rect: ChartAnnotation = {
   ],
 };
 
-function context(tool: ChartTool = 'cursor', g: ChartGeometry = geometry, annotations: ChartAnnotation[] = [rect]): InteractionContext {
+function context(
+  tool: ChartTool = 'cursor',
+  g: ChartGeometry = geometry,
+  annotations: ChartAnnotation[] = [rect],
+): InteractionContext {
   return { geometry: g, annotations, tool, color: '#f0d34f' };
 }
 
 /** Press, move through `path`, release at its last point. */
-function drag(path: ScreenPoint[], ctx: InteractionContext, state: InteractionState = initialInteractionState) {
+function drag(
+  path: ScreenPoint[],
+  ctx: InteractionContext,
+  state: InteractionState = initialInteractionState,
+) {
   const [first] = path;
   if (first === undefined) throw new Error('empty path');
   let s = pressPointer(state, first, ctx);
@@ -63,20 +76,50 @@ describe('drawing tools', () => {
   });
 
   it('a point released outside the price pane is clamped to its edge', () => {
-    const result = drag([{ x: x(10), y: 300 }, { x: x(20), y: 900 }], context('polyline'));
-    expect(result?.report).toMatchObject({ kind: 'add', points: [{ barIndex: 10 }, { barIndex: 20, price: layout.minPrice }] });
+    const result = drag(
+      [
+        { x: x(10), y: 300 },
+        { x: x(20), y: 900 },
+      ],
+      context('polyline'),
+    );
+    expect(result?.report).toMatchObject({
+      kind: 'add',
+      points: [{ barIndex: 10 }, { barIndex: 20, price: layout.minPrice }],
+    });
   });
 
   it('on a week bar both points are stored at the week’s last day', () => {
     const weeks = geometryOf(groupedBars([5, 5, 5, 5, 5]));
     const w = weeks.layout.candleWidth;
-    const result = drag([{ x: w * 0.5, y: 100 }, { x: w * 3.5, y: 200 }], context('rect', weeks));
-    expect(result?.report).toMatchObject({ kind: 'add', points: [{ barIndex: 4 }, { barIndex: 19 }] });
+    const result = drag(
+      [
+        { x: w * 0.5, y: 100 },
+        { x: w * 3.5, y: 200 },
+      ],
+      context('rect', weeks),
+    );
+    expect(result?.report).toMatchObject({
+      kind: 'add',
+      points: [{ barIndex: 4 }, { barIndex: 19 }],
+    });
   });
 
   it.each([
-    ['pressing and releasing on the same bar at the same height', [{ x: x(10), y: 300 }, { x: x(10) + 2, y: 300 }]],
-    ['a press outside the price pane', [{ x: x(10), y: 500 }, { x: x(20), y: 200 }]],
+    [
+      'pressing and releasing on the same bar at the same height',
+      [
+        { x: x(10), y: 300 },
+        { x: x(10) + 2, y: 300 },
+      ],
+    ],
+    [
+      'a press outside the price pane',
+      [
+        { x: x(10), y: 500 },
+        { x: x(20), y: 200 },
+      ],
+    ],
   ])('%s reports nothing', (_name, path) => {
     const result = drag(path, context('trend'));
     expect(result?.report ?? null).toBeNull();
@@ -91,7 +134,10 @@ describe('cursor tool on drawings', () => {
     expect(result?.state.selectedId).toBe('r1');
     expect(result?.report).toEqual({
       kind: 'update',
-      annotation: { ...rect, points: [rect.points[0], { barIndex: 70, price: priceAtY(250, layout) }] },
+      annotation: {
+        ...rect,
+        points: [rect.points[0], { barIndex: 70, price: priceAtY(250, layout) }],
+      },
     });
   });
 
@@ -111,9 +157,20 @@ describe('cursor tool on drawings', () => {
   });
 
   it('a point pushed against the pane’s top stays there while the other moves on', () => {
-    const result = drag([{ x: x(50), y: 150 }, { x: x(50), y: 20 }], context());
+    const result = drag(
+      [
+        { x: x(50), y: 150 },
+        { x: x(50), y: 20 },
+      ],
+      context(),
+    );
     expect(result?.report).toMatchObject({
-      annotation: { points: [{ price: layout.maxPrice }, { price: expect.closeTo(priceAtY(70, layout), 9) as number }] },
+      annotation: {
+        points: [
+          { price: layout.maxPrice },
+          { price: expect.closeTo(priceAtY(70, layout), 9) as number },
+        ],
+      },
     });
   });
 
@@ -125,21 +182,43 @@ describe('cursor tool on drawings', () => {
 
   it('a press on nothing clears the selection and a narrow box changes nothing else', () => {
     const selected = { ...initialInteractionState, selectedId: 'r1' };
-    const result = drag([{ x: 700, y: 300 }, { x: 718, y: 320 }], context(), selected);
+    const result = drag(
+      [
+        { x: 700, y: 300 },
+        { x: 718, y: 320 },
+      ],
+      context(),
+      selected,
+    );
     expect(result?.state.selectedId).toBeNull();
     expect(result?.state.view).toEqual(initialInteractionState.view);
   });
 
   it('a wide box zooms to the bars under it', () => {
-    const result = drag([{ x: x(70), y: 300 }, { x: x(80), y: 350 }], context());
+    const result = drag(
+      [
+        { x: x(70), y: 300 },
+        { x: x(80), y: 350 },
+      ],
+      context(),
+    );
     expect(result?.state.view).toEqual({ visibleCount: 20, rightOffset: 10 });
     expect(result?.state.zoomBox).toBeNull();
   });
 
   it('while a box is dragged it is clamped into the price pane', () => {
     const ctx = context();
-    const pressed = pressPointer(initialInteractionState, { x: 100, y: 300 }, ctx) as InteractionState;
-    expect(movePointer(pressed, { x: 1200, y: 600 }, ctx).zoomBox).toEqual({ x1: 100, y1: 300, x2: layout.plotWidth, y2: layout.priceHeight });
+    const pressed = pressPointer(
+      initialInteractionState,
+      { x: 100, y: 300 },
+      ctx,
+    ) as InteractionState;
+    expect(movePointer(pressed, { x: 1200, y: 600 }, ctx).zoomBox).toEqual({
+      x1: 100,
+      y1: 300,
+      x2: layout.plotWidth,
+      y2: layout.priceHeight,
+    });
   });
 });
 
@@ -150,9 +229,17 @@ describe('resizing the lower panes', () => {
     ['bottom edge pulled far down', 521, 900, 0.34],
   ])('dragging the volume pane’s %s sets the volume ratio', (_name, pressY, moveY, ratio) => {
     const ctx = context();
-    const pressed = pressPointer(initialInteractionState, { x: 50, y: pressY }, ctx) as InteractionState;
+    const pressed = pressPointer(
+      initialInteractionState,
+      { x: 50, y: pressY },
+      ctx,
+    ) as InteractionState;
     expect(pressed.drag?.mode).toBe('resizeVolume');
-    const released = releasePointer(movePointer(pressed, { x: 50, y: moveY }, ctx), { x: 50, y: moveY }, ctx);
+    const released = releasePointer(
+      movePointer(pressed, { x: 50, y: moveY }, ctx),
+      { x: 50, y: moveY },
+      ctx,
+    );
     expect(released.state.volumeRatio).toBeCloseTo(ratio, 9);
   });
 
@@ -161,17 +248,31 @@ describe('resizing the lower panes', () => {
     const [macd, kdj] = both.panes;
     if (macd === undefined || kdj === undefined) throw new Error('two panes expected');
     const ctx = context('cursor', both);
-    const pressed = pressPointer(initialInteractionState, { x: 50, y: macd.top + macd.height + 4 }, ctx) as InteractionState;
+    const pressed = pressPointer(
+      initialInteractionState,
+      { x: 50, y: macd.top + macd.height + 4 },
+      ctx,
+    ) as InteractionState;
     expect(pressed.drag?.mode).toBe('resizeIndicator');
     const t = 80;
-    expect(movePointer(pressed, { x: 50, y: macd.top + t }, ctx).weights).toEqual({ MACD: t / (126 - t), KDJ: 1 });
-    expect(movePointer(pressed, { x: 50, y: macd.top }, ctx).weights).toEqual({ MACD: 0.35, KDJ: 1 });
+    expect(movePointer(pressed, { x: 50, y: macd.top + t }, ctx).weights).toEqual({
+      MACD: t / (126 - t),
+      KDJ: 1,
+    });
+    expect(movePointer(pressed, { x: 50, y: macd.top }, ctx).weights).toEqual({
+      MACD: 0.35,
+      KDJ: 1,
+    });
   });
 
   it('with the MACD pane alone its bottom edge grabs but resizes nothing', () => {
     const [macd] = geometry.panes;
     const ctx = context();
-    const pressed = pressPointer(initialInteractionState, { x: 50, y: (macd?.top ?? 0) + (macd?.height ?? 0) }, ctx) as InteractionState;
+    const pressed = pressPointer(
+      initialInteractionState,
+      { x: 50, y: (macd?.top ?? 0) + (macd?.height ?? 0) },
+      ctx,
+    ) as InteractionState;
     expect(pressed.drag?.mode).toBe('resizeIndicator');
     expect(movePointer(pressed, { x: 50, y: 600 }, ctx).weights).toEqual({ MACD: 1, KDJ: 1 });
   });
@@ -181,8 +282,13 @@ describe('double-click, keys and leaving', () => {
   it('double-clicking the MACD pane twice returns to the normal layout; the price pane does nothing', () => {
     const once = doubleClick(initialInteractionState, { x: 50, y: 600 }, geometry);
     expect(once.maximised).toBe('MACD');
-    expect(doubleClick(once, { x: 50, y: 600 }, geometryOf(dayBars(100), { maximised: 'MACD' })).maximised).toBeNull();
-    expect(doubleClick(initialInteractionState, { x: 50, y: 200 }, geometry)).toBe(initialInteractionState);
+    expect(
+      doubleClick(once, { x: 50, y: 600 }, geometryOf(dayBars(100), { maximised: 'MACD' }))
+        .maximised,
+    ).toBeNull();
+    expect(doubleClick(initialInteractionState, { x: 50, y: 200 }, geometry)).toBe(
+      initialInteractionState,
+    );
   });
 
   it('Delete reports the selected drawing once, then nothing is selected', () => {
@@ -193,14 +299,29 @@ describe('double-click, keys and leaving', () => {
   });
 
   it('arrow keys zoom and step', () => {
-    expect(pressKey(initialInteractionState, 'ArrowDown', geometryOf(dayBars(400)))?.state.view.visibleCount).toBe(138);
-    expect(pressKey(initialInteractionState, 'ArrowLeft', geometry)?.state.crosshair).toEqual({ x: x(98), y: layout.priceHeight / 2 });
+    expect(
+      pressKey(initialInteractionState, 'ArrowDown', geometryOf(dayBars(400)))?.state.view
+        .visibleCount,
+    ).toBe(138);
+    expect(pressKey(initialInteractionState, 'ArrowLeft', geometry)?.state.crosshair).toEqual({
+      x: x(98),
+      y: layout.priceHeight / 2,
+    });
   });
 
   it('leaving the canvas drops the crosshair and any drag without reporting', () => {
     const ctx = context('trend');
-    const moving = movePointer(pressPointer(initialInteractionState, { x: 40, y: 40 }, ctx) as InteractionState, { x: 200, y: 90 }, ctx);
+    const moving = movePointer(
+      pressPointer(initialInteractionState, { x: 40, y: 40 }, ctx) as InteractionState,
+      { x: 200, y: 90 },
+      ctx,
+    );
     const left = leavePointer(moving);
-    expect([left.crosshair, left.drag, left.working, left.zoomBox]).toEqual([null, null, null, null]);
+    expect([left.crosshair, left.drag, left.working, left.zoomBox]).toEqual([
+      null,
+      null,
+      null,
+      null,
+    ]);
   });
 });

@@ -17,7 +17,15 @@ import {
 } from './chart-geometry';
 import { paneAt } from './chart-layout';
 import { priceVolumeGap } from './chart-metrics';
-import type { ChartAnnotation, ChartAnnotationPoint, ChartAnnotationType, ChartTool, IndicatorWeights, LowerPaneName, ScreenPoint } from './chart-types';
+import type {
+  ChartAnnotation,
+  ChartAnnotationPoint,
+  ChartAnnotationType,
+  ChartTool,
+  IndicatorWeights,
+  LowerPaneName,
+  ScreenPoint,
+} from './chart-types';
 import {
   stepCrosshair,
   viewForZoomBox,
@@ -38,9 +46,19 @@ export type ChartDrag =
       pointIndex: number;
       points: readonly ChartAnnotationPoint[];
     }
-  | { mode: 'annotationMove'; start: ScreenPoint; annotation: ChartAnnotation; points: readonly ChartAnnotationPoint[] }
+  | {
+      mode: 'annotationMove';
+      start: ScreenPoint;
+      annotation: ChartAnnotation;
+      points: readonly ChartAnnotationPoint[];
+    }
   | { mode: 'boxZoom'; start: ScreenPoint }
-  | { mode: 'draw'; start: ScreenPoint; tool: ChartAnnotationType; startPoint: ChartAnnotationPoint };
+  | {
+      mode: 'draw';
+      start: ScreenPoint;
+      tool: ChartAnnotationType;
+      startPoint: ChartAnnotationPoint;
+    };
 
 /** The view state of one mounted chart; none of it is stored. */
 export interface InteractionState {
@@ -103,7 +121,10 @@ export function pressPointer(
   const inside = isInPricePane(p, layout);
   if (tool !== 'cursor') {
     if (!inside) return null;
-    return { ...state, drag: { mode: 'draw', start: p, tool, startPoint: annotationPointAt(p, geometry) } };
+    return {
+      ...state,
+      drag: { mode: 'draw', start: p, tool, startPoint: annotationPointAt(p, geometry) },
+    };
   }
   const volumeBottom = layout.volumeTop + layout.volumeHeight;
   if (
@@ -205,8 +226,13 @@ export function releasePointer(
       case 'boxZoom':
         if (state.zoomBox !== null && geometry.bars.length > 0) {
           view =
-            viewForZoomBox(state.zoomBox, drag.start.x, p.x, geometry.layout, geometry.bars.length) ??
-            view;
+            viewForZoomBox(
+              state.zoomBox,
+              drag.start.x,
+              p.x,
+              geometry.layout,
+              geometry.bars.length,
+            ) ?? view;
         }
         break;
       case 'draw': {
@@ -242,7 +268,8 @@ export function doubleClick(
   return { ...state, maximised: state.maximised === pane ? null : pane };
 }
 
-export type ChartKey = 'ArrowUp' | 'ArrowDown' | 'ArrowLeft' | 'ArrowRight' | 'Delete' | 'Backspace';
+export type ChartKey =
+  'ArrowUp' | 'ArrowDown' | 'ArrowLeft' | 'ArrowRight' | 'Delete' | 'Backspace';
 
 export function isChartKey(key: string): key is ChartKey {
   return (
@@ -256,7 +283,11 @@ export function isChartKey(key: string): key is ChartKey {
 }
 
 /** A key press; null when the key does nothing now (its default action then stays). */
-export function pressKey(state: InteractionState, key: ChartKey, geometry: ChartGeometry): Transition | null {
+export function pressKey(
+  state: InteractionState,
+  key: ChartKey,
+  geometry: ChartGeometry,
+): Transition | null {
   const n = geometry.bars.length;
   switch (key) {
     case 'ArrowUp':
@@ -267,14 +298,23 @@ export function pressKey(state: InteractionState, key: ChartKey, geometry: Chart
       };
     case 'ArrowLeft':
     case 'ArrowRight': {
-      const step = stepCrosshair(state.view, key === 'ArrowLeft' ? -1 : 1, state.crosshair, geometry.layout, n);
+      const step = stepCrosshair(
+        state.view,
+        key === 'ArrowLeft' ? -1 : 1,
+        state.crosshair,
+        geometry.layout,
+        n,
+      );
       if (step === null) return null;
       return { state: { ...state, view: step.view, crosshair: step.crosshair }, report: null };
     }
     case 'Delete':
     case 'Backspace':
       if (state.selectedId === null) return null;
-      return { state: { ...state, selectedId: null }, report: { kind: 'delete', id: state.selectedId } };
+      return {
+        state: { ...state, selectedId: null },
+        report: { kind: 'delete', id: state.selectedId },
+      };
   }
 }
 
@@ -286,6 +326,13 @@ export function wheel(
 ): InteractionState {
   return {
     ...state,
-    view: zoomByWheel(state.view, deltaY, pointerX, state.crosshair, geometry.layout, geometry.bars.length),
+    view: zoomByWheel(
+      state.view,
+      deltaY,
+      pointerX,
+      state.crosshair,
+      geometry.layout,
+      geometry.bars.length,
+    ),
   };
 }

@@ -28,27 +28,107 @@ describe('pane layout', () => {
     volume: [number, number];
     panes: Array<[string, number, number]>;
   }>([
-    { name: 'MACD listed', height: 700, indicators: ['MACD'], maximised: null, price: 410, volume: [430, 91], panes: [['MACD', 537, 141]] },
-    { name: 'volume maximised', height: 700, indicators: ['MACD'], maximised: 'volume', price: 368, volume: [388, 294], panes: [] },
-    { name: 'MACD and KDJ', height: 700, indicators: ['MACD', 'KDJ'], maximised: null, price: 410, volume: [430, 91], panes: [['MACD', 537, 63], ['KDJ', 615, 63]] },
-    { name: 'KDJ listed first', height: 700, indicators: ['KDJ', 'MACD'], maximised: null, price: 410, volume: [430, 91], panes: [['MACD', 537, 63], ['KDJ', 615, 63]] },
-    { name: 'MACD maximised', height: 700, indicators: ['MACD', 'KDJ'], maximised: 'MACD', price: 368, volume: [388, 0], panes: [['MACD', 388, 290]] },
-    { name: 'no indicators', height: 700, indicators: [], maximised: null, price: 532, volume: [552, 91], panes: [] },
-    { name: 'small canvas: minimum heights win', height: 300, indicators: ['MACD'], maximised: null, price: 190, volume: [210, 58], panes: [['MACD', 284, 0]] },
-    { name: 'tall canvas', height: 1000, indicators: ['KDJ'], maximised: null, price: 602, volume: [622, 130], panes: [['KDJ', 768, 210]] },
+    {
+      name: 'MACD listed',
+      height: 700,
+      indicators: ['MACD'],
+      maximised: null,
+      price: 410,
+      volume: [430, 91],
+      panes: [['MACD', 537, 141]],
+    },
+    {
+      name: 'volume maximised',
+      height: 700,
+      indicators: ['MACD'],
+      maximised: 'volume',
+      price: 368,
+      volume: [388, 294],
+      panes: [],
+    },
+    {
+      name: 'MACD and KDJ',
+      height: 700,
+      indicators: ['MACD', 'KDJ'],
+      maximised: null,
+      price: 410,
+      volume: [430, 91],
+      panes: [
+        ['MACD', 537, 63],
+        ['KDJ', 615, 63],
+      ],
+    },
+    {
+      name: 'KDJ listed first',
+      height: 700,
+      indicators: ['KDJ', 'MACD'],
+      maximised: null,
+      price: 410,
+      volume: [430, 91],
+      panes: [
+        ['MACD', 537, 63],
+        ['KDJ', 615, 63],
+      ],
+    },
+    {
+      name: 'MACD maximised',
+      height: 700,
+      indicators: ['MACD', 'KDJ'],
+      maximised: 'MACD',
+      price: 368,
+      volume: [388, 0],
+      panes: [['MACD', 388, 290]],
+    },
+    {
+      name: 'no indicators',
+      height: 700,
+      indicators: [],
+      maximised: null,
+      price: 532,
+      volume: [552, 91],
+      panes: [],
+    },
+    {
+      name: 'small canvas: minimum heights win',
+      height: 300,
+      indicators: ['MACD'],
+      maximised: null,
+      price: 190,
+      volume: [210, 58],
+      panes: [['MACD', 284, 0]],
+    },
+    {
+      name: 'tall canvas',
+      height: 1000,
+      indicators: ['KDJ'],
+      maximised: null,
+      price: 602,
+      volume: [622, 130],
+      panes: [['KDJ', 768, 210]],
+    },
   ])('$name', ({ height, indicators, maximised, price, volume, panes }) => {
     const layout = computeLayout(layoutInput({ height, indicators, maximised }));
     expect(layout.priceHeight).toBeCloseTo(price, 6);
-    expect([layout.volumeTop, layout.volumeHeight].map((v) => Math.round(v * 1000) / 1000)).toEqual(volume);
+    expect([layout.volumeTop, layout.volumeHeight].map((v) => Math.round(v * 1000) / 1000)).toEqual(
+      volume,
+    );
     const shown = indicatorPanes(layout, indicators, maximised, { MACD: 1, KDJ: 1 });
-    expect(shown.map((p) => [p.name, Math.round(p.top * 1000) / 1000, Math.round(p.height * 1000) / 1000])).toEqual(panes);
+    expect(
+      shown.map((p) => [
+        p.name,
+        Math.round(p.top * 1000) / 1000,
+        Math.round(p.height * 1000) / 1000,
+      ]),
+    ).toEqual(panes);
   });
 
   it('a maximised indicator pane that is no longer listed gives the normal layout', () => {
     const normal = computeLayout(layoutInput({ indicators: ['MACD'] }));
     const stale = computeLayout(layoutInput({ indicators: ['MACD'], maximised: 'KDJ' }));
     expect(stale).toEqual(normal);
-    expect(indicatorPanes(stale, ['MACD'], 'KDJ', { MACD: 1, KDJ: 1 }).map((p) => p.name)).toEqual(['MACD']);
+    expect(indicatorPanes(stale, ['MACD'], 'KDJ', { MACD: 1, KDJ: 1 }).map((p) => p.name)).toEqual([
+      'MACD',
+    ]);
   });
 
   it('weights share the indicator area, never below a quarter', () => {
@@ -73,7 +153,9 @@ describe('pane layout', () => {
     [690, null],
   ] as const)('pane at y %d is %s', (y, pane) => {
     const layout = computeLayout(layoutInput());
-    expect(paneAt(y, layout, indicatorPanes(layout, ['MACD'], null, { MACD: 1, KDJ: 1 }))).toBe(pane);
+    expect(paneAt(y, layout, indicatorPanes(layout, ['MACD'], null, { MACD: 1, KDJ: 1 }))).toBe(
+      pane,
+    );
   });
 });
 
@@ -83,11 +165,16 @@ describe('visible range and price scale', () => {
     { n: 200, count: 115, offset: 50, start: 35, end: 150 },
     { n: 60, count: 115, offset: 0, start: 0, end: 60 },
     { n: 60, count: 115, offset: 100, start: 0, end: 1 },
-  ])('$n bars, count $count, offset $offset → [$start, $end)', ({ n, count, offset, start, end }) => {
-    const layout = computeLayout(layoutInput({ bars: barColumnsOf(dayBars(n)), visibleCount: count, rightOffset: offset }));
-    expect([layout.start, layout.end]).toEqual([start, end]);
-    expect(layout.candleWidth).toBeCloseTo(833 / (end - start), 9);
-  });
+  ])(
+    '$n bars, count $count, offset $offset → [$start, $end)',
+    ({ n, count, offset, start, end }) => {
+      const layout = computeLayout(
+        layoutInput({ bars: barColumnsOf(dayBars(n)), visibleCount: count, rightOffset: offset }),
+      );
+      expect([layout.start, layout.end]).toEqual([start, end]);
+      expect(layout.candleWidth).toBeCloseTo(833 / (end - start), 9);
+    },
+  );
 
   it('a single bar fills the plot: its body is 64 % of the plot width', () => {
     const layout = computeLayout(layoutInput({ bars: barColumnsOf(dayBars(1)) }));

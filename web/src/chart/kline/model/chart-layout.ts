@@ -53,7 +53,6 @@ export interface LayoutInput {
   volumeRatio: number;
 }
 
-
 /**
  * The maximised pane that really applies: an indicator pane counts as maximised only while that
  * indicator is listed, so unticking it brings the normal layout back.
@@ -72,7 +71,11 @@ export function computeLayout(input: LayoutInput): ChartLayout {
   const maximised = effectiveMaximisedPane(input.maximised, input.indicators);
   const plotWidth = Math.max(minPlotWidth, width - priceLabelWidth);
   const share =
-    maximised !== null ? lowerShareMaximised : input.indicators.length > 0 ? lowerShareWithIndicators : lowerShareVolumeOnly;
+    maximised !== null
+      ? lowerShareMaximised
+      : input.indicators.length > 0
+        ? lowerShareWithIndicators
+        : lowerShareVolumeOnly;
   const lower = Math.max(minLowerHeight, height * share);
   const priceHeight = Math.max(minPriceHeight, height - lower - lowerReserve);
   const volumeTop = priceHeight + priceVolumeGap;

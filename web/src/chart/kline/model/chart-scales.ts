@@ -68,9 +68,18 @@ export function computeScales(
       const { dif, dea, histogram } = values.macd;
       let scale = minMacdScale;
       for (let d = layout.start; d < end; d += 1) {
-        scale = Math.max(scale, Math.abs(dif[d] ?? 0), Math.abs(dea[d] ?? 0), Math.abs(histogram[d] ?? 0));
+        scale = Math.max(
+          scale,
+          Math.abs(dif[d] ?? 0),
+          Math.abs(dea[d] ?? 0),
+          Math.abs(histogram[d] ?? 0),
+        );
       }
-      macd = { pane, zero: pane.top + pane.height / 2, unit: (pane.height * macdHalfPaneShare) / scale };
+      macd = {
+        pane,
+        zero: pane.top + pane.height / 2,
+        unit: (pane.height * macdHalfPaneShare) / scale,
+      };
     } else if (pane.name === 'KDJ' && values.kdj !== null) {
       kdj = { pane };
     }

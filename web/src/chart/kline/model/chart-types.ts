@@ -9,7 +9,6 @@ export type IndicatorPaneName = 'MACD' | 'KDJ';
 /** A lower pane that a double-click can maximise. */
 export type LowerPaneName = 'volume' | IndicatorPaneName;
 
-
 /** What the chart reads of the caller's open position. */
 export interface ChartPosition {
   longQuantity: number;

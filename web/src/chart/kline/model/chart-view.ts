@@ -17,7 +17,9 @@ export interface ChartView {
 
 /** `view` itself when `next` shows the same bars, so an unchanged view redraws nothing. */
 function keepIfSame(view: ChartView, next: ChartView): ChartView {
-  return view.visibleCount === next.visibleCount && view.rightOffset === next.rightOffset ? view : next;
+  return view.visibleCount === next.visibleCount && view.rightOffset === next.rightOffset
+    ? view
+    : next;
 }
 
 /**
@@ -154,5 +156,8 @@ export function viewForZoomBox(
   const i1 = displayIndexAtX(left, layout, n);
   const i2 = displayIndexAtX(right, layout, n);
   const count = Math.max(minVisibleBars, i2 - i1 + 1);
-  return { visibleCount: Math.min(n, count), rightOffset: Math.max(0, n - Math.min(n, i1 + count)) };
+  return {
+    visibleCount: Math.min(n, count),
+    rightOffset: Math.max(0, n - Math.min(n, i1 + count)),
+  };
 }

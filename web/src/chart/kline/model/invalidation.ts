@@ -14,14 +14,20 @@ export type InvalidationLevel = 'cursor' | 'markers' | 'base';
 
 const rank: Record<InvalidationLevel, number> = { cursor: 0, markers: 1, base: 2 };
 
-export function mergeInvalidation(a: InvalidationLevel | null, b: InvalidationLevel | null): InvalidationLevel | null {
+export function mergeInvalidation(
+  a: InvalidationLevel | null,
+  b: InvalidationLevel | null,
+): InvalidationLevel | null {
   if (a === null) return b;
   if (b === null) return a;
   return rank[a] >= rank[b] ? a : b;
 }
 
 /** What a change of the view state makes stale; null when nothing drawn changed. */
-export function invalidationOfState(previous: InteractionState, next: InteractionState): InvalidationLevel | null {
+export function invalidationOfState(
+  previous: InteractionState,
+  next: InteractionState,
+): InvalidationLevel | null {
   if (
     previous.view !== next.view ||
     previous.selectedId !== next.selectedId ||
@@ -31,7 +37,11 @@ export function invalidationOfState(previous: InteractionState, next: Interactio
   ) {
     return 'base';
   }
-  if (previous.crosshair !== next.crosshair || previous.working !== next.working || previous.zoomBox !== next.zoomBox) {
+  if (
+    previous.crosshair !== next.crosshair ||
+    previous.working !== next.working ||
+    previous.zoomBox !== next.zoomBox
+  ) {
     return 'cursor';
   }
   return null;

@@ -5,7 +5,16 @@
 // labels and the date box) is placed in `time-axis.ts`.
 
 import type { BarColumns } from '../../../market/bar-columns';
-import { inflateBox, moveBox, nearestFreePlace, placeScaleLabels, textBox, type Box, type TextAlign, type TextSize } from '../../label-space';
+import {
+  inflateBox,
+  moveBox,
+  nearestFreePlace,
+  placeScaleLabels,
+  textBox,
+  type Box,
+  type TextAlign,
+  type TextSize,
+} from '../../label-space';
 import { xOfDisplayIndex, yOfPrice } from './chart-geometry';
 import type { ChartLayout } from './chart-layout';
 import {
@@ -69,7 +78,11 @@ export function priceGrid(layout: ChartLayout, measure: MeasureText): GridLine[]
     rank: Math.abs(k - priceGridLines / 2),
   }));
   const baselines = placeScaleLabels(
-    lines.map((line) => ({ text: line.text, baseline: line.y + priceLabelBaseline, rank: line.rank })),
+    lines.map((line) => ({
+      text: line.text,
+      baseline: line.y + priceLabelBaseline,
+      rank: line.rank,
+    })),
     measure,
     { top: extremeEdge, bottom: layout.volumeTop },
     labelGap,
@@ -78,7 +91,10 @@ export function priceGrid(layout: ChartLayout, measure: MeasureText): GridLine[]
     const baseline = baselines[k];
     return {
       y: line.y,
-      label: baseline === null || baseline === undefined ? null : { text: line.text, x: layout.plotWidth + priceLabelInset, y: baseline, align: 'left' },
+      label:
+        baseline === null || baseline === undefined
+          ? null
+          : { text: line.text, x: layout.plotWidth + priceLabelInset, y: baseline, align: 'left' },
     };
   });
 }
@@ -118,12 +134,20 @@ function extremeIndices(layout: ChartLayout, bars: BarColumns): { high: number; 
 function barBox(d: number, layout: ChartLayout, bars: BarColumns): Box {
   const x = xOfDisplayIndex(d, layout);
   const half = Math.max(1, candleBodyShare * layout.candleWidth) / 2;
-  return { left: x - half, top: yOfPrice(bars.high[d] as number, layout), right: x + half, bottom: yOfPrice(bars.low[d] as number, layout) };
+  return {
+    left: x - half,
+    top: yOfPrice(bars.high[d] as number, layout),
+    right: x + half,
+    bottom: yOfPrice(bars.low[d] as number, layout),
+  };
 }
 
 /** The texts keep `extremeEdge` clear of the price pane's edges. */
 function pricePaneBounds(layout: ChartLayout): Box {
-  return inflateBox({ left: 0, top: 0, right: layout.plotWidth, bottom: layout.priceHeight }, -extremeEdge);
+  return inflateBox(
+    { left: 0, top: 0, right: layout.plotWidth, bottom: layout.priceHeight },
+    -extremeEdge,
+  );
 }
 
 /**
@@ -137,23 +161,42 @@ function placeLabel(
   obstacles: readonly Box[],
 ): { label: PlacedLabel; box: Box } | null {
   const box = textBox(label.x, label.y, measure(label.text), label.align);
-  const offset = nearestFreePlace(box, pricePaneBounds(layout), obstacles, { axes: ['x', 'y'], gap: labelGap });
+  const offset = nearestFreePlace(box, pricePaneBounds(layout), obstacles, {
+    axes: ['x', 'y'],
+    gap: labelGap,
+  });
   if (offset === null) return null;
-  return { label: { ...label, x: label.x + offset.dx, y: label.y + offset.dy }, box: moveBox(box, offset) };
+  return {
+    label: { ...label, x: label.x + offset.dx, y: label.y + offset.dy },
+    box: moveBox(box, offset),
+  };
 }
 
 /**
  * The leader from the bar, `extremeLeader` long and kept `extremeEdge` inside the plot: towards
  * the side its text belongs on, or the other side once the text has been moved wholly over there.
  */
-function leader(x: number, y: number, text: Box, side: 'left' | 'right', layout: ChartLayout): { from: { x: number; y: number }; to: { x: number; y: number } } {
+function leader(
+  x: number,
+  y: number,
+  text: Box,
+  side: 'left' | 'right',
+  layout: ChartLayout,
+): { from: { x: number; y: number }; to: { x: number; y: number } } {
   const rightward = side === 'right' ? text.right > x : text.left >= x;
-  const end = rightward ? Math.min(layout.plotWidth - extremeEdge, x + extremeLeader) : Math.max(extremeEdge, x - extremeLeader);
+  const end = rightward
+    ? Math.min(layout.plotWidth - extremeEdge, x + extremeLeader)
+    : Math.max(extremeEdge, x - extremeLeader);
   return { from: { x, y }, to: { x: end, y } };
 }
 
 function leaderBox(mark: Pick<ExtremeMark, 'from' | 'to'>): Box {
-  const line = { left: Math.min(mark.from.x, mark.to.x), top: mark.from.y, right: Math.max(mark.from.x, mark.to.x), bottom: mark.from.y };
+  const line = {
+    left: Math.min(mark.from.x, mark.to.x),
+    top: mark.from.y,
+    right: Math.max(mark.from.x, mark.to.x),
+    bottom: mark.from.y,
+  };
   return inflateBox(line, 0.5);
 }
 
@@ -170,10 +213,18 @@ export function pricePaneLabels(
   const taken: Box[] = [...obstacles.legends, ...obstacles.markers];
   const { high: highIndex, low: lowIndex } = extremeIndices(layout, bars);
 
-  const placeExtreme = (d: number, wanted: PlacedLabel, leaderY: number, side: 'left' | 'right'): ExtremeMark | null => {
+  const placeExtreme = (
+    d: number,
+    wanted: PlacedLabel,
+    leaderY: number,
+    side: 'left' | 'right',
+  ): ExtremeMark | null => {
     const placed = placeLabel(wanted, measure, layout, [...taken, barBox(d, layout, bars)]);
     if (placed === null) return null;
-    const mark = { ...leader(xOfDisplayIndex(d, layout), leaderY, placed.box, side, layout), label: placed.label };
+    const mark = {
+      ...leader(xOfDisplayIndex(d, layout), leaderY, placed.box, side, layout),
+      label: placed.label,
+    };
     taken.push(placed.box, leaderBox(mark));
     return mark;
   };
@@ -183,7 +234,12 @@ export function pricePaneLabels(
   const yHigh = yOfPrice(high, layout);
   const highMark = placeExtreme(
     highIndex,
-    { text: formatPrice(high), x: Math.max(extremeEdge, xHigh - highTextOffsetX), y: Math.max(highTextTop, yHigh - highTextOffsetY), align: 'left' },
+    {
+      text: formatPrice(high),
+      x: Math.max(extremeEdge, xHigh - highTextOffsetX),
+      y: Math.max(highTextTop, yHigh - highTextOffsetY),
+      align: 'left',
+    },
     yHigh - extremeLeaderGap,
     'left',
   );
@@ -205,14 +261,23 @@ export function pricePaneLabels(
 
   let listing: PlacedLabel | null = null;
   // Display bars ascend, so only the first can start at source index 0.
-  if (bars.length > 0 && bars.sourceStart[0] === 0 && layout.start === 0 && visibleEnd(layout, bars) > 0) {
+  if (
+    bars.length > 0 &&
+    bars.sourceStart[0] === 0 &&
+    layout.start === 0 &&
+    visibleEnd(layout, bars) > 0
+  ) {
     const wanted: PlacedLabel = {
       text: '上市',
       x: xOfDisplayIndex(0, layout),
-      y: Math.min(layout.priceHeight - listingMarkBottom, yOfPrice(bars.low[0] as number, layout) + listingMarkOffset),
+      y: Math.min(
+        layout.priceHeight - listingMarkBottom,
+        yOfPrice(bars.low[0] as number, layout) + listingMarkOffset,
+      ),
       align: 'center',
     };
-    listing = placeLabel(wanted, measure, layout, [...taken, barBox(0, layout, bars)])?.label ?? null;
+    listing =
+      placeLabel(wanted, measure, layout, [...taken, barBox(0, layout, bars)])?.label ?? null;
   }
   return { high: highMark, low: lowMark, listing };
 }

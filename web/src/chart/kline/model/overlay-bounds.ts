@@ -20,7 +20,12 @@ const lineMargin = 2;
 const drawingMargin = 12;
 
 export function inflateRect(rect: Rect, by: number): Rect {
-  return { x: rect.x - by, y: rect.y - by, width: rect.width + 2 * by, height: rect.height + 2 * by };
+  return {
+    x: rect.x - by,
+    y: rect.y - by,
+    width: rect.width + 2 * by,
+    height: rect.height + 2 * by,
+  };
 }
 
 function boundsOf(points: readonly ScreenPoint[]): Rect | null {
@@ -41,11 +46,17 @@ function boundsOf(points: readonly ScreenPoint[]): Rect | null {
 
 /** The bottom of the crosshair's vertical line: the lowest pane shown. */
 export function crosshairBottom(layout: ChartLayout, hasIndicators: boolean): number {
-  return hasIndicators ? layout.indicatorTop + layout.indicatorHeight : layout.volumeTop + layout.volumeHeight;
+  return hasIndicators
+    ? layout.indicatorTop + layout.indicatorHeight
+    : layout.volumeTop + layout.volumeHeight;
 }
 
 /** The crosshair's two lines; none while it is right of the plot. */
-export function crosshairRects(crosshair: ScreenPoint | null, layout: ChartLayout, hasIndicators: boolean): Rect[] {
+export function crosshairRects(
+  crosshair: ScreenPoint | null,
+  layout: ChartLayout,
+  hasIndicators: boolean,
+): Rect[] {
   if (crosshair === null || crosshair.x > layout.plotWidth) return [];
   const bottom = crosshairBottom(layout, hasIndicators);
   return [
@@ -64,7 +75,10 @@ export function zoomBoxRect(box: ZoomBox | null): Rect | null {
 }
 
 /** A drawing's area, cut to the price pane it is clipped to. */
-export function drawingRect(annotation: ChartAnnotation | null, geometry: ChartGeometry): Rect | null {
+export function drawingRect(
+  annotation: ChartAnnotation | null,
+  geometry: ChartGeometry,
+): Rect | null {
   if (annotation === null || annotation.points.length === 0) return null;
   const screen = annotation.points.map((point) => screenOfAnnotationPoint(point, geometry));
   const rect = boundsOf(drawnPath(screen, annotation.type, geometry.layout));
@@ -80,7 +94,12 @@ export function drawingRect(annotation: ChartAnnotation | null, geometry: ChartG
 }
 
 /** A rect in whole device pixels covering `rect`, cut to the backing store; null when empty. */
-export function deviceRect(rect: Rect, ratio: number, storeWidth: number, storeHeight: number): Rect | null {
+export function deviceRect(
+  rect: Rect,
+  ratio: number,
+  storeWidth: number,
+  storeHeight: number,
+): Rect | null {
   const left = Math.max(0, Math.floor(rect.x * ratio));
   const top = Math.max(0, Math.floor(rect.y * ratio));
   const right = Math.min(storeWidth, Math.ceil((rect.x + rect.width) * ratio));

@@ -18,7 +18,11 @@ function needs(overrides: Partial<SeriesNeeds> = {}): SeriesNeeds {
 }
 
 /** Runs the pending work to its end, counting the slices (each allowed one step). */
-function finish(store: ReturnType<typeof createPeriodStore>, bars = daily, settings = needs()): number {
+function finish(
+  store: ReturnType<typeof createPeriodStore>,
+  bars = daily,
+  settings = needs(),
+): number {
   let slices = 0;
   while (store.work(bars, settings, () => true)) slices += 1;
   return slices + 1;
@@ -28,7 +32,9 @@ function finish(store: ReturnType<typeof createPeriodStore>, bars = daily, setti
  * A store showing minute5 over a history long enough that a series over its minute bars is not
  * computed in one go, prepared to the end.
  */
-function minute5StoreOver(long: ReturnType<typeof randomDailyBars>): ReturnType<typeof createPeriodStore> {
+function minute5StoreOver(
+  long: ReturnType<typeof randomDailyBars>,
+): ReturnType<typeof createPeriodStore> {
   const store = createPeriodStore();
   store.show(long.slice(0, 10), 'minute5', needs());
   store.show(long, 'day', needs());
@@ -39,10 +45,20 @@ function minute5StoreOver(long: ReturnType<typeof randomDailyBars>): ReturnType<
 
 /** The first `count` entries of a series (its arrays keep room past them), NaN as null. */
 const nanToNull = (values: ArrayLike<number>, count = values.length) =>
-  Array.from({ length: count }, (_, i) => (Number.isNaN(values[i] as number) ? null : (values[i] as number)));
-const entries = (values: ArrayLike<number>, count: number) => Array.from({ length: count }, (_, i) => values[i] as number);
-const macdOf = (macd: { dif: ArrayLike<number>; dea: ArrayLike<number>; histogram: ArrayLike<number> } | null, count: number) =>
-  macd && { dif: entries(macd.dif, count), dea: entries(macd.dea, count), histogram: entries(macd.histogram, count) };
+  Array.from({ length: count }, (_, i) =>
+    Number.isNaN(values[i] as number) ? null : (values[i] as number),
+  );
+const entries = (values: ArrayLike<number>, count: number) =>
+  Array.from({ length: count }, (_, i) => values[i] as number);
+const macdOf = (
+  macd: { dif: ArrayLike<number>; dea: ArrayLike<number>; histogram: ArrayLike<number> } | null,
+  count: number,
+) =>
+  macd && {
+    dif: entries(macd.dif, count),
+    dea: entries(macd.dea, count),
+    histogram: entries(macd.histogram, count),
+  };
 
 describe('period store', () => {
   it('shows a period it can make at once, with the series of its display bars', () => {
@@ -51,7 +67,9 @@ describe('period store', () => {
     const weeks = aggregateBars(daily, 'week');
     expect(pending).toBeNull();
     expect([data.period, data.bars.length]).toEqual(['week', weeks.length]);
-    expect(nanToNull(data.values.movingAverages[0] as Float64Array, weeks.length)).toEqual(movingAverage(weeks, 5));
+    expect(nanToNull(data.values.movingAverages[0] as Float64Array, weeks.length)).toEqual(
+      movingAverage(weeks, 5),
+    );
     expect(macdOf(data.values.macd, weeks.length)).toEqual(computeMacd(weeks, 12, 26, 9));
     // KDJ is not listed, so it is not computed; hidden averages neither.
     expect(data.values.kdj).toBeNull();
@@ -129,19 +147,29 @@ describe('period store', () => {
   it('recomputes only the series an edit changes', () => {
     const store = createPeriodStore();
     const before = store.show(daily, 'day', needs()).data.values;
-    const averages = defaultChartSettings.movingAverages.map((setting, i) => (i === 1 ? { ...setting, period: 13 } : setting));
+    const averages = defaultChartSettings.movingAverages.map((setting, i) =>
+      i === 1 ? { ...setting, period: 13 } : setting,
+    );
     const after = store.show(daily, 'day', needs({ movingAverages: averages })).data.values;
     expect(after.macd?.dif).toBe(before.macd?.dif);
     expect(after.movingAverages[0]).toBe(before.movingAverages[0]);
-    expect(nanToNull(after.movingAverages[1] as Float64Array, daily.length)).toEqual(movingAverage(daily, 13));
-    expect(nanToNull(after.movingAverages[0] as Float64Array, daily.length)).toEqual(movingAverage(daily, 5));
+    expect(nanToNull(after.movingAverages[1] as Float64Array, daily.length)).toEqual(
+      movingAverage(daily, 13),
+    );
+    expect(nanToNull(after.movingAverages[0] as Float64Array, daily.length)).toEqual(
+      movingAverage(daily, 5),
+    );
   });
 
   it('keeps the earlier average on screen while a changed one is prepared over a long history, in slices', () => {
     const long = randomDailyBars(1500, 3);
     const store = minute5StoreOver(long);
     const before = store.show(long, 'minute5', needs());
-    const edited = needs({ movingAverages: defaultChartSettings.movingAverages.map((s, i) => (i === 1 ? { ...s, period: 11 } : s)) });
+    const edited = needs({
+      movingAverages: defaultChartSettings.movingAverages.map((s, i) =>
+        i === 1 ? { ...s, period: 11 } : s,
+      ),
+    });
     const asked = store.show(long, 'minute5', edited);
     expect(asked.preparing).toBe(true);
     expect(asked.data).toBe(before.data);
@@ -155,7 +183,9 @@ describe('period store', () => {
     expect(ready.preparing).toBe(false);
     expect(ready.data.needs).toBe(edited);
     const count = ready.data.bars.length;
-    expect(nanToNull(ready.data.values.movingAverages[1] as Float64Array, count)).toEqual(movingAverage(aggregateBars(longer, 'minute5'), 11));
+    expect(nanToNull(ready.data.values.movingAverages[1] as Float64Array, count)).toEqual(
+      movingAverage(aggregateBars(longer, 'minute5'), 11),
+    );
   });
 
   it('writes an edited average over the array of the one edited away, not a larger copy of it', () => {
@@ -163,9 +193,17 @@ describe('period store', () => {
     const long = randomDailyBars(1500, 5);
     const store = minute5StoreOver(long);
     const tenDays = store.show(long, 'minute5', needs()).data.values.movingAverages[1];
-    const period = (p: number) => needs({ movingAverages: defaultChartSettings.movingAverages.map((s, i) => (i === 1 ? { ...s, period: p } : s)) });
+    const period = (p: number) =>
+      needs({
+        movingAverages: defaultChartSettings.movingAverages.map((s, i) =>
+          i === 1 ? { ...s, period: p } : s,
+        ),
+      });
     // Bars revealed since the arrays were sized, then two edits of the same average.
-    const longer = [...long, ...[1, 2, 3].map((k) => ({ ...long[long.length - 1], date: `2099-01-0${k}` }))];
+    const longer = [
+      ...long,
+      ...[1, 2, 3].map((k) => ({ ...long[long.length - 1], date: `2099-01-0${k}` })),
+    ];
     store.show(longer, 'minute5', period(11));
     finish(store, longer, period(11));
     store.show(longer, 'minute5', period(11));
@@ -174,7 +212,9 @@ describe('period store', () => {
     const twelve = store.show(longer, 'minute5', period(12)).data;
     expect(twelve.values.movingAverages[1]).toBe(tenDays);
     const count = twelve.bars.length;
-    expect(nanToNull(twelve.values.movingAverages[1] as Float64Array, count)).toEqual(movingAverage(aggregateBars(longer, 'minute5'), 12));
+    expect(nanToNull(twelve.values.movingAverages[1] as Float64Array, count)).toEqual(
+      movingAverage(aggregateBars(longer, 'minute5'), 12),
+    );
   });
 
   it('computes changed settings over a short history at once', () => {

@@ -1,6 +1,10 @@
 import type { Bar } from '../../../market/market-types';
 import { isMinutePeriod, type BarPeriod } from '../../../market/bar-period';
-import { createColumnResampler, type BarColumns, type ColumnResampler } from '../../../market/bar-columns';
+import {
+  createColumnResampler,
+  type BarColumns,
+  type ColumnResampler,
+} from '../../../market/bar-columns';
 import {
   createColumnKdj,
   createColumnMacd,
@@ -9,7 +13,12 @@ import {
   type ColumnMacdSeries,
   type ColumnSeries,
 } from '../../../market/indicators';
-import type { IndicatorName, KdjSetting, MacdSetting, MovingAverageSetting } from '../../chart-settings';
+import type {
+  IndicatorName,
+  KdjSetting,
+  MacdSetting,
+  MovingAverageSetting,
+} from '../../chart-settings';
 import { buildSourceIndexMap, extendSourceIndexMap, type SourceIndexMap } from './source-index-map';
 
 /** What the chart draws besides the candles: which series it needs. */
@@ -108,7 +117,8 @@ function kdjKey(setting: KdjSetting): string {
 /** The names of the series that `needs` draws. */
 function seriesNames(needs: SeriesNeeds): string[] {
   const names: string[] = [];
-  for (const setting of needs.movingAverages) if (setting.visible) names.push(averageKey('close', setting.period));
+  for (const setting of needs.movingAverages)
+    if (setting.visible) names.push(averageKey('close', setting.period));
   names.push(averageKey('volume', 5), averageKey('volume', 10));
   if (needs.indicators.includes('MACD')) names.push(macdKey(needs.macd));
   if (needs.indicators.includes('KDJ')) names.push(kdjKey(needs.kdj));
@@ -162,7 +172,9 @@ class PeriodEntry {
     if (changedFrom < before || columns.length !== before || this.resampler.consumed !== consumed) {
       this.changed = true;
       this.indexMap =
-        changedFrom === 0 ? buildSourceIndexMap(columns) : extendSourceIndexMap(this.indexMap, columns, changedFrom);
+        changedFrom === 0
+          ? buildSourceIndexMap(columns)
+          : extendSourceIndexMap(this.indexMap, columns, changedFrom);
       for (const kept of this.series.values()) kept.valid = Math.min(kept.valid, changedFrom);
     }
     return done;
@@ -178,7 +190,8 @@ class PeriodEntry {
       if (named.has(name)) continue;
       this.series.delete(name);
       // An average the trainee just edited away leaves its array for the next one.
-      if (name.startsWith('close:') && this.spareArrays.length < 2) this.spareArrays.push(kept.series.values as Float64Array);
+      if (name.startsWith('close:') && this.spareArrays.length < 2)
+        this.spareArrays.push(kept.series.values as Float64Array);
     }
     // The data of settings shown stays as it is: only the series of other settings come and go.
   }
@@ -197,17 +210,44 @@ class PeriodEntry {
     const list: KeptSeries[] = [];
     for (const setting of needs.movingAverages) {
       if (setting.visible) {
-        list.push(this.get(averageKey('close', setting.period), () => createColumnMovingAverage(setting.period, 'close', this.spareArrays.pop()) as AnySeries));
+        list.push(
+          this.get(
+            averageKey('close', setting.period),
+            () =>
+              createColumnMovingAverage(
+                setting.period,
+                'close',
+                this.spareArrays.pop(),
+              ) as AnySeries,
+          ),
+        );
       }
     }
-    list.push(this.get(averageKey('volume', 5), () => createColumnMovingAverage(5, 'volume') as AnySeries));
-    list.push(this.get(averageKey('volume', 10), () => createColumnMovingAverage(10, 'volume') as AnySeries));
+    list.push(
+      this.get(averageKey('volume', 5), () => createColumnMovingAverage(5, 'volume') as AnySeries),
+    );
+    list.push(
+      this.get(
+        averageKey('volume', 10),
+        () => createColumnMovingAverage(10, 'volume') as AnySeries,
+      ),
+    );
     const { macd, kdj } = needs;
     if (needs.indicators.includes('MACD')) {
-      list.push(this.get(macdKey(macd), () => createColumnMacd(macd.fastPeriod, macd.slowPeriod, macd.signalPeriod) as AnySeries));
+      list.push(
+        this.get(
+          macdKey(macd),
+          () => createColumnMacd(macd.fastPeriod, macd.slowPeriod, macd.signalPeriod) as AnySeries,
+        ),
+      );
     }
     if (needs.indicators.includes('KDJ')) {
-      list.push(this.get(kdjKey(kdj), () => createColumnKdj(kdj.period, kdj.kSmoothing, kdj.dSmoothing) as AnySeries));
+      list.push(
+        this.get(
+          kdjKey(kdj),
+          () => createColumnKdj(kdj.period, kdj.kSmoothing, kdj.dSmoothing) as AnySeries,
+        ),
+      );
     }
     return list;
   }
@@ -248,7 +288,12 @@ class PeriodEntry {
   }
 
   data(needs: SeriesNeeds): ChartData {
-    if (!this.changed && this.snapshot !== null && needsKey(this.snapshot.needs) === needsKey(needs)) return this.snapshot;
+    if (
+      !this.changed &&
+      this.snapshot !== null &&
+      needsKey(this.snapshot.needs) === needsKey(needs)
+    )
+      return this.snapshot;
     const value = (key: string) => this.series.get(key)?.series.values;
     const { macd, kdj } = needs;
     this.snapshot = {
@@ -257,12 +302,18 @@ class PeriodEntry {
       indexMap: this.indexMap,
       values: {
         movingAverages: needs.movingAverages.map((setting) =>
-          setting.visible ? ((value(averageKey('close', setting.period)) as Float64Array | undefined) ?? null) : null,
+          setting.visible
+            ? ((value(averageKey('close', setting.period)) as Float64Array | undefined) ?? null)
+            : null,
         ),
         volumeMa5: (value(averageKey('volume', 5)) as Float64Array | undefined) ?? [],
         volumeMa10: (value(averageKey('volume', 10)) as Float64Array | undefined) ?? [],
-        macd: needs.indicators.includes('MACD') ? ((value(macdKey(macd)) as ColumnMacdSeries | undefined) ?? null) : null,
-        kdj: needs.indicators.includes('KDJ') ? ((value(kdjKey(kdj)) as ColumnKdjSeries | undefined) ?? null) : null,
+        macd: needs.indicators.includes('MACD')
+          ? ((value(macdKey(macd)) as ColumnMacdSeries | undefined) ?? null)
+          : null,
+        kdj: needs.indicators.includes('KDJ')
+          ? ((value(kdjKey(kdj)) as ColumnKdjSeries | undefined) ?? null)
+          : null,
       },
       needs,
     };
@@ -310,10 +361,16 @@ export function createPeriodStore(): PeriodStore {
     if (entry === undefined) {
       entry = new PeriodEntry(period);
       if (isMinutePeriod(period)) {
-        const minutes = [...entries.values()].filter((e) => isMinutePeriod(e.period) && e !== shown && e !== pending);
+        const minutes = [...entries.values()].filter(
+          (e) => isMinutePeriod(e.period) && e !== shown && e !== pending,
+        );
         minutes.sort((a, b) => a.lastUsed - b.lastUsed);
         const kept = [...entries.values()].filter((e) => isMinutePeriod(e.period)).length;
-        for (let excess = kept + 1 - keptMinutePeriods; excess > 0 && minutes.length > 0; excess -= 1) {
+        for (
+          let excess = kept + 1 - keptMinutePeriods;
+          excess > 0 && minutes.length > 0;
+          excess -= 1
+        ) {
           entries.delete((minutes.shift() as PeriodEntry).period);
         }
       }
@@ -344,7 +401,8 @@ export function createPeriodStore(): PeriodStore {
         entry.read(bars, daysPerStep);
         if (shouldYield()) return true;
       }
-      if (entry !== pending) entry.keep(entry.shownNeeds === null ? [needs] : [entry.shownNeeds, needs]);
+      if (entry !== pending)
+        entry.keep(entry.shownNeeds === null ? [needs] : [entry.shownNeeds, needs]);
       else entry.keep([needs]);
       if (!entry.compute(needs, shouldYield)) return true;
       // Ready: the next `show` finds nothing behind and nothing missing.

@@ -12,7 +12,12 @@ export interface SourceIndexMap {
   displayCount: number;
 }
 
-const emptyMap: SourceIndexMap = { table: new Int32Array(0), length: 0, firstSourceStart: 0, displayCount: 0 };
+const emptyMap: SourceIndexMap = {
+  table: new Int32Array(0),
+  length: 0,
+  firstSourceStart: 0,
+  displayCount: 0,
+};
 
 function writeRanges(table: Int32Array, bars: BarColumns, from: number): void {
   const { sourceStart, sourceEnd } = bars;

@@ -8,7 +8,18 @@ describe('blind time axis', () => {
     // 100 bars at 9 px: a label every 10 bars.
     const { layout, bars } = geometryOf(dayBars(100));
     const labels = blindAxisLabels(layout, bars, 50);
-    expect(labels.map((l) => l.text)).toEqual(['历史', '历史', '历史', '历史', '历史', '第1根', '第11根', '第21根', '第31根', '第41根']);
+    expect(labels.map((l) => l.text)).toEqual([
+      '历史',
+      '历史',
+      '历史',
+      '历史',
+      '历史',
+      '第1根',
+      '第11根',
+      '第21根',
+      '第31根',
+      '第41根',
+    ]);
     expect(labels[1]).toEqual({ x: 92, y: 695, text: '历史' });
   });
 
@@ -27,7 +38,10 @@ describe('date box', () => {
   const { layout, bars } = geometryOf(dayBars(100));
 
   it('shows the day of the bar under the crosshair', () => {
-    expect(dateBoxTarget({ x: 95, y: 10 }, false, layout, bars)).toEqual({ text: '2024-01-11', centreX: 94.5 });
+    expect(dateBoxTarget({ x: 95, y: 10 }, false, layout, bars)).toEqual({
+      text: '2024-01-11',
+      centreX: 94.5,
+    });
     expect(dateBoxTarget({ x: 901, y: 10 }, false, layout, bars)).toBeNull();
     expect(dateBoxTarget(null, false, layout, bars)).toBeNull();
   });

@@ -2,7 +2,16 @@ import { displayIndexAtX, xOfDisplayIndex } from './chart-geometry';
 import type { ChartLayout } from './chart-layout';
 import type { BarColumns } from '../../../market/bar-columns';
 import { dayOfDate } from '../../../market/date-text';
-import { blindLabelInsetX, blindLabelInsetY, blindLabelSpacing, dateBoxBaseline, dateBoxEdge, dateBoxExtraHeight, dateBoxPadding, dateBoxRise } from './chart-metrics';
+import {
+  blindLabelInsetX,
+  blindLabelInsetY,
+  blindLabelSpacing,
+  dateBoxBaseline,
+  dateBoxEdge,
+  dateBoxExtraHeight,
+  dateBoxPadding,
+  dateBoxRise,
+} from './chart-metrics';
 import type { ScreenPoint } from './chart-types';
 
 export interface AxisLabel {
@@ -71,7 +80,10 @@ export function placeDateBox(
   layout: ChartLayout,
 ): DateBox {
   const width = textWidth + dateBoxPadding;
-  const left = Math.max(dateBoxEdge, Math.min(layout.plotWidth - width - dateBoxEdge, centreX - width / 2));
+  const left = Math.max(
+    dateBoxEdge,
+    Math.min(layout.plotWidth - width - dateBoxEdge, centreX - width / 2),
+  );
   return {
     text,
     left,

@@ -11,8 +11,14 @@ function drawArrowhead(ctx: CanvasRenderingContext2D, from: ScreenPoint, tip: Sc
   const angle = Math.atan2(tip.y - from.y, tip.x - from.x);
   ctx.beginPath();
   ctx.moveTo(tip.x, tip.y);
-  ctx.lineTo(tip.x - arrowSide * Math.cos(angle - arrowAngle), tip.y - arrowSide * Math.sin(angle - arrowAngle));
-  ctx.lineTo(tip.x - arrowSide * Math.cos(angle + arrowAngle), tip.y - arrowSide * Math.sin(angle + arrowAngle));
+  ctx.lineTo(
+    tip.x - arrowSide * Math.cos(angle - arrowAngle),
+    tip.y - arrowSide * Math.sin(angle - arrowAngle),
+  );
+  ctx.lineTo(
+    tip.x - arrowSide * Math.cos(angle + arrowAngle),
+    tip.y - arrowSide * Math.sin(angle + arrowAngle),
+  );
   ctx.closePath();
   ctx.fillStyle = ctx.strokeStyle;
   ctx.fill();
@@ -57,6 +63,7 @@ export function paintAnnotation(
   }
   if (selected) {
     ctx.fillStyle = handleColor;
-    for (const p of screen) ctx.fillRect(p.x - handleSize / 2, p.y - handleSize / 2, handleSize, handleSize);
+    for (const p of screen)
+      ctx.fillRect(p.x - handleSize / 2, p.y - handleSize / 2, handleSize, handleSize);
   }
 }

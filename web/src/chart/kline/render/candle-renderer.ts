@@ -2,11 +2,25 @@
 // low of the view, the listing mark, the volume averages, the separators and the moving averages.
 
 import { xOfDisplayIndex, yOfPrice } from '../model/chart-geometry';
-import { candleBodyShare, indicatorSeparatorOffset, minHollowBodyWidth, priceSeparatorOffset } from '../model/chart-metrics';
+import {
+  candleBodyShare,
+  indicatorSeparatorOffset,
+  minHollowBodyWidth,
+  priceSeparatorOffset,
+} from '../model/chart-metrics';
 import { yOfVolume } from '../model/chart-scales';
 import { pricePaneLabels, priceGrid } from '../model/label-placement';
 import { markerBoxes } from '../model/marker-geometry';
-import { crisp, drawLabels, horizontalLine, strokeSeries, textMeasure, visibleEnd, withSavedContext, type Pass } from './draw-kit';
+import {
+  crisp,
+  drawLabels,
+  horizontalLine,
+  strokeSeries,
+  textMeasure,
+  visibleEnd,
+  withSavedContext,
+  type Pass,
+} from './draw-kit';
 
 function drawPriceGrid({ ctx, frame, surface }: Pass): void {
   const { layout } = frame.geometry;
@@ -15,7 +29,8 @@ function drawPriceGrid({ ctx, frame, surface }: Pass): void {
   ctx.lineWidth = 1;
   ctx.fillStyle = frame.theme.mutedTextColor;
   ctx.font = surface.fonts.base;
-  for (const line of lines) horizontalLine(ctx, crisp(line.y, surface.pixelRatio), layout.plotWidth);
+  for (const line of lines)
+    horizontalLine(ctx, crisp(line.y, surface.pixelRatio), layout.plotWidth);
   drawLabels(
     ctx,
     lines.flatMap((line) => (line.label === null ? [] : [line.label])),
@@ -59,7 +74,8 @@ function drawCandlesAndVolume({ ctx, frame, surface, scratch }: Pass): void {
     bodyHeight[i] = Math.max(1, Math.abs(yClose - yOpen));
     high[i] = yOfPrice(bars.high[d] as number, layout);
     low[i] = yOfPrice(bars.low[d] as number, layout);
-    volumeHeight[i] = volume === null ? 0 : volume.bottom - yOfVolume(bars.volume[d] as number, volume);
+    volumeHeight[i] =
+      volume === null ? 0 : volume.bottom - yOfVolume(bars.volume[d] as number, volume);
     up[i] = close >= open ? 1 : 0;
   }
   const wickLeft = (i: number) => crisp(x[i] as number, r) - 0.5;
@@ -81,26 +97,39 @@ function drawCandlesAndVolume({ ctx, frame, surface, scratch }: Pass): void {
     ctx.fillStyle = theme.chartBackground;
     for (let i = 0; i < count; i += 1) {
       if (up[i] !== 1) continue;
-      ctx.fillRect((x[i] as number) - half + 1, (top[i] as number) + 1, bodyWidth - 2, (bodyHeight[i] as number) - 2);
+      ctx.fillRect(
+        (x[i] as number) - half + 1,
+        (top[i] as number) + 1,
+        bodyWidth - 2,
+        (bodyHeight[i] as number) - 2,
+      );
     }
     ctx.strokeStyle = theme.upColor;
     for (let i = 0; i < count; i += 1) {
       if (up[i] !== 1) continue;
       const outlineHeight = Math.max(1, Math.round((bodyHeight[i] as number) * r) / r);
-      ctx.strokeRect(crisp((x[i] as number) - half, r), crisp(top[i] as number, r), outlineWidth, outlineHeight);
+      ctx.strokeRect(
+        crisp((x[i] as number) - half, r),
+        crisp(top[i] as number, r),
+        outlineWidth,
+        outlineHeight,
+      );
     }
   } else {
     ctx.fillStyle = theme.upColor;
     for (let i = 0; i < count; i += 1) {
-      if (up[i] === 1) ctx.fillRect((x[i] as number) - half, top[i] as number, bodyWidth, bodyHeight[i] as number);
+      if (up[i] === 1)
+        ctx.fillRect((x[i] as number) - half, top[i] as number, bodyWidth, bodyHeight[i] as number);
     }
   }
   ctx.fillStyle = theme.downColor;
   for (let i = 0; i < count; i += 1) {
-    if (up[i] !== 1) ctx.fillRect(wickLeft(i), high[i] as number, 1, (low[i] as number) - (high[i] as number));
+    if (up[i] !== 1)
+      ctx.fillRect(wickLeft(i), high[i] as number, 1, (low[i] as number) - (high[i] as number));
   }
   for (let i = 0; i < count; i += 1) {
-    if (up[i] !== 1) ctx.fillRect((x[i] as number) - half, top[i] as number, bodyWidth, bodyHeight[i] as number);
+    if (up[i] !== 1)
+      ctx.fillRect((x[i] as number) - half, top[i] as number, bodyWidth, bodyHeight[i] as number);
   }
   if (volume === null) return;
   const volumeBottom = volume.bottom;
@@ -131,8 +160,16 @@ function drawCandlesAndVolume({ ctx, frame, surface, scratch }: Pass): void {
 /** The high and low of the view with their leaders, and the listing mark, where the placement puts them. */
 function drawPricePaneLabels({ ctx, frame, surface }: Pass): void {
   const { geometry, theme } = frame;
-  const obstacles = { legends: frame.legendBoxes, markers: markerBoxes(geometry, frame.trades, frame.blindStartIndex) };
-  const labels = pricePaneLabels(geometry.layout, geometry.bars, obstacles, textMeasure(ctx, surface.fonts.boldLabel, surface.fonts.baseSize));
+  const obstacles = {
+    legends: frame.legendBoxes,
+    markers: markerBoxes(geometry, frame.trades, frame.blindStartIndex),
+  };
+  const labels = pricePaneLabels(
+    geometry.layout,
+    geometry.bars,
+    obstacles,
+    textMeasure(ctx, surface.fonts.boldLabel, surface.fonts.baseSize),
+  );
   ctx.strokeStyle = theme.textColor;
   ctx.fillStyle = theme.textColor;
   ctx.lineWidth = 1;
@@ -167,10 +204,18 @@ function drawSeparators({ ctx, frame, surface }: Pass): void {
   const { layout, panes } = frame.geometry;
   ctx.strokeStyle = frame.theme.borderColor;
   ctx.lineWidth = 1;
-  horizontalLine(ctx, crisp(layout.priceHeight + priceSeparatorOffset, surface.pixelRatio), layout.plotWidth);
+  horizontalLine(
+    ctx,
+    crisp(layout.priceHeight + priceSeparatorOffset, surface.pixelRatio),
+    layout.plotWidth,
+  );
   if (frame.indicators.length === 0) return;
   for (const pane of panes) {
-    horizontalLine(ctx, crisp(pane.top - indicatorSeparatorOffset, surface.pixelRatio), layout.plotWidth);
+    horizontalLine(
+      ctx,
+      crisp(pane.top - indicatorSeparatorOffset, surface.pixelRatio),
+      layout.plotWidth,
+    );
   }
 }
 
@@ -188,7 +233,14 @@ function drawMovingAverages(pass: Pass): void {
 
 /** The price and volume panes, in drawing order, each step with its own saved context. */
 export function drawPriceAndVolume(pass: Pass): void {
-  for (const step of [drawPriceGrid, drawCandlesAndVolume, drawPricePaneLabels, drawVolumeAverages, drawSeparators, drawMovingAverages]) {
+  for (const step of [
+    drawPriceGrid,
+    drawCandlesAndVolume,
+    drawPricePaneLabels,
+    drawVolumeAverages,
+    drawSeparators,
+    drawMovingAverages,
+  ]) {
     withSavedContext(pass.ctx, () => step(pass));
   }
 }

@@ -11,7 +11,10 @@ function frame(count: number, overrides: Parameters<typeof frameOf>[1] = {}): Ch
   return frameOf(dayBars(count), overrides);
 }
 
-const surface = (pixelRatio = 2): Surface => ({ pixelRatio, fonts: chartFonts(1422, 'X11; Linux') });
+const surface = (pixelRatio = 2): Surface => ({
+  pixelRatio,
+  fonts: chartFonts(1422, 'X11; Linux'),
+});
 
 /** The frame with a trade, a long position and the blind axis, as the markers draw them. */
 function withMarkers(count: number, overrides: Parameters<typeof frameOf>[1] = {}): ChartFrame {
@@ -27,7 +30,8 @@ function withMarkers(count: number, overrides: Parameters<typeof frameOf>[1] = {
 
 const baseLayer = { name: 'base layer' } as unknown as CanvasImageSource;
 
-const balance = (calls: string[]) => calls.filter((c) => c === 'save').length - calls.filter((c) => c === 'restore').length;
+const balance = (calls: string[]) =>
+  calls.filter((c) => c === 'save').length - calls.filter((c) => c === 'restore').length;
 
 describe('renderer', () => {
   it('draws nothing without display bars, leaving the canvas as it was', () => {
@@ -51,20 +55,26 @@ describe('renderer', () => {
     expect(filledRects[0]).toEqual([0, 0, 900, 700]);
   });
 
-  it.each(['fillText', 'stroke', 'fillRect', 'strokeRect'])('restores the context even when %s throws', (failOn) => {
-    const { ctx, calls } = recordingContext(failOn);
-    expect(() => drawBaseLayer(ctx, frame(40), surface(), createPainterScratch())).toThrow();
-    expect(balance(calls)).toBe(0);
-  });
+  it.each(['fillText', 'stroke', 'fillRect', 'strokeRect'])(
+    'restores the context even when %s throws',
+    (failOn) => {
+      const { ctx, calls } = recordingContext(failOn);
+      expect(() => drawBaseLayer(ctx, frame(40), surface(), createPainterScratch())).toThrow();
+      expect(balance(calls)).toBe(0);
+    },
+  );
 
   // At these ratios every other line is over a device pixel wide, so the hairlines are the series.
-  it.each([2, 1.25])('at pixel ratio %d strokes the 11 series as hairlines, none filled', (pixelRatio) => {
-    const { ctx, calls, strokeWidths } = recordingContext();
-    drawBaseLayer(ctx, frame(40), surface(pixelRatio), createPainterScratch());
-    // The averages, volume averages, DIF/DEA and K/D/J: one stroke each, none over a device pixel.
-    expect(strokeWidths.filter((width) => width * pixelRatio <= 1).length).toBe(4 + 2 + 2 + 3);
-    expect(calls.filter((c) => c === 'fill').length).toBe(0);
-  });
+  it.each([2, 1.25])(
+    'at pixel ratio %d strokes the 11 series as hairlines, none filled',
+    (pixelRatio) => {
+      const { ctx, calls, strokeWidths } = recordingContext();
+      drawBaseLayer(ctx, frame(40), surface(pixelRatio), createPainterScratch());
+      // The averages, volume averages, DIF/DEA and K/D/J: one stroke each, none over a device pixel.
+      expect(strokeWidths.filter((width) => width * pixelRatio <= 1).length).toBe(4 + 2 + 2 + 3);
+      expect(calls.filter((c) => c === 'fill').length).toBe(0);
+    },
+  );
 
   it('composes nothing without display bars, so the canvas keeps what it showed', () => {
     const { ctx, calls } = recordingContext();
@@ -92,10 +102,20 @@ describe('renderer', () => {
         { barIndex: 20, price: 10.5 },
       ],
     };
-    const composed = withMarkers(40, { hideDate: false, state: { selectedId: null, crosshair: { x: 100, y: 50 }, working, zoomBox: { x1: 1, y1: 1, x2: 60, y2: 40 } } });
+    const composed = withMarkers(40, {
+      hideDate: false,
+      state: {
+        selectedId: null,
+        crosshair: { x: 100, y: 50 },
+        working,
+        zoomBox: { x1: 1, y1: 1, x2: 60, y2: 40 },
+      },
+    });
     const dateBox = dateBoxOf(ctx, composed, surface());
     drawOverlayLayer(ctx, baseLayer, composed, surface(), createPainterScratch(), dateBox);
-    const order = calls.filter((c) => ['drawImage', 'strokeRect', 'closePath', 'measureText', 'stroke', 'fill'].includes(c));
+    const order = calls.filter((c) =>
+      ['drawImage', 'strokeRect', 'closePath', 'measureText', 'stroke', 'fill'].includes(c),
+    );
     // the date box measured, then the base layer, the drawing, the zoom box, the flag, the trade
     // marker, the position line, the date box, the crosshair (its dashes filled)
     expect(order).toEqual([
@@ -120,13 +140,41 @@ describe('renderer', () => {
 describe('position line', () => {
   const scale = { minPrice: 9, maxPrice: 11 };
   it.each([
-    ['long only', { longQuantity: 100, longAveragePrice: 10, shortQuantity: 0, shortAveragePrice: 0 }, { price: 10, color: '#ffb35d' }],
-    ['short only', { longQuantity: 0, longAveragePrice: 0, shortQuantity: 200, shortAveragePrice: 10.5 }, { price: 10.5, color: '#60e3bd' }],
-    ['long and short: the long line only', { longQuantity: 100, longAveragePrice: 9.5, shortQuantity: 200, shortAveragePrice: 10.5 }, { price: 9.5, color: '#ffb35d' }],
-    ['on the scale’s edge', { longQuantity: 100, longAveragePrice: 11, shortQuantity: 0, shortAveragePrice: 0 }, { price: 11, color: '#ffb35d' }],
-    ['above the scale: no line', { longQuantity: 100, longAveragePrice: 11.01, shortQuantity: 0, shortAveragePrice: 0 }, null],
-    ['long outside, short inside: still no line', { longQuantity: 100, longAveragePrice: 8, shortQuantity: 200, shortAveragePrice: 10 }, null],
-    ['no position', { longQuantity: 0, longAveragePrice: 10, shortQuantity: 0, shortAveragePrice: 10 }, null],
+    [
+      'long only',
+      { longQuantity: 100, longAveragePrice: 10, shortQuantity: 0, shortAveragePrice: 0 },
+      { price: 10, color: '#ffb35d' },
+    ],
+    [
+      'short only',
+      { longQuantity: 0, longAveragePrice: 0, shortQuantity: 200, shortAveragePrice: 10.5 },
+      { price: 10.5, color: '#60e3bd' },
+    ],
+    [
+      'long and short: the long line only',
+      { longQuantity: 100, longAveragePrice: 9.5, shortQuantity: 200, shortAveragePrice: 10.5 },
+      { price: 9.5, color: '#ffb35d' },
+    ],
+    [
+      'on the scale’s edge',
+      { longQuantity: 100, longAveragePrice: 11, shortQuantity: 0, shortAveragePrice: 0 },
+      { price: 11, color: '#ffb35d' },
+    ],
+    [
+      'above the scale: no line',
+      { longQuantity: 100, longAveragePrice: 11.01, shortQuantity: 0, shortAveragePrice: 0 },
+      null,
+    ],
+    [
+      'long outside, short inside: still no line',
+      { longQuantity: 100, longAveragePrice: 8, shortQuantity: 200, shortAveragePrice: 10 },
+      null,
+    ],
+    [
+      'no position',
+      { longQuantity: 0, longAveragePrice: 10, shortQuantity: 0, shortAveragePrice: 10 },
+      null,
+    ],
   ])('%s', (_name, position, expected) => {
     expect(positionLine(position, scale)).toEqual(expected);
   });

@@ -16,7 +16,12 @@ import { drawOverBase, drawStoredDrawings } from './marker-renderer';
  * volume, averages, indicator panes and the stored drawings. With no display bar nothing is
  * drawn.
  */
-export function drawBaseLayer(ctx: CanvasRenderingContext2D, frame: ChartFrame, surface: Surface, scratch: PainterScratch): void {
+export function drawBaseLayer(
+  ctx: CanvasRenderingContext2D,
+  frame: ChartFrame,
+  surface: Surface,
+  scratch: PainterScratch,
+): void {
   if (frame.geometry.bars.length === 0) return;
   const r = surface.pixelRatio;
   const pass: Pass = { ctx, frame, surface, scratch };
@@ -62,19 +67,41 @@ export function drawOverlayLayer(
     } else {
       ctx.beginPath();
       for (const rect of damage) {
-        ctx.drawImage(base, rect.x, rect.y, rect.width, rect.height, rect.x, rect.y, rect.width, rect.height);
+        ctx.drawImage(
+          base,
+          rect.x,
+          rect.y,
+          rect.width,
+          rect.height,
+          rect.x,
+          rect.y,
+          rect.width,
+          rect.height,
+        );
         ctx.rect(rect.x, rect.y, rect.width, rect.height);
       }
       ctx.clip();
     }
     ctx.setTransform(r, 0, 0, r, 0, 0);
-    const cssDamage = damage?.map((rect) => ({ x: rect.x / r, y: rect.y / r, width: rect.width / r, height: rect.height / r })) ?? null;
+    const cssDamage =
+      damage?.map((rect) => ({
+        x: rect.x / r,
+        y: rect.y / r,
+        width: rect.width / r,
+        height: rect.height / r,
+      })) ?? null;
     drawOverBase({ ctx, frame, surface, scratch }, dateBox, cssDamage);
   });
 }
 
 /** The whole frame straight onto `ctx`: the base layer, then what lies over it. */
-export function drawWholeFrame(ctx: CanvasRenderingContext2D, frame: ChartFrame, surface: Surface, scratch: PainterScratch, dateBox: DateBox | null): void {
+export function drawWholeFrame(
+  ctx: CanvasRenderingContext2D,
+  frame: ChartFrame,
+  surface: Surface,
+  scratch: PainterScratch,
+  dateBox: DateBox | null,
+): void {
   if (frame.geometry.bars.length === 0) return;
   drawBaseLayer(ctx, frame, surface, scratch);
   const r = surface.pixelRatio;

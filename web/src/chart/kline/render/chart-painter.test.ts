@@ -12,10 +12,17 @@ const surface: Surface = { pixelRatio: 2, fonts: chartFonts(1422, 'X11; Linux') 
 const bars = dayBars(200);
 
 function frameAt(crosshair: ScreenPoint | null, hideDate = false) {
-  return frameOf(bars, { hideDate, state: { selectedId: null, crosshair, working: null, zoomBox: null } });
+  return frameOf(bars, {
+    hideDate,
+    state: { selectedId: null, crosshair, working: null, zoomBox: null },
+  });
 }
 
-type Step = { crosshair: ScreenPoint | null; level: InvalidationLevel | 'refresh'; hideDate?: boolean };
+type Step = {
+  crosshair: ScreenPoint | null;
+  level: InvalidationLevel | 'refresh';
+  hideDate?: boolean;
+};
 
 /**
  * Paints a sequence of frames with one painter ("refresh" brings the kept layer up to date, as
@@ -28,7 +35,9 @@ function paintAll(steps: Step[]) {
     const visible = recordingContext(undefined, store);
     if (level === 'refresh') painter.refreshKept(base.ctx, frameAt(crosshair, hideDate), surface);
     else painter.paint(visible.ctx, base.ctx, frameAt(crosshair, hideDate), surface, level);
-    const copied = visible.drawnImages.map((args) => (args.length === 3 ? store.width * store.height : (args[3] as number) * (args[4] as number)));
+    const copied = visible.drawnImages.map((args) =>
+      args.length === 3 ? store.width * store.height : (args[3] as number) * (args[4] as number),
+    );
     return {
       copied: copied.reduce((a, b) => a + b, 0),
       copies: visible.drawnImages.length,
@@ -100,7 +109,13 @@ describe('chart painter', () => {
     painter.refreshKept(base.ctx, frameAt(null), surface);
     const bigger = { width: 2000, height: 1400 };
     const visible = recordingContext(undefined, bigger);
-    painter.paint(visible.ctx, recordingContext(undefined, bigger).ctx, frameAt({ x: 10, y: 10 }), surface, 'cursor');
+    painter.paint(
+      visible.ctx,
+      recordingContext(undefined, bigger).ctx,
+      frameAt({ x: 10, y: 10 }),
+      surface,
+      'cursor',
+    );
     expect(visible.drawnImages).toEqual([]);
     expect(visible.calls.filter((c) => c === 'fillRect').length).toBeGreaterThan(100);
     expect(painter.keptIsStale()).toBe(true);

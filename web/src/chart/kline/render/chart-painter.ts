@@ -22,7 +22,13 @@ export class ChartPainter {
   /** The backing store the kept base layer was drawn for; '' while it is behind the frames painted. */
   private keptFor = '';
 
-  paint(visible: CanvasRenderingContext2D, base: CanvasRenderingContext2D, frame: ChartFrame, surface: Surface, level: InvalidationLevel): void {
+  paint(
+    visible: CanvasRenderingContext2D,
+    base: CanvasRenderingContext2D,
+    frame: ChartFrame,
+    surface: Surface,
+    level: InvalidationLevel,
+  ): void {
     if (frame.geometry.bars.length === 0) return;
     const dateBox = dateBoxOf(visible, frame, surface);
     const moving = movingPartsBounds(frame, dateBox);

@@ -106,7 +106,11 @@ export function drawLabels(ctx: CanvasRenderingContext2D, labels: readonly Place
  * Measures texts in `font` on this context (which keeps that font set). Where the context reports
  * no ink extents, the font size stands in: most of it above the baseline, a little below.
  */
-export function textMeasure(ctx: CanvasRenderingContext2D, font: string, fontSize: number): MeasureText {
+export function textMeasure(
+  ctx: CanvasRenderingContext2D,
+  font: string,
+  fontSize: number,
+): MeasureText {
   return (text) => {
     ctx.font = font;
     const metrics = ctx.measureText(text);
@@ -131,7 +135,11 @@ export function clipToPricePane(ctx: CanvasRenderingContext2D, geometry: ChartGe
  * otherwise, and for the thinner lines that Skia draws as cheap hairlines anyway, the line is
  * stroked as it is. A NaN or missing value breaks the line.
  */
-export function strokeSeries(pass: Pass, values: ArrayLike<number | null | undefined>, yOf: (value: number) => number): void {
+export function strokeSeries(
+  pass: Pass,
+  values: ArrayLike<number | null | undefined>,
+  yOf: (value: number) => number,
+): void {
   const { ctx, frame, scratch } = pass;
   const { geometry } = frame;
   const { layout } = geometry;

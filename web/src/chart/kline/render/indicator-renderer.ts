@@ -22,7 +22,8 @@ function drawMacdPane(pass: Pass, scale: MacdScale): void {
   ctx.fillStyle = theme.macdUpColor;
   for (let d = layout.start; d < end; d += 1) {
     const value = histogram[d] ?? 0;
-    if (value >= 0) ctx.fillRect(Math.round(xOfDisplayIndex(d, layout)), zero, 1, yOf(value) - zero);
+    if (value >= 0)
+      ctx.fillRect(Math.round(xOfDisplayIndex(d, layout)), zero, 1, yOf(value) - zero);
   }
   ctx.fillStyle = theme.macdDownColor;
   for (let d = layout.start; d < end; d += 1) {

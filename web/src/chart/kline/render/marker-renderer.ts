@@ -5,14 +5,34 @@
 import type { ChartFrame } from '../model/chart-frame';
 import { yOfPrice } from '../model/chart-geometry';
 import type { ChartLayout } from '../model/chart-layout';
-import { flagHeight, flagTipDrop, flagWidth, timeLabelHeight, tradeMarkerWidth } from '../model/chart-metrics';
+import {
+  flagHeight,
+  flagTipDrop,
+  flagWidth,
+  timeLabelHeight,
+  tradeMarkerWidth,
+} from '../model/chart-metrics';
 import type { ChartPosition, ScreenPoint } from '../model/chart-types';
 import type { ZoomBox } from '../model/chart-view';
-import { crosshairBottom, crosshairRects, drawingRect, inflateRect, zoomBoxRect, type Rect } from '../model/overlay-bounds';
+import {
+  crosshairBottom,
+  crosshairRects,
+  drawingRect,
+  inflateRect,
+  zoomBoxRect,
+  type Rect,
+} from '../model/overlay-bounds';
 import { tradeMarkerShapes, trainingStartFlag } from '../model/marker-geometry';
 import { blindAxisLabels, dateBoxTarget, placeDateBox, type DateBox } from '../model/time-axis';
 import { paintAnnotation } from './annotation-painter';
-import { clipToPricePane, drawLabels, horizontalLine, withSavedContext, type Pass, type Surface } from './draw-kit';
+import {
+  clipToPricePane,
+  drawLabels,
+  horizontalLine,
+  withSavedContext,
+  type Pass,
+  type Surface,
+} from './draw-kit';
 
 const longPositionColor = '#ffb35d';
 const shortPositionColor = '#60e3bd';
@@ -23,8 +43,10 @@ export function positionLine(
   layout: Pick<ChartLayout, 'minPrice' | 'maxPrice'>,
 ): { price: number; color: string } | null {
   let line: { price: number; color: string };
-  if (position.longQuantity > 0) line = { price: position.longAveragePrice, color: longPositionColor };
-  else if (position.shortQuantity > 0) line = { price: position.shortAveragePrice, color: shortPositionColor };
+  if (position.longQuantity > 0)
+    line = { price: position.longAveragePrice, color: longPositionColor };
+  else if (position.shortQuantity > 0)
+    line = { price: position.shortAveragePrice, color: shortPositionColor };
   else return null;
   return line.price >= layout.minPrice && line.price <= layout.maxPrice ? line : null;
 }
@@ -34,7 +56,13 @@ export function drawStoredDrawings({ ctx, frame }: Pass): void {
   withSavedContext(ctx, () => {
     clipToPricePane(ctx, frame.geometry);
     for (const annotation of frame.annotations) {
-      paintAnnotation(ctx, annotation, frame.geometry, annotation.id === frame.selectedId, frame.theme.textColor);
+      paintAnnotation(
+        ctx,
+        annotation,
+        frame.geometry,
+        annotation.id === frame.selectedId,
+        frame.theme.textColor,
+      );
     }
   });
 }
@@ -43,7 +71,13 @@ function drawWorkingCopy({ ctx, frame }: Pass): void {
   const { working } = frame;
   if (working === null) return;
   clipToPricePane(ctx, frame.geometry);
-  paintAnnotation(ctx, working, frame.geometry, working.id === frame.selectedId, frame.theme.textColor);
+  paintAnnotation(
+    ctx,
+    working,
+    frame.geometry,
+    working.id === frame.selectedId,
+    frame.theme.textColor,
+  );
 }
 
 function drawZoomBox(ctx: CanvasRenderingContext2D, box: ZoomBox, accent: string): void {
@@ -108,7 +142,9 @@ function drawBlindAxis({ ctx, frame, surface }: Pass): void {
   ctx.font = surface.fonts.boldLabel;
   drawLabels(
     ctx,
-    blindAxisLabels(frame.geometry.layout, frame.geometry.bars, frame.blindStartIndex).map((label) => ({ ...label, align: 'left' as const })),
+    blindAxisLabels(frame.geometry.layout, frame.geometry.bars, frame.blindStartIndex).map(
+      (label) => ({ ...label, align: 'left' as const }),
+    ),
   );
 }
 
@@ -124,8 +160,14 @@ function drawMarkers(pass: Pass, damage: readonly Rect[] | null): void {
   // Texts are the dearest of the markers: the time labels are left alone when no repainted
   // area reaches their strip at the bottom.
   const { layout } = pass.frame.geometry;
-  const strip = { x: 0, y: layout.height - timeLabelHeight, width: layout.width, height: timeLabelHeight };
-  if (damage === null || damage.some((rect) => intersects(rect, strip))) withSavedContext(pass.ctx, () => drawBlindAxis(pass));
+  const strip = {
+    x: 0,
+    y: layout.height - timeLabelHeight,
+    width: layout.width,
+    height: timeLabelHeight,
+  };
+  if (damage === null || damage.some((rect) => intersects(rect, strip)))
+    withSavedContext(pass.ctx, () => drawBlindAxis(pass));
 }
 
 function intersects(a: Rect, b: Rect): boolean {
@@ -133,7 +175,11 @@ function intersects(a: Rect, b: Rect): boolean {
 }
 
 /** The date box of the bar under the crosshair, measured in the box's font; null when none is shown. */
-export function dateBoxOf(ctx: CanvasRenderingContext2D, frame: ChartFrame, surface: Surface): DateBox | null {
+export function dateBoxOf(
+  ctx: CanvasRenderingContext2D,
+  frame: ChartFrame,
+  surface: Surface,
+): DateBox | null {
   const { geometry } = frame;
   const target = dateBoxTarget(frame.crosshair, frame.hideDate, geometry.layout, geometry.bars);
   if (target === null) return null;
@@ -171,7 +217,8 @@ function drawCrosshair({ ctx, frame }: Pass, crosshair: ScreenPoint): void {
   const bottom = crosshairBottom(layout, frame.indicators.length > 0);
   ctx.fillStyle = `${frame.theme.mutedTextColor}88`;
   ctx.beginPath();
-  for (let y = 0; y < bottom; y += 2 * crosshairDash) ctx.rect(crosshair.x - 0.5, y, 1, Math.min(crosshairDash, bottom - y));
+  for (let y = 0; y < bottom; y += 2 * crosshairDash)
+    ctx.rect(crosshair.x - 0.5, y, 1, Math.min(crosshairDash, bottom - y));
   for (let x = 0; x < layout.plotWidth; x += 2 * crosshairDash) {
     ctx.rect(x, crosshair.y - 0.5, Math.min(crosshairDash, layout.plotWidth - x), 1);
   }
@@ -182,11 +229,16 @@ function drawCrosshair({ ctx, frame }: Pass, crosshair: ScreenPoint): void {
  * Everything over the base layer, in stacking order: a dragged drawing and the zoom box lie over
  * the stored drawings but under the markers, the crosshair over everything.
  */
-export function drawOverBase(pass: Pass, dateBox: DateBox | null, damage: readonly Rect[] | null = null): void {
+export function drawOverBase(
+  pass: Pass,
+  dateBox: DateBox | null,
+  damage: readonly Rect[] | null = null,
+): void {
   const { ctx, frame } = pass;
   const { zoomBox, crosshair } = frame;
   withSavedContext(ctx, () => drawWorkingCopy(pass));
-  if (zoomBox !== null) withSavedContext(ctx, () => drawZoomBox(ctx, zoomBox, frame.theme.accentColor));
+  if (zoomBox !== null)
+    withSavedContext(ctx, () => drawZoomBox(ctx, zoomBox, frame.theme.accentColor));
   withSavedContext(ctx, () => drawMarkers(pass, damage));
   if (dateBox !== null) withSavedContext(ctx, () => drawDateBox(pass, dateBox));
   if (crosshair !== null) withSavedContext(ctx, () => drawCrosshair(pass, crosshair));
@@ -200,6 +252,12 @@ export function movingPartsBounds(frame: ChartFrame, dateBox: DateBox | null): R
   if (drawing !== null) rects.push(drawing);
   const box = zoomBoxRect(frame.zoomBox);
   if (box !== null) rects.push(box);
-  if (dateBox !== null) rects.push(inflateRect({ x: dateBox.left, y: dateBox.top, width: dateBox.width, height: dateBox.height }, 2));
+  if (dateBox !== null)
+    rects.push(
+      inflateRect(
+        { x: dateBox.left, y: dateBox.top, width: dateBox.width, height: dateBox.height },
+        2,
+      ),
+    );
   return rects;
 }

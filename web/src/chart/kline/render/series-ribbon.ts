@@ -72,9 +72,15 @@ export class SeriesRibbon {
     const n = this.count;
     if (n < 2) return;
     const { xs, ys, miterX, miterY } = this;
-    ctx.moveTo((xs[0] as number) + (miterX[0] as number) * offset, (ys[0] as number) + (miterY[0] as number) * offset);
+    ctx.moveTo(
+      (xs[0] as number) + (miterX[0] as number) * offset,
+      (ys[0] as number) + (miterY[0] as number) * offset,
+    );
     for (let i = 1; i < n; i += 1) {
-      ctx.lineTo((xs[i] as number) + (miterX[i] as number) * offset, (ys[i] as number) + (miterY[i] as number) * offset);
+      ctx.lineTo(
+        (xs[i] as number) + (miterX[i] as number) * offset,
+        (ys[i] as number) + (miterY[i] as number) * offset,
+      );
     }
   }
 
