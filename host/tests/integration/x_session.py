@@ -152,7 +152,10 @@ class XSession:
                       "width": int(match.group(3)), "height": int(match.group(4))}
             if title is not None and window["title"] != title:
                 continue
-            if "IsViewable" not in self._x(["xwininfo", "-id", window["id"]]):
+            # A window may be destroyed between the listing and this look (a dialog closing).
+            state = subprocess.run(["xwininfo", "-id", window["id"]], env=self.env,
+                                   capture_output=True, text=True)
+            if state.returncode != 0 or "IsViewable" not in state.stdout:
                 continue
             windows.append(window)
         return windows
