@@ -48,6 +48,21 @@ describe('the start-up sign-in check', () => {
     expect(api.fetchMe).not.toHaveBeenCalled();
   });
 
+  it.each<[string, Account | null, boolean]>([
+    ['no stored session: the sign-in screen', null, false],
+    ['a cached account: the signed-in screens', cached, true],
+  ])('decides on its very first render with %s', (_name, cachedAccount, stored) => {
+    if (cachedAccount) saveSession('tok', cachedAccount);
+    const api = { fetchMe: () => new Promise<Account>(() => {}) };
+    const firstRenders: Pick<ReturnType<typeof useAccount>, 'checked' | 'account'>[] = [];
+    renderHook(() => {
+      const state = useAccount(api);
+      firstRenders.push({ checked: state.checked, account: state.account });
+      return state;
+    });
+    expect(firstRenders[0]).toEqual({ checked: true, account: stored ? cachedAccount : null });
+  });
+
   it.each<[string, Account | null, unknown, Account | null, boolean]>([
     ['a cached account replaced by the answer', cached, fresh, fresh, true],
     [

@@ -28,24 +28,30 @@ function isUnauthorized(error: unknown): boolean {
   return error instanceof ApiError && (error.status === 401 || error.code === 'UNAUTHORIZED');
 }
 
+/** What the start-up check knows before it has asked the service. */
+interface StartingPoint {
+  token: string | null;
+  cached: Account | null;
+}
+
+function startingPoint(): StartingPoint {
+  const token = getToken();
+  return { token, cached: token === null ? null : loadCachedUser() };
+}
+
 export function useAccount(api: AccountService = service): AccountState {
-  const [account, setAccount] = useState<Account | null>(null);
-  const [checked, setChecked] = useState(false);
+  // Read before the first render: when the stored session alone decides the screen, the first
+  // render is already that screen, and the page never paints a loading screen it did not need.
+  const [start] = useState(startingPoint);
+  const [account, setAccount] = useState<Account | null>(start.cached);
+  const [checked, setChecked] = useState(start.token === null || start.cached !== null);
   const generationRef = useRef(0);
 
   useEffect(() => {
-    const token = getToken();
-    if (token === null) {
-      setChecked(true);
-      return undefined;
-    }
+    const { token } = start;
+    if (token === null) return undefined;
     const generation = generationRef.current;
     const current = () => generationRef.current === generation;
-    const cached = loadCachedUser();
-    if (cached !== null) {
-      setAccount(cached);
-      setChecked(true);
-    }
     let live = true;
     api
       .fetchMe()
@@ -66,7 +72,7 @@ export function useAccount(api: AccountService = service): AccountState {
       // StrictMode runs this effect twice in development; only the second run's answer counts.
       live = false;
     };
-  }, [api]);
+  }, [api, start]);
 
   const signIn = useCallback((next: Account) => {
     generationRef.current += 1;
