@@ -1,7 +1,7 @@
 // Reports, once per page, the first screen a user can use (anything but the loading screen) once
 // the frame that shows it has painted, and then starts what was kept out of its way.
 
-import { useEffect, useRef } from 'react';
+import { useLayoutEffect, useRef } from 'react';
 import { reportFirstScreen } from '../host/first-screen-notice';
 import type { ScreenRoute } from './screen-route';
 
@@ -16,7 +16,10 @@ export function useFirstScreenMark(
   report: (screen: string) => void = reportFirstScreen,
 ): void {
   const reported = useRef(false);
-  useEffect(() => {
+  // In the commit itself, before the frame that shows the screen: its frame callback runs just
+  // before that frame's paint. A passive effect may run only once that frame has painted, and
+  // waiting for a frame from there reports one frame late.
+  useLayoutEffect(() => {
     if (screen === 'loading' || reported.current) return;
     reported.current = true;
     afterNextPaint(() => {
