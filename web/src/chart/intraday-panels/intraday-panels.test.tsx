@@ -167,6 +167,43 @@ describe('a revealed minute', () => {
     expect(container.querySelector('.ma5')?.getAttribute('points')).not.toBe('');
   });
 
+  // Past several runs of shapes, with a largest volume late in the day that rescales every bar, a
+  // MACD that changes sign, and a last minute that is still filling where a run ends: each
+  // drawing is what a fresh one over the same bars is.
+  it.each([
+    [
+      'volume',
+      (bars: Bar[]) => <VolumePanel bars={bars} totalSlots={241} caption="" theme={theme} />,
+    ],
+    [
+      'MACD',
+      (bars: Bar[]) => (
+        <MacdPanel
+          bars={bars}
+          totalSlots={241}
+          theme={theme}
+          settings={{ fastPeriod: 12, slowPeriod: 26, signalPeriod: 9 }}
+        />
+      ),
+    ],
+  ])('draws the %s panel grown minute by minute as it draws it afresh', (_name, panel) => {
+    const day = Array.from({ length: 100 }, (_, i) =>
+      minute(i, 10 + Math.sin(i / 9) * 0.3, { volume: i === 70 ? 5000 : 200 + ((i * 37) % 300) }),
+    );
+    // The run of minutes 32 to 63 is full when its last minute changes again.
+    const filling = [...day.slice(0, 63), minute(63, 9.5, { open: 10.4, volume: 450 })];
+    const shown = [...Array.from({ length: 64 }, (_, n) => day.slice(0, n + 1)), filling];
+    for (let n = 65; n <= day.length; n += 1) shown.push(day.slice(0, n));
+    const grown = render(panel(shown[0] as Bar[]));
+    for (const [k, bars] of shown.entries()) {
+      grown.rerender(panel(bars));
+      if (![30, 31, 32, 63, 64, 65, 70, 71, 100].includes(k)) continue;
+      const fresh = render(panel(bars));
+      expect(grown.container.innerHTML, `step ${k}`).toBe(fresh.container.innerHTML);
+      fresh.unmount();
+    }
+  });
+
   it('extends MACD and KDJ to the values of the whole day computed afresh', () => {
     const macdSettings = { fastPeriod: 12, slowPeriod: 26, signalPeriod: 9 };
     const kdjSettings = { period: 9, kSmoothing: 3, dSmoothing: 3 };

@@ -12,7 +12,7 @@ import {
   panelPlotWidth,
   slotX,
 } from './panel-geometry';
-import { AxisTexts, HistogramLine } from './panel-elements';
+import { AxisTexts, HistogramLines } from './panel-elements';
 import { usePanelLabelRoom } from './panel-label-room';
 import { plotTopBelowCaption, scaleColumn } from './panel-labels';
 import { useIncrementalSeries, usePolylineCache } from './use-incremental-series';
@@ -105,15 +105,14 @@ export const MacdPanel = memo(function MacdPanel({
           y2={zeroY}
           stroke={theme.borderColor}
         />
-        {macd.histogram.map((value, i) => (
-          <HistogramLine
-            key={i}
-            x={Math.round(slotX(i, totalSlots)) + 0.5}
-            y1={zeroY}
-            y2={scale.y(value)}
-            stroke={value >= 0 ? theme.macdUpColor : theme.macdDownColor}
-          />
-        ))}
+        <HistogramLines
+          lines={macd.histogram.map((value, i) => ({
+            x: Math.round(slotX(i, totalSlots)) + 0.5,
+            y1: zeroY,
+            y2: scale.y(value),
+            stroke: value >= 0 ? theme.macdUpColor : theme.macdDownColor,
+          }))}
+        />
         <g transform={`translate(${panelPlotLeft}, ${plot.top})`}>
           <GrowingPolyline
             className="dif"

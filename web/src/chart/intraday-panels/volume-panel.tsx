@@ -3,7 +3,7 @@ import type { Bar } from '../../market/market-types';
 import { createMovingAverageSeries, type MovingAverageSeries } from '../../market/indicators';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import { panelPlotLeft, panelPlotRight, panelPlotWidth } from './panel-geometry';
-import { AxisTexts, VolumeBar } from './panel-elements';
+import { AxisTexts, VolumeBars } from './panel-elements';
 import { usePanelLabelRoom } from './panel-label-room';
 import { plotTopBelowCaption, scaleColumn } from './panel-labels';
 import { useIncrementalSeries, usePolylineCache } from './use-incremental-series';
@@ -94,20 +94,19 @@ export const VolumePanel = memo(function VolumePanel({
             stroke={theme.gridColor}
           />
         ))}
-        {bars.map((bar, i) => {
-          const height = (bar.volume / maxVolume) * maxHeight;
-          const reference = i === 0 ? bar.open : bars[i - 1].close;
-          return (
-            <VolumeBar
-              key={i}
-              x={panelPlotLeft + i * slotWidth + (slotWidth - barWidth) / 2}
-              y={BASE_Y - height}
-              width={barWidth}
-              height={height}
-              fill={bar.close >= reference ? theme.volumeUpColor : theme.volumeDownColor}
-            />
-          );
-        })}
+        <VolumeBars
+          bars={bars.map((bar, i) => {
+            const height = (bar.volume / maxVolume) * maxHeight;
+            const reference = i === 0 ? bar.open : bars[i - 1].close;
+            return {
+              x: panelPlotLeft + i * slotWidth + (slotWidth - barWidth) / 2,
+              y: BASE_Y - height,
+              width: barWidth,
+              height,
+              fill: bar.close >= reference ? theme.volumeUpColor : theme.volumeDownColor,
+            };
+          })}
+        />
         <g transform={`translate(${panelPlotLeft}, ${barsTop})`}>
           {averageLine(ma5Line, ma5, theme.volumeMa5Color, 'ma5')}
           {averageLine(ma10Line, ma10, theme.volumeMa10Color, 'ma10')}
