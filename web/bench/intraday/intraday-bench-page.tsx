@@ -8,6 +8,7 @@ import { flushSync } from 'react-dom';
 import { createIntradaySession } from '../../src/engine/intraday-session';
 import { defaultIntradayConfig } from '../../src/engine/intraday-config';
 import { dayOfDate } from '../../src/market/date-text';
+import type { Bar } from '../../src/market/market-types';
 import { randomDailyBars, randomMinuteBars } from '../../src/testing/bar-factory';
 import { IntradayScreenHarness } from '../../src/testing/intraday-screen-harness';
 import '../../src/styles/app.css';
@@ -18,15 +19,44 @@ const showKdj = params.get('kdj') === '1';
 const DAYS = 30;
 const MINUTES = 241;
 
+/** One daily bar per day of the minutes, as the market reports each day. */
+function dailyOfMinutes(minutes: readonly Bar[]): Bar[] {
+  const days = new Map<string, Bar[]>();
+  for (const bar of minutes) {
+    const day = dayOfDate(bar.date);
+    days.set(day, [...(days.get(day) ?? []), bar]);
+  }
+  return [...days].map(([date, bars]) => ({
+    date,
+    open: bars[0].open,
+    high: Math.max(...bars.map((bar) => bar.high)),
+    low: Math.min(...bars.map((bar) => bar.low)),
+    close: bars[bars.length - 1].close,
+    volume: bars.reduce((sum, bar) => sum + bar.volume, 0),
+  }));
+}
+
 function session() {
   const minutes = randomMinuteBars(DAYS * MINUTES, 11);
   const first = dayOfDate(minutes[0].date);
-  const daily = randomDailyBars(400, 5).map((bar, i) => ({
-    ...bar,
-    date: new Date(Date.parse(`${first}T00:00:00Z`) - (400 - i) * 86_400_000)
-      .toISOString()
-      .slice(0, 10),
-  }));
+  // The daily history ends where the minutes begin, and the session's own days follow from its
+  // minutes, so each day's previous close and limits fit its minutes and the price line is drawn
+  // within the panel, as in a real session.
+  const history = randomDailyBars(400, 5);
+  const scale = minutes[0].open / history[history.length - 1].close;
+  const daily = [
+    ...history.map((bar, i) => ({
+      ...bar,
+      open: bar.open * scale,
+      high: bar.high * scale,
+      low: bar.low * scale,
+      close: bar.close * scale,
+      date: new Date(Date.parse(`${first}T00:00:00Z`) - (400 - i) * 86_400_000)
+        .toISOString()
+        .slice(0, 10),
+    })),
+    ...dailyOfMinutes(minutes),
+  ];
   const base = createIntradaySession('600000', minutes, daily, {
     ...defaultIntradayConfig,
     trainingDays: DAYS,
