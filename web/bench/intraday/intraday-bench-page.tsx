@@ -7,6 +7,7 @@ import { createRoot } from 'react-dom/client';
 import { flushSync } from 'react-dom';
 import { createIntradaySession } from '../../src/engine/intraday-session';
 import { defaultIntradayConfig } from '../../src/engine/intraday-config';
+import { mergeBarsByBucket } from '../../src/market/bar-period';
 import { dayOfDate } from '../../src/market/date-text';
 import type { Bar } from '../../src/market/market-types';
 import { randomDailyBars, randomMinuteBars } from '../../src/testing/bar-factory';
@@ -19,20 +20,15 @@ const showKdj = params.get('kdj') === '1';
 const DAYS = 30;
 const MINUTES = 241;
 
-/** One daily bar per day of the minutes, as the market reports each day. */
+/** One daily bar per day of the minutes, dated by its day, as the market reports each day. */
 function dailyOfMinutes(minutes: readonly Bar[]): Bar[] {
-  const days = new Map<string, Bar[]>();
-  for (const bar of minutes) {
-    const day = dayOfDate(bar.date);
-    days.set(day, [...(days.get(day) ?? []), bar]);
-  }
-  return [...days].map(([date, bars]) => ({
-    date,
-    open: bars[0].open,
-    high: Math.max(...bars.map((bar) => bar.high)),
-    low: Math.min(...bars.map((bar) => bar.low)),
-    close: bars[bars.length - 1].close,
-    volume: bars.reduce((sum, bar) => sum + bar.volume, 0),
+  return mergeBarsByBucket(minutes, 'day').map(({ date, open, high, low, close, volume }) => ({
+    date: dayOfDate(date),
+    open,
+    high,
+    low,
+    close,
+    volume,
   }));
 }
 
