@@ -224,15 +224,29 @@ test('period switches keep the chart and the previous period on screen while a m
     return page.evaluate(() => window.longTasks.splice(0));
   };
   const bars = Number(await shell.getAttribute('data-bar-count'));
-  await page.getByRole('button', { name: '5分', exact: true }).click();
+  // What the tab and the chart show at every change, so a preparation quicker than a round trip
+  // to the browser is still seen.
+  await page.evaluate(() => {
+    const tab = [...document.querySelectorAll('.period-tabs button')].find(
+      (button) => button.textContent.trim() === '5分',
+    );
+    const chart = document.querySelector('.chart-shell');
+    window.periodStates = [];
+    const note = () =>
+      window.periodStates.push(`${tab.getAttribute('class')} / ${chart.dataset.period}`);
+    new MutationObserver(note).observe(document.body, {
+      attributes: true,
+      subtree: true,
+      attributeFilter: ['class', 'data-period'],
+    });
+  });
+  const tasks = { minute5: await switchTo('5分', 'minute5') };
   // The first minute period over hundreds of days is prepared in idle time: the tab says so and
   // the daily bars stay on screen meanwhile.
-  assert.equal(
-    await page.getByRole('button', { name: '5分', exact: true }).getAttribute('class'),
-    'active busy',
+  assert.ok(
+    (await page.evaluate(() => window.periodStates)).includes('active busy / day'),
+    'the busy tab over the daily bars',
   );
-  assert.equal(await shell.getAttribute('data-period'), 'day');
-  const tasks = { minute5: await switchTo('5分', 'minute5') };
   assert.equal(Number(await shell.getAttribute('data-bar-count')), bars * 48);
   tasks.week = await switchTo('周线', 'week');
   tasks.minute5Again = await switchTo('5分', 'minute5');
