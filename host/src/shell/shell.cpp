@@ -20,6 +20,7 @@
 #include "core/invocation-key.h"
 #include "credential-facility.h"
 #include "event-loop.h"
+#include "font-environment.h"
 #include "gobject-ptr.h"
 #include "main-window.h"
 #include "missing-runtime-dialog.h"
@@ -188,6 +189,9 @@ std::unique_ptr<Shell> ShellBuilder::build(AppContext context) {
     int argc = 0;
     char** argv = nullptr;
     bool initialized = false;
+    const ProfileDirectories profile = profileDirectories(context.config.identifier);
+    // Before GTK: the web view's processes inherit the environment when they are started.
+    useFontStandIns(profile.cache);
     startGtkWithAccessibilityHeld([&] { initialized = gtk_init_check(&argc, &argv) != FALSE; });
     if (!initialized) {
         const char* display = g_getenv("DISPLAY");
@@ -212,8 +216,8 @@ std::unique_ptr<Shell> ShellBuilder::build(AppContext context) {
 
     try {
         built.webContext = createWebContext(
-            profileDirectories(config.identifier),
-            [&built](std::string_view uri) { return built.responder.respond(uri); }, built.loop);
+            profile, [&built](std::string_view uri) { return built.responder.respond(uri); },
+            built.loop);
         built.transport.emplace(
             newInvocationKey(),
             [&built](const CommandRequest& request, Reply reply) {

@@ -347,6 +347,63 @@ def case_alert_is_the_programs_own(driver, session, options):
     driver.wait_for_script("return window.__alerted === 1", what="the page to go on")
 
 
+def descendants(pid):
+    """Every process started, directly or not, by `pid`."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    # The name in brackets may hold blanks; the parent follows it.
+                    parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                pass
+    found, frontier = [], [pid]
+    while frontier:
+        parent = frontier.pop()
+        children = [child for child, of in parents.items() if of == parent]
+        found += children
+        frontier += children
+    return found
+
+
+def web_process_environment(session):
+    host = session.window_pid(session.wait_for_windows("Kobrel")[0]["id"])
+    for pid in descendants(host):
+        try:
+            with open(f"/proc/{pid}/comm") as comm:
+                if not comm.read().startswith("WebKitWebProces"):
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as environ:
+                return dict(item.decode().split("=", 1)
+                            for item in environ.read().split(b"\0") if b"=" in item)
+        except OSError:
+            continue
+    raise AssertionError("no web process under the host")
+
+
+def case_chinese_families_stand_in(driver, session, options):
+    """The page's Chinese families, missing on this desktop, are drawn with an installed CJK family
+    found by name, not by the per-character fallback search."""
+    open_page(driver, options)
+    widths = driver.execute("""
+const context = document.createElement('canvas').getContext('2d');
+const width = (family) => { context.font = `20px ${family}`; return context.measureText('Kobrel 2026 汉字').width; };
+return { yahei: width("'Microsoft YaHei', 'DejaVu Serif'"), pingfang: width("'PingFang SC', 'DejaVu Serif'"),
+         noto: width("'Noto Sans CJK SC'"), serif: width("'DejaVu Serif'") };
+""")
+    # The Latin letters tell the fonts apart: a family found by fallback would leave them serif.
+    assert widths["noto"] != widths["serif"], widths
+    assert widths["yahei"] == widths["noto"] and widths["pingfang"] == widths["noto"], widths
+    identifier = invoke(driver, "plugin:app|identifier")["value"]
+    config = os.path.join(session.env["XDG_CACHE_HOME"], identifier, "fonts.conf")
+    assert web_process_environment(session).get("FONTCONFIG_FILE") == config
+    matched = subprocess.run(["fc-match", "-f", "%{family[0]}", "Microsoft YaHei"],
+                             env={**session.env, "FONTCONFIG_FILE": config},
+                             capture_output=True, text=True, check=True).stdout
+    assert matched == "Noto Sans CJK SC", matched
+
+
 CASES = cases_in(globals())
 
 
