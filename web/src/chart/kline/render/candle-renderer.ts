@@ -22,9 +22,10 @@ import {
   type Pass,
 } from './draw-kit';
 
-function drawPriceGrid({ ctx, frame, surface }: Pass): void {
+function drawPriceGrid(pass: Pass): void {
+  const { ctx, frame, surface } = pass;
   const { layout } = frame.geometry;
-  const lines = priceGrid(layout, textMeasure(ctx, surface.fonts.base, surface.fonts.baseSize));
+  const lines = priceGrid(layout, textMeasure(pass, surface.fonts.base, surface.fonts.baseSize));
   ctx.strokeStyle = frame.theme.gridColor;
   ctx.lineWidth = 1;
   ctx.fillStyle = frame.theme.mutedTextColor;
@@ -158,7 +159,8 @@ function drawCandlesAndVolume({ ctx, frame, surface, scratch }: Pass): void {
 }
 
 /** The high and low of the view with their leaders, and the listing mark, where the placement puts them. */
-function drawPricePaneLabels({ ctx, frame, surface }: Pass): void {
+function drawPricePaneLabels(pass: Pass): void {
+  const { ctx, frame, surface } = pass;
   const { geometry, theme } = frame;
   const obstacles = {
     legends: frame.legendBoxes,
@@ -168,7 +170,7 @@ function drawPricePaneLabels({ ctx, frame, surface }: Pass): void {
     geometry.layout,
     geometry.bars,
     obstacles,
-    textMeasure(ctx, surface.fonts.boldLabel, surface.fonts.baseSize),
+    textMeasure(pass, surface.fonts.boldLabel, surface.fonts.baseSize),
   );
   ctx.strokeStyle = theme.textColor;
   ctx.fillStyle = theme.textColor;

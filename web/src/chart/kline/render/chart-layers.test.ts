@@ -76,6 +76,17 @@ describe('renderer', () => {
     },
   );
 
+  it('measures the texts of a frame again only where they changed', () => {
+    const scratch = createPainterScratch();
+    drawBaseLayer(recordingContext().ctx, frame(40), surface(), scratch);
+    const same = recordingContext();
+    drawBaseLayer(same.ctx, frame(40), surface(), scratch);
+    expect(same.calls.filter((c) => c === 'measureText')).toEqual([]);
+    const scaled = recordingContext();
+    drawBaseLayer(scaled.ctx, frame(40), { ...surface(), fonts: chartFonts(1800, 'X11') }, scratch);
+    expect(scaled.calls.filter((c) => c === 'measureText').length).toBeGreaterThan(0);
+  });
+
   it('composes nothing without display bars, so the canvas keeps what it showed', () => {
     const { ctx, calls } = recordingContext();
     drawOverlayLayer(ctx, baseLayer, withMarkers(0), surface(), createPainterScratch(), null);
@@ -111,8 +122,9 @@ describe('renderer', () => {
         zoomBox: { x1: 1, y1: 1, x2: 60, y2: 40 },
       },
     });
-    const dateBox = dateBoxOf(ctx, composed, surface());
-    drawOverlayLayer(ctx, baseLayer, composed, surface(), createPainterScratch(), dateBox);
+    const scratch = createPainterScratch();
+    const dateBox = dateBoxOf(ctx, composed, surface(), scratch.textSizes);
+    drawOverlayLayer(ctx, baseLayer, composed, surface(), scratch, dateBox);
     const order = calls.filter((c) =>
       ['drawImage', 'strokeRect', 'closePath', 'measureText', 'stroke', 'fill'].includes(c),
     );

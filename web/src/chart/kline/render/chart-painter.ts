@@ -30,7 +30,7 @@ export class ChartPainter {
     level: InvalidationLevel,
   ): void {
     if (frame.geometry.bars.length === 0) return;
-    const dateBox = dateBoxOf(visible, frame, surface);
+    const dateBox = dateBoxOf(visible, frame, surface, this.scratch.textSizes);
     const moving = movingPartsBounds(frame, dateBox);
     const { width, height } = visible.canvas;
     const store = storeKey(width, height, surface.pixelRatio);

@@ -6,6 +6,7 @@ import type { ChartFrame } from '../model/chart-frame';
 import { xOfDisplayIndex, type ChartGeometry } from '../model/chart-geometry';
 import type { MeasureText, PlacedLabel } from '../model/label-placement';
 import { hairlineOffsets, SeriesRibbon } from './series-ribbon';
+import { TextSizes } from './text-sizes';
 
 /** What a frame is drawn onto: the device pixel ratio and the fonts at the window's width. */
 export interface Surface {
@@ -73,10 +74,11 @@ export class CandleScratch {
 export interface PainterScratch {
   candles: CandleScratch;
   ribbon: SeriesRibbon;
+  textSizes: TextSizes;
 }
 
 export function createPainterScratch(): PainterScratch {
-  return { candles: new CandleScratch(), ribbon: new SeriesRibbon() };
+  return { candles: new CandleScratch(), ribbon: new SeriesRibbon(), textSizes: new TextSizes() };
 }
 
 /** One drawing pass: the context, the frame and what the pass may reuse. */
@@ -103,23 +105,11 @@ export function drawLabels(ctx: CanvasRenderingContext2D, labels: readonly Place
 }
 
 /**
- * Measures texts in `font` on this context (which keeps that font set). Where the context reports
- * no ink extents, the font size stands in: most of it above the baseline, a little below.
+ * Measures texts in `font`, on this context where the pass has not measured them before (which
+ * may leave the context in that font).
  */
-export function textMeasure(
-  ctx: CanvasRenderingContext2D,
-  font: string,
-  fontSize: number,
-): MeasureText {
-  return (text) => {
-    ctx.font = font;
-    const metrics = ctx.measureText(text);
-    return {
-      width: metrics.width,
-      ascent: metrics.actualBoundingBoxAscent ?? fontSize * 0.8,
-      descent: metrics.actualBoundingBoxDescent ?? fontSize * 0.2,
-    };
-  };
+export function textMeasure({ ctx, scratch }: Pass, font: string, fontSize: number): MeasureText {
+  return (text) => scratch.textSizes.measure(ctx, font, fontSize, text);
 }
 
 /** Clip to the price pane, where the drawings live. */

@@ -33,6 +33,7 @@ import {
   type Pass,
   type Surface,
 } from './draw-kit';
+import type { TextSizes } from './text-sizes';
 
 const longPositionColor = '#ffb35d';
 const shortPositionColor = '#60e3bd';
@@ -179,16 +180,17 @@ export function dateBoxOf(
   ctx: CanvasRenderingContext2D,
   frame: ChartFrame,
   surface: Surface,
+  textSizes: TextSizes,
 ): DateBox | null {
   const { geometry } = frame;
   const target = dateBoxTarget(frame.crosshair, frame.hideDate, geometry.layout, geometry.bars);
   if (target === null) return null;
+  const { fonts } = surface;
   let width = 0;
   withSavedContext(ctx, () => {
-    ctx.font = surface.fonts.boldBase;
-    width = ctx.measureText(target.text).width;
+    width = textSizes.measure(ctx, fonts.boldBase, fonts.baseSize, target.text).width;
   });
-  return placeDateBox(target.text, width, target.centreX, surface.fonts.baseSize, geometry.layout);
+  return placeDateBox(target.text, width, target.centreX, fonts.baseSize, geometry.layout);
 }
 
 function drawDateBox({ ctx, frame, surface }: Pass, box: DateBox): void {
