@@ -17,7 +17,12 @@ interface ChartLegendsProps {
   theme: ThemeSettings;
 }
 
-/** The legends over the canvas: always the latest bar's values, not those under the crosshair. */
+/**
+ * The legends over the canvas: always the latest bar's values, not those under the crosshair.
+ * Each value's span holds one text node: a replay step changes every value, and the browser lays
+ * out and shapes a changed span's text anew, which costs less for one node than for a name, a
+ * colon and a value side by side.
+ */
 export function ChartLegends({ geometry, values, needs, theme }: ChartLegendsProps) {
   const { movingAverages, macd: macdSetting, kdj: kdjSetting } = needs;
   const { layout, panes } = geometry;
@@ -34,8 +39,7 @@ export function ChartLegends({ geometry, values, needs, theme }: ChartLegendsPro
           const value = latest(values.movingAverages[i]);
           return (
             <span key={i} style={{ color: setting.color }}>
-              MA{setting.period}:
-              {value === undefined || Number.isNaN(value) ? '--' : formatPrice(value)}
+              {`MA${setting.period}:${value === undefined || Number.isNaN(value) ? '--' : formatPrice(value)}`}
             </span>
           );
         })}
@@ -44,10 +48,10 @@ export function ChartLegends({ geometry, values, needs, theme }: ChartLegendsPro
         <div className="volume-legend" style={{ top: layout.volumeTop + legendOffset }}>
           <b>VOL</b>
           <span style={{ color: theme.volumeMa5Color }}>
-            MA5:{fixed(latest(values.volumeMa5), 0)}
+            {`MA5:${fixed(latest(values.volumeMa5), 0)}`}
           </span>
           <span style={{ color: theme.volumeMa10Color }}>
-            MA10:{fixed(latest(values.volumeMa10), 0)}
+            {`MA10:${fixed(latest(values.volumeMa10), 0)}`}
           </span>
         </div>
       )}
@@ -58,10 +62,10 @@ export function ChartLegends({ geometry, values, needs, theme }: ChartLegendsPro
               MACD({macdSetting.fastPeriod},{macdSetting.slowPeriod},{macdSetting.signalPeriod})
             </b>
             <span style={{ color: theme.macdDifColor }}>
-              DIF:{fixed(latest(values.macd?.dif), 3)}
+              {`DIF:${fixed(latest(values.macd?.dif), 3)}`}
             </span>
             <span style={{ color: theme.macdDeaColor }}>
-              DEA:{fixed(latest(values.macd?.dea), 3)}
+              {`DEA:${fixed(latest(values.macd?.dea), 3)}`}
             </span>
             <span
               style={{
@@ -71,7 +75,7 @@ export function ChartLegends({ geometry, values, needs, theme }: ChartLegendsPro
                     : theme.macdUpColor,
               }}
             >
-              MACD:{fixed(histogram, 3)}
+              {`MACD:${fixed(histogram, 3)}`}
             </span>
           </div>
         ) : (
@@ -79,9 +83,9 @@ export function ChartLegends({ geometry, values, needs, theme }: ChartLegendsPro
             <b>
               KDJ({kdjSetting.period},{kdjSetting.kSmoothing},{kdjSetting.dSmoothing})
             </b>
-            <span style={{ color: theme.kdjKColor }}>K:{fixed(latest(values.kdj?.k), 2)}</span>
-            <span style={{ color: theme.kdjDColor }}>D:{fixed(latest(values.kdj?.d), 2)}</span>
-            <span style={{ color: theme.kdjJColor }}>J:{fixed(latest(values.kdj?.j), 2)}</span>
+            <span style={{ color: theme.kdjKColor }}>{`K:${fixed(latest(values.kdj?.k), 2)}`}</span>
+            <span style={{ color: theme.kdjDColor }}>{`D:${fixed(latest(values.kdj?.d), 2)}`}</span>
+            <span style={{ color: theme.kdjJColor }}>{`J:${fixed(latest(values.kdj?.j), 2)}`}</span>
           </div>
         ),
       )}
