@@ -174,21 +174,24 @@ export function placeLevelTexts(
     right: panelViewWidth,
     bottom: viewHeight,
   };
-  const taken: Box[] = [...obstacles];
+  // Every text keeps the same gap from all that is taken, so each taken box is grown by it once
+  // here rather than again for every text that is placed.
+  const taken: Box[] = obstacles.map((obstacle) => inflateBox(obstacle, labelGap));
   const place = (text: LevelText, align: 'left' | 'right'): LevelPlace | null => {
     const box = textBox(text.x, text.baseline, measure(text.text), align);
-    const offset = nearestFreePlace(box, bounds, taken, {
-      axes: ['x', 'y'],
-      gap: labelGap,
-      reach: levelReach,
-    });
+    const offset = nearestFreePlace(box, bounds, taken, { axes: ['x', 'y'], reach: levelReach });
     if (offset === null) return null;
-    taken.push({
-      left: box.left + offset.dx,
-      top: box.top + offset.dy,
-      right: box.right + offset.dx,
-      bottom: box.bottom + offset.dy,
-    });
+    taken.push(
+      inflateBox(
+        {
+          left: box.left + offset.dx,
+          top: box.top + offset.dy,
+          right: box.right + offset.dx,
+          bottom: box.bottom + offset.dy,
+        },
+        labelGap,
+      ),
+    );
     return { x: text.x + offset.dx, y: text.baseline + offset.dy };
   };
   return levels.map((level) => ({

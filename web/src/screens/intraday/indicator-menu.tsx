@@ -1,5 +1,5 @@
 import { Plus } from 'lucide-react';
-import { useRef, useState } from 'react';
+import { memo, useRef, useState } from 'react';
 import { useOutsidePress } from '../../ui/use-outside-press';
 
 export interface IndicatorMenuProps {
@@ -7,8 +7,15 @@ export interface IndicatorMenuProps {
   onShowKdjChange: (show: boolean) => void;
 }
 
-/** The round button at the chart column's corner and its one-entry menu: KDJ on or off. */
-export function IndicatorMenu({ showKdj, onShowKdjChange }: IndicatorMenuProps) {
+/**
+ * The round button at the chart column's corner and its one-entry menu: KDJ on or off. Memoised:
+ * the chart column renders again on every minute and crosshair move, the menu only when KDJ is
+ * switched.
+ */
+export const IndicatorMenu = memo(function IndicatorMenu({
+  showKdj,
+  onShowKdjChange,
+}: IndicatorMenuProps) {
   const [open, setOpen] = useState(false);
   const group = useRef<HTMLDivElement>(null);
   useOutsidePress([group], open, () => setOpen(false));
@@ -40,4 +47,4 @@ export function IndicatorMenu({ showKdj, onShowKdjChange }: IndicatorMenuProps) 
       )}
     </div>
   );
-}
+});
