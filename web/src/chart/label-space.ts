@@ -95,20 +95,35 @@ function nearestAlong(
 ): number | null {
   const other: Axis = axis === 'x' ? 'y' : 'x';
   const [acrossLow, acrossHigh] = span(box, other);
-  const blocking = obstacles
-    .map((obstacle) => ({ along: span(obstacle, axis), across: span(obstacle, other) }))
-    .filter(({ across: [a, b] }) => a < acrossHigh - tolerance && acrossLow < b - tolerance)
-    .map(({ along }) => along);
+  // The obstacles' spans along the axis, as pairs in one flat list, for those that share some of
+  // the box's extent across it: a panel places a dozen texts against a few hundred obstacles every
+  // minute, and a pair of numbers per obstacle leaves nothing for the collector.
+  const blocking: number[] = [];
+  for (const obstacle of obstacles) {
+    const acrossStart = other === 'x' ? obstacle.left : obstacle.top;
+    const acrossEnd = other === 'x' ? obstacle.right : obstacle.bottom;
+    if (acrossStart < acrossHigh - tolerance && acrossLow < acrossEnd - tolerance) {
+      if (axis === 'x') blocking.push(obstacle.left, obstacle.right);
+      else blocking.push(obstacle.top, obstacle.bottom);
+    }
+  }
   const [low, high] = span(box, axis);
   const [min, max] = span(bounds, axis);
-  const moves = blocking
-    .flatMap(([a, b]) => [a - high, b - low])
-    .sort((p, q) => Math.abs(p) - Math.abs(q));
+  const moves: number[] = [];
+  for (let i = 0; i < blocking.length; i += 2)
+    moves.push(blocking[i] - high, blocking[i + 1] - low);
+  moves.sort((p, q) => Math.abs(p) - Math.abs(q));
+  const clearOfAll = (move: number): boolean => {
+    for (let i = 0; i < blocking.length; i += 2) {
+      if (blocking[i] < high + move - tolerance && low + move < blocking[i + 1] - tolerance)
+        return false;
+    }
+    return true;
+  };
   for (const move of moves) {
     if (Math.abs(move) > reach) return null;
     if (low + move < min - tolerance || high + move > max + tolerance) continue;
-    if (blocking.every(([a, b]) => !(a < high + move - tolerance && low + move < b - tolerance)))
-      return move;
+    if (clearOfAll(move)) return move;
   }
   return null;
 }
