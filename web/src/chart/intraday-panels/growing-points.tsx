@@ -18,9 +18,8 @@ export function sharedPoints(
 ): { kept: number; restFrom: number } | null {
   let end = previous.length;
   for (let dropped = 0; dropped <= changedAtEnd && dropped < count; dropped += 1) {
-    // A point is shared only when it ends at the same place in both texts. Two slices compared
-    // whole cost a few hundred nanoseconds; `startsWith` of a slice walks it character by
-    // character, some thirty times slower on a day of points.
+    // A point is shared only when it ends at the same place in both texts. The two slices are
+    // compared whole: `startsWith` with a slice measured some twenty times slower on a day's points.
     if (
       end <= next.length &&
       (end === next.length || next.charCodeAt(end) === 32) &&

@@ -6,6 +6,7 @@
 
 import {
   inflateBox,
+  moveBox,
   nearestFreePlace,
   placeScaleLabels,
   textBox,
@@ -181,17 +182,7 @@ export function placeLevelTexts(
     const box = textBox(text.x, text.baseline, measure(text.text), align);
     const offset = nearestFreePlace(box, bounds, taken, { axes: ['x', 'y'], reach: levelReach });
     if (offset === null) return null;
-    taken.push(
-      inflateBox(
-        {
-          left: box.left + offset.dx,
-          top: box.top + offset.dy,
-          right: box.right + offset.dx,
-          bottom: box.bottom + offset.dy,
-        },
-        labelGap,
-      ),
-    );
+    taken.push(inflateBox(moveBox(box, offset), labelGap));
     return { x: text.x + offset.dx, y: text.baseline + offset.dy };
   };
   return levels.map((level) => ({
