@@ -322,9 +322,12 @@ describe('untidy market replies', () => {
       bar,
       withoutAmount,
     ]);
-    fetchMock.mockResolvedValueOnce(reply(200, { bars: [minute] }));
+    // A minute's time of day begins with hours and minutes; seconds may follow.
+    const withSeconds = { ...minute, date: '2026-03-02 09:32:00' };
+    fetchMock.mockResolvedValueOnce(reply(200, { bars: [minute, withSeconds] }));
     await expect(fetchBars('600000', 'minute1', '2026-03-02', '2026-03-02')).resolves.toEqual([
       minute,
+      withSeconds,
     ]);
   });
 

@@ -9,9 +9,10 @@ import type { BarRequestPeriod } from './service-types';
 export const badBarsMessage = '服务返回的行情数据有误，请稍后重试';
 export const badInstrumentsMessage = '服务返回的股票列表有误，请稍后重试';
 
+// A minute's time of day begins with hours and minutes; a service may write its seconds after them.
 const DATE_SHAPES: Record<BarRequestPeriod, RegExp> = {
   day: /^\d{4}-\d{2}-\d{2}$/,
-  minute1: /^\d{4}-\d{2}-\d{2} \d{2}:\d{2}$/,
+  minute1: /^\d{4}-\d{2}-\d{2} \d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?$/,
 };
 
 const PRICE_FIELDS = ['open', 'high', 'low', 'close', 'volume'] as const;
