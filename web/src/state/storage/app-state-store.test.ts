@@ -864,3 +864,30 @@ describe('records that cannot be read', () => {
     expect(keys).not.toContain(document.sessions[0].id);
   });
 });
+
+describe('a copy of unsaved changes that is not one this build wrote', () => {
+  it.each([
+    ['summaries that are no list', { rest: { summaries: 5 }, base: {} }],
+    ['summaries that are no records', { rest: { summaries: [null] }, base: {} }],
+    ['earlier summaries that are no list', { rest: {}, base: { summaries: 'x' } }],
+  ])('costs nothing of the database at the next start: %s', async (_name, damaged) => {
+    const { open, storage, document } = await savedMachine(2, 1);
+    const further = {
+      ...document.sessions[0],
+      currentIndex: document.sessions[0].currentIndex + 2,
+      updatedAt: '2099-01-01T00:00:00.000Z',
+    };
+    storage.setItem(
+      `${KEY}-unsaved-gone`,
+      JSON.stringify({ fields: ['summaries'], sessions: [further], ...damaged }),
+    );
+
+    const loaded = (await open().load()).state;
+    expect(loaded.sessions.map((session) => session.currentIndex)).toEqual([
+      further.currentIndex,
+      document.sessions[1].currentIndex,
+    ]);
+    expect(loaded.intradaySessions).toHaveLength(1);
+    expect(storage.getItem(`${KEY}-unsaved-gone`)).toBeNull();
+  });
+});

@@ -103,18 +103,23 @@ function layList(
   return result;
 }
 
+/**
+ * A copy's summaries as far as they are records; the sanitiser reads what is laid in, but a copy
+ * that is not one must not stop the start that lays it.
+ */
+function copiedSummaries(value: unknown): TrainingSummary[] {
+  return Array.isArray(value) ? (value.filter(isRecord) as unknown as TrainingSummary[]) : [];
+}
+
 function laySummaries(
   stored: TrainingSummary[],
   changes: UnsavedChanges,
   dailyIds: ReadonlySet<string>,
 ): TrainingSummary[] {
   const before = new Map(
-    ((changes.base.summaries ?? []) as TrainingSummary[]).map((summary) => [
-      summary.sessionId,
-      summary,
-    ]),
+    copiedSummaries(changes.base.summaries).map((summary) => [summary.sessionId, summary]),
   );
-  const after = (changes.rest.summaries ?? []) as TrainingSummary[];
+  const after = copiedSummaries(changes.rest.summaries);
   const kept = new Set(after.map((summary) => summary.sessionId));
   let result = stored.filter(
     (summary) => kept.has(summary.sessionId) || !before.has(summary.sessionId),
