@@ -844,6 +844,39 @@ describe('records that cannot be read', () => {
     expect(loaded.state.intradaySessions).toHaveLength(1);
   });
 
+  it.each([
+    ['no list', null],
+    ['a list of other things than keys', [5]],
+  ])(
+    'a document record whose order of the sessions is %s keeps the sessions and the settings',
+    async (_name, damagedKeys) => {
+      const { open, factory, document } = await savedMachine(2, 1);
+      const db = await openRaw(factory);
+      const stored = await new Promise<string>((resolve) => {
+        const request = db.transaction(metaStore).objectStore(metaStore).get('document');
+        request.onsuccess = () => resolve(String(request.result));
+      });
+      db.close();
+      await writeRaw(factory, [
+        [
+          metaStore,
+          'document',
+          JSON.stringify({ ...JSON.parse(stored), sessionKeys: damagedKeys }),
+        ],
+      ]);
+
+      const next = open();
+      const loaded = (await next.load()).state;
+      expect(loaded.sessions.map((s) => s.id).sort()).toEqual(
+        document.sessions.map((s) => s.id).sort(),
+      );
+      expect(loaded.intradaySessions).toHaveLength(1);
+      expect(loaded.lastSessionId).toBe('kept');
+      await next.save({ ...loaded, lastSessionId: 'changed' });
+      expect((await open().load()).state.sessions).toHaveLength(2);
+    },
+  );
+
   it('an unreadable session record is left out and left alone, however often the document is saved', async () => {
     const { open, factory, document } = await savedMachine(2, 0);
     await writeRaw(factory, [[sessionStore, 'broken', '{"id":"broken",']]);

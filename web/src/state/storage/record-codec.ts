@@ -49,13 +49,18 @@ export function decodeMeta(value: unknown): DecodedMeta | undefined {
   if (!isRecord(value) || !isRecord(value.rest)) return undefined;
   const texts = (list: unknown) =>
     Array.isArray(list) ? list.filter((key): key is string => typeof key === 'string') : [];
+  const keyList = (list: unknown) =>
+    Array.isArray(list) && list.every((key) => typeof key === 'string');
   const meta: StoredMeta = {
     rest: value.rest,
     sessionKeys: texts(value.sessionKeys),
     intradayKeys: texts(value.intradayKeys),
     removed: texts(value.removed),
   };
-  return Number.isSafeInteger(value.rev) ? { meta, rev: value.rev as number } : { meta };
+  // An order that is not a list of keys names no session; read without its revision, the record
+  // is not trusted to name them all, so the sessions are found from their own records.
+  const ordered = keyList(value.sessionKeys) && keyList(value.intradayKeys);
+  return ordered && Number.isSafeInteger(value.rev) ? { meta, rev: value.rev as number } : { meta };
 }
 
 /** The stored rest of the document, sanitised like every stored document. */
