@@ -9,6 +9,7 @@ import {
   deleteSession,
   replaceSummary,
   setChartSettings,
+  setThemeSettings,
   upsertSession,
 } from '../document/document-operations';
 import type { ListName } from './document-records';
@@ -18,6 +19,7 @@ import { headOf, isHead, type StoredSession } from '../document/session-heads';
 import { intradayStore, metaStore, openStateDatabase, sessionStore } from './state-database';
 import { createAppStateStore, localOnlyNotSavedMessage } from './app-state-store';
 import { defaultChartSettings } from '../../chart/chart-settings';
+import { defaultThemeSettings } from '../../theme/theme-settings';
 
 const KEY = 'marvane-state-v1';
 const BACKUP = 'marvane-state-v1-unreadable';
@@ -807,6 +809,30 @@ describe('without a usable database', () => {
     await store.load();
     await store.save({ ...createEmptyAppState(), lastSessionId: 'local' });
     expect(storage.getItem(KEY)).toContain('"lastSessionId":"local"');
+  });
+
+  it('a start without the database, where nothing was changed, costs the records nothing at the next start', async () => {
+    const { factory, open } = machine();
+    const first = open();
+    await first.load();
+    const document = setThemeSettings(documentOf(2, 1), {
+      ...defaultThemeSettings,
+      upColor: '#123456',
+    });
+    await first.save(document);
+    const refusing = vi.spyOn(factory as IDBFactory, 'open').mockImplementation(() => {
+      throw new DOMException('busy', 'UnknownError');
+    });
+    const without = open();
+    // The root writes what it loaded at once.
+    await without.save((await without.load()).state);
+    refusing.mockRestore();
+
+    const again = (await open().load()).state;
+    expect(again.themeSettings?.upColor).toBe('#123456');
+    expect(again.importedInstruments).toEqual(document.importedInstruments);
+    expect(again.sessions).toHaveLength(2);
+    expect(again.lastSessionId).toBe('kept');
   });
 });
 

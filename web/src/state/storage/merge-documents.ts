@@ -2,9 +2,22 @@
 // a session: the database's copy and a later one left in local storage (changes written there as
 // the page went away before the database committed them, or a whole document kept there while the
 // database could not be opened). Sessions and summaries are joined by id, the more recently
-// updated copy of a session wins, and the later copy's other fields win.
+// updated copy of a session wins, and the later copy's other fields win where they say something:
+// a copy kept while the database could not be opened began as the empty document, so a field it
+// holds as the empty document does (no imports, the default colours) was never set there.
 
 import type { AppState } from '../document/app-state';
+import { createEmptyAppState } from '../document/app-state';
+import { sanitizeAppState } from '../document/sanitize-app-state';
+
+/** The fields of a document that was never changed, as it reads back. */
+const unsetFields: Readonly<Record<string, unknown>> = {
+  ...sanitizeAppState(createEmptyAppState()),
+};
+
+function sameJson(a: unknown, b: unknown): boolean {
+  return JSON.stringify(a) === JSON.stringify(b);
+}
 
 interface Identified {
   id: string;
@@ -39,9 +52,12 @@ export function mergeDocuments(earlier: AppState, later: AppState): AppState {
       summaries[at] = summary;
     }
   }
+  const rest: Record<string, unknown> = { ...earlier };
+  for (const [field, value] of Object.entries(later)) {
+    if (!(field in unsetFields) || !sameJson(value, unsetFields[field])) rest[field] = value;
+  }
   return {
-    ...earlier,
-    ...later,
+    ...(rest as unknown as AppState),
     sessions: joinById(earlier.sessions, later.sessions),
     intradaySessions: joinById(earlier.intradaySessions, later.intradaySessions),
     summaries,
