@@ -122,4 +122,15 @@ describe('records and keys', () => {
     expect(plan.deletes).toEqual([{ list: 'sessions', key: 'dropped' }]);
     expect(plan.puts).toEqual([]);
   });
+
+  it('writes a loaded session again whose id does not name the record it was read from', () => {
+    const loaded = documentOf(2, 0);
+    const [moved, kept] = loaded.sessions;
+    // As read from a record whose id was stored with blanks around it, which the sanitiser trims.
+    const storedKeys = [` ${moved.id} `, kept.id];
+    const meta = { rest: {}, sessionKeys: storedKeys, intradayKeys: [], removed: [] };
+    const plan = planSave(recordsAfterLoad(loaded, storedKeys, [], meta), loaded);
+    expect(plan.puts.map((put) => put.key)).toEqual([moved.id]);
+    expect(plan.deletes).toEqual([{ list: 'sessions', key: ` ${moved.id} ` }]);
+  });
 });

@@ -230,9 +230,14 @@ export function recordsAfterLoad(
     entries: readonly unknown[],
     stored: Iterable<string>,
   ): Map<string, unknown> => {
+    const storedKeys = new Set(stored);
     const records = new Map<string, unknown>();
-    recordKeys(entries).forEach((key, index) => records.set(key, entries[index]));
-    for (const key of stored) if (!records.has(key)) records.set(key, staleRecord);
+    // An entry whose key names no stored record (its id was stored otherwise, and read back
+    // trimmed) is not in the database under that key: the next save writes it there.
+    recordKeys(entries).forEach((key, index) => {
+      if (storedKeys.has(key)) records.set(key, entries[index]);
+    });
+    for (const key of storedKeys) if (!records.has(key)) records.set(key, staleRecord);
     return records;
   };
   return {
