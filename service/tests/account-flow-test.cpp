@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "test-server.hpp"
@@ -193,6 +195,43 @@ TEST(PasswordReset, CodeFromTheOutboxResetsThePasswordOnce) {
     const Reply again = service.post("/api/auth/password-reset/verify", verify);
     EXPECT_EQ(again.status, 400);
     EXPECT_EQ(again.body["code"], "INVALID_CODE");
+}
+
+// A sign-in with the old password that is still checking it while the reset lands must not
+// come out of it with a session: the real hashing cost keeps each check long enough to span it.
+TEST(PasswordReset, SignInsWithTheOldPasswordUnderWayDuringTheResetOpenNoSession) {
+    TestService service(TestService::Setup{.hashCost = PasswordHashCost::Interactive});
+    service.signUp("racing@example.cn", "old-password");
+    std::atomic<bool> resetDone{false};
+    std::mutex tokensMutex;
+    std::vector<std::string> oldTokens;
+    std::vector<std::thread> signIns;
+    for (int i = 0; i < 3; ++i) {
+        signIns.emplace_back([&] {
+            httplib::Client client("127.0.0.1", service.port());
+            while (!resetDone) {
+                const auto reply = client.Post(
+                    "/api/auth/login", R"({"email":"racing@example.cn","password":"old-password"})",
+                    "application/json");
+                if (!reply || reply->status != 200) continue;
+                std::lock_guard lock(tokensMutex);
+                oldTokens.push_back(json::parse(reply->body)["token"]);
+            }
+        });
+    }
+    ASSERT_EQ(
+        service.post("/api/auth/password-reset/send", json{{"email", "racing@example.cn"}}).status,
+        200);
+    const Reply reset = service.post("/api/auth/password-reset/verify",
+                                     json{{"email", "racing@example.cn"},
+                                          {"code", service.latestCode("racing@example.cn")},
+                                          {"password", "new-password"}});
+    resetDone = true;
+    for (std::thread& signIn : signIns) signIn.join();
+    ASSERT_EQ(reset.status, 200) << reset.body.dump();
+
+    for (const std::string& token : oldTokens)
+        EXPECT_EQ(service.get("/api/me", token).status, 401) << "a session of the old password";
 }
 
 TEST(PasswordReset, UnknownAddressIsNotFound) {

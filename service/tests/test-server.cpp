@@ -50,7 +50,7 @@ void TestService::start() {
     config.sms = setup_.sms;
     config.devOutbox = setup_.devOutbox;
     config.clock = [this] { return now_.load(); };
-    config.hashCost = PasswordHashCost::TestOnlyMinimal;
+    config.hashCost = setup_.hashCost;
     config.sweepInterval = setup_.sweepInterval;
     config.connections = setup_.connections;
     config.log = [this](const std::string& line) {

@@ -46,6 +46,8 @@ class TestService {
         nlohmann::json release = {};
         std::chrono::milliseconds sweepInterval{10 * 60 * 1000};
         ConnectionLimits connections = {};
+        // Quick by default; the real cost where a test needs sign-ins to take their real time.
+        PasswordHashCost hashCost = PasswordHashCost::TestOnlyMinimal;
     };
 
     TestService() : TestService(Setup{}) {}

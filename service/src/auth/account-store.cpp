@@ -53,21 +53,34 @@ std::optional<std::string> AccountStore::passwordHashOf(std::int64_t accountId) 
     return rows.front().text(0);
 }
 
-void AccountStore::setPasswordHash(std::int64_t accountId, const std::string& passwordHash) {
-    database_.execute("UPDATE users SET password_hash = ? WHERE id = ?", {passwordHash, accountId});
+void AccountStore::replacePassword(std::int64_t accountId, const std::string& passwordHash) {
+    database_.transaction([&] {
+        database_.execute("UPDATE users SET password_hash = ? WHERE id = ?",
+                          {passwordHash, accountId});
+        database_.execute("DELETE FROM sessions WHERE user_id = ?", {accountId});
+    });
+}
+
+IssuedToken AccountStore::insertSession(std::int64_t accountId) {
+    const std::int64_t now = clock_();
+    IssuedToken issued{randomToken(), now + kTokenLifetimeMillis};
+    database_.execute("DELETE FROM sessions WHERE expires_at <= ?", {now});
+    database_.execute(
+        "INSERT INTO sessions (token_digest, user_id, created_at, expires_at) VALUES (?, ?, ?, ?)",
+        {secretDigest(issued.token), accountId, now, issued.expiresAt});
+    return issued;
 }
 
 IssuedToken AccountStore::issueToken(std::int64_t accountId) {
-    IssuedToken issued{randomToken(), clock_() + kTokenLifetimeMillis};
-    const std::int64_t now = clock_();
-    database_.transaction([&] {
-        database_.execute("DELETE FROM sessions WHERE expires_at <= ?", {now});
-        database_.execute(
-            "INSERT INTO sessions (token_digest, user_id, created_at, expires_at) VALUES (?, ?, ?, "
-            "?)",
-            {secretDigest(issued.token), accountId, now, issued.expiresAt});
+    return database_.transaction([&] { return insertSession(accountId); });
+}
+
+std::optional<IssuedToken> AccountStore::issueTokenForPassword(std::int64_t accountId,
+                                                               const std::string& checkedHash) {
+    return database_.transaction([&]() -> std::optional<IssuedToken> {
+        if (passwordHashOf(accountId) != checkedHash) return std::nullopt;
+        return insertSession(accountId);
     });
-    return issued;
 }
 
 std::optional<Account> AccountStore::accountForToken(const std::string& token) {
@@ -75,10 +88,6 @@ std::optional<Account> AccountStore::accountForToken(const std::string& token) {
     return findOne(
         "WHERE id = (SELECT user_id FROM sessions WHERE token_digest = ? AND expires_at > ?)",
         {secretDigest(token), clock_()});
-}
-
-void AccountStore::revokeAllTokens(std::int64_t accountId) {
-    database_.execute("DELETE FROM sessions WHERE user_id = ?", {accountId});
 }
 
 int AccountStore::removeExpiredSessions() {

@@ -39,17 +39,24 @@ class AccountStore {
 
     std::optional<Account> findByEmail(const std::string& email);
     std::optional<std::string> passwordHashOf(std::int64_t accountId);
-    void setPasswordHash(std::int64_t accountId, const std::string& passwordHash);
+    // Sets a new password and ends every session of the account, in one step.
+    void replacePassword(std::int64_t accountId, const std::string& passwordHash);
 
     IssuedToken issueToken(std::int64_t accountId);
+    // A token only while the account's password is still `checkedHash`: checking a password
+    // takes long enough for a reset to land meanwhile, and the reset ends the old password's
+    // sessions, those still being opened included.
+    std::optional<IssuedToken> issueTokenForPassword(std::int64_t accountId,
+                                                     const std::string& checkedHash);
     // The account of a valid, unexpired token.
     std::optional<Account> accountForToken(const std::string& token);
-    void revokeAllTokens(std::int64_t accountId);
     // Deletes the sessions whose tokens have lapsed; answers how many.
     int removeExpiredSessions();
     void markSeen(std::int64_t accountId);
 
   private:
+    // Inside a transaction.
+    IssuedToken insertSession(std::int64_t accountId);
     std::optional<Account> findOne(const char* sql, const std::vector<SqlValue>& parameters);
 
     SqliteDatabase& database_;

@@ -52,8 +52,7 @@ void requireSms(const RouteContext& context) {
         throw ApiError(403, "SMS_DISABLED", "短信服务暂未开通，请使用邮箱登录。");
 }
 
-json signedIn(RouteContext& context, const Account& account) {
-    const IssuedToken issued = context.accounts.issueToken(account.id);
+json signedIn(RouteContext& context, const Account& account, const IssuedToken& issued) {
     context.accounts.markSeen(account.id);
     return json{{"token", issued.token},
                 {"user", accountJson(account)},
@@ -69,6 +68,10 @@ void sendCode(RouteContext& context, const std::string& address, CodePurpose pur
     }
     context.outbox.deliver(
         SentCode{address, issue.code, purposeName(purpose), context.config.clock()});
+}
+
+json signedIn(RouteContext& context, const Account& account) {
+    return signedIn(context, account, context.accounts.issueToken(account.id));
 }
 
 json codeSentReply() {
@@ -106,10 +109,14 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& context) {
                 context.hasher.verifyDummy(password);
                 throw ApiError(401, "INVALID_CREDENTIALS", "邮箱或密码错误。");
             }
-            if (!context.hasher.verify(*hash, password))
-                throw ApiError(401, "INVALID_CREDENTIALS", "邮箱或密码错误。");
+            const ApiError wrong(401, "INVALID_CREDENTIALS", "邮箱或密码错误。");
+            if (!context.hasher.verify(*hash, password)) throw wrong;
+            // The password was right when checked; a reset since then makes it wrong.
+            const std::optional<IssuedToken> issued =
+                context.accounts.issueTokenForPassword(account->id, *hash);
+            if (!issued) throw wrong;
             context.throttle.succeeded(email, req.remote_addr);
-            sendJson(res, signedIn(context, *account));
+            sendJson(res, signedIn(context, *account, *issued));
         }));
 
     server.Post("/api/auth/signup", guardedWithBody(context, [&context](const httplib::Request&,
@@ -182,9 +189,8 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& context) {
                 CodeCheck::Accepted) {
                 throw invalidCode();
             }
-            context.accounts.setPasswordHash(account->id, context.hasher.hash(password));
             // Whoever held the old password loses the sessions it opened.
-            context.accounts.revokeAllTokens(account->id);
+            context.accounts.replacePassword(account->id, context.hasher.hash(password));
             sendJson(res, json{{"ok", true}});
         }));
 }
