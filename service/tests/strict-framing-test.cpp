@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"space_before_the_colon", "Content-Length : 2\r\n\r\n{}"},
         FramingCase{"bare_line_feed_inside_the_head",
                     "Content-Type: application/json\nContent-Length: 2\r\n\r\n{}"},
+        // Such a head never holds a CRLF CRLF to end it: refused as its first bare LF comes.
+        FramingCase{"head_of_bare_line_feeds",
+                    "Content-Type: application/json\nContent-Length: 2\n\n{}"},
         // Left open: the client still waits for its answer, and gets it without a length ever
         // coming.
         FramingCase{"post_without_a_length", "Content-Type: application/json\r\n\r\n"},

@@ -112,9 +112,19 @@ std::size_t RequestFramer::feedHead(std::string_view input) {
         if (input.empty()) return skipped;
     }
     started_ = true;
-    const std::size_t searchFrom = raw_.size() < 3 ? 0 : raw_.size() - 3;
+    const std::size_t before = raw_.size();
+    const std::size_t searchFrom = before < 3 ? 0 : before - 3;
     raw_.append(input);
     const std::size_t end = raw_.find("\r\n\r\n", searchFrom);
+    // A head whose lines end in LF alone never holds the CRLF CRLF that ends it: without this it
+    // would wait, unanswered, for its deadline.
+    const std::size_t scanEnd = end == std::string::npos ? raw_.size() : end;
+    for (std::size_t i = std::max<std::size_t>(before, 1); i < scanEnd; ++i) {
+        if (raw_[i] == '\n' && raw_[i - 1] != '\r') {
+            refuse(400, raw_.find('\n') == i ? "请求行无效" : "请求头格式无效");
+            return skipped + input.size();
+        }
+    }
     if (end == std::string::npos) {
         if (raw_.size() > limits_.maxHeadBytes) refuse(431, "请求头过大");
         return skipped + input.size();
