@@ -98,5 +98,31 @@ TEST(HeldAnswers, PastTheirBoundALargeAnswerIsPutOffWithRetryAfter) {
     EXPECT_TRUE(served);
 }
 
+// The router matches the path once its escapes are decoded: a bar series asked for with escapes
+// in its path is one all the same, bound by the limits of bar series and kept off the threads
+// of ordinary requests.
+class BarSeriesPaths : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BarSeriesPaths, WithOrWithoutEscapesArePutOffPastTheirBound) {
+    ConnectionLimits limits = patientLimits();
+    limits.maxQueuedBulkRequests = 0;  // every bar series is put off
+    TestService service(TestService::Setup{.connections = limits});
+    const std::string token = service.signUp("escaped@example.cn");
+    RawConnection connection(service.port());
+    ASSERT_TRUE(connection.send(rawRequest(
+        "GET",
+        std::string(GetParam()) + "?code=" + sharedSyntheticMarket()->instruments().front().code +
+            "&period=day",
+        service.port(), "Authorization: Bearer " + token + "\r\n")));
+    const auto reply = connection.readReply(seconds(30));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 503);
+    EXPECT_EQ(reply->json()["code"], "SERVICE_BUSY");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BarSeriesPaths,
+                         ::testing::Values("/api/market/bars", "/api/market/b%61rs",
+                                           "/%61pi/market/bars", "/api/market%2Fbars"));
+
 }  // namespace
 }  // namespace kobrel::service::testing

@@ -191,8 +191,12 @@ ServiceServer::ServiceServer(ServiceConfig config) {
     State& state = *state_;
     server.set_payload_max_length(kMaxBodyBytes);
     // Bar series run to megabytes; everything else answers in a few hundred bytes.
-    server.setBulkRequests(
-        [](std::string_view target) { return target.starts_with("/api/market/bars"); });
+    // The router matches the decoded path ("/api/market/b%61rs" is the same route), and so
+    // does this.
+    server.setBulkRequests([](std::string_view target) {
+        const std::string path(target.substr(0, target.find('?')));
+        return httplib::detail::decode_url(path, false).starts_with("/api/market/bars");
+    });
     // Headers and body go out as separate writes; without this, Nagle's algorithm and delayed
     // acknowledgements add tens of milliseconds to every large answer.
     server.set_tcp_nodelay(true);
