@@ -22,7 +22,11 @@ export function cashAfterPaying(cash: number, cost: number): number {
 /** Whole lots that the cash buys at `price`, fees not considered. */
 export function lotsWithinCash(cash: number, price: number): number {
   if (!isUsablePrice(price) || !Number.isFinite(cash) || cash <= 0) return 0;
-  return Math.max(0, Math.floor(cash / price / BOARD_LOT) * BOARD_LOT);
+  const lots = Math.max(0, Math.floor(cash / price / BOARD_LOT));
+  // The quotient can land a hair below a whole lot the cash pays exactly (110,000 / 4.4 / 100 is
+  // 249.99999999999997), so the next lot is settled by its amount, as every cash check settles it.
+  const more = (lots + 1) * BOARD_LOT;
+  return canAfford(cash, more * price, 0) ? more : lots * BOARD_LOT;
 }
 
 /**

@@ -334,6 +334,18 @@ describe('maxOrderQuantity', () => {
     expect(maxOrderQuantity(advanceBar(short, bars, env), bars[1], 'COVER')).toBe(1000);
   });
 
+  it.each([
+    // cash, close, shares the cash buys outright: 110,000 / 4.40 = 25,000 exactly, though the
+    // double quotient 110,000 / 4.4 / 100 is 249.99999999999997
+    [110_000, 4.4, 25_000],
+    [14_000, 1.12, 12_500],
+    [1_000_000, 10, 100_000],
+    [1_000_000, 3, 333_300],
+  ])('offers to short every whole lot the cash buys (%d at %d)', (cash, close, quantity) => {
+    const { session, bars } = dailyFixture([close, close], { initialCash: cash });
+    expect(maxOrderQuantity(session, bars[0], 'SHORT')).toBe(quantity);
+  });
+
   it.each([0, Number.NaN, -1])('offers nothing at a close of %d', (close) => {
     const { session } = dailyFixture([10, 10]);
     const bar = { date: '2024-01-01', open: 1, high: 1, low: 1, close, volume: 0 };

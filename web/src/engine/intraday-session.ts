@@ -2,7 +2,7 @@
 
 import { dayOfDate } from '../market/date-text';
 import type { Bar } from '../market/market-types';
-import { BOARD_LOT } from './affordability';
+import { cashAfterPaying, lotsWithinCash } from './affordability';
 import { systemEnv, timestamp, type EngineEnv } from './engine-env';
 import { newId } from './ids';
 import type { IntradaySession, IntradayTrainingConfig } from './intraday-types';
@@ -66,8 +66,9 @@ export function createIntradaySession(
     ? config.initialPositionValue
     : 0;
   const baseValue = Math.min(Math.max(wantedValue, 0), Math.max(initialCash, 0));
-  const quantity = price > 0 ? Math.floor(baseValue / price / BOARD_LOT) * BOARD_LOT : 0;
-  const cashLeft = initialCash - quantity * price;
+  const quantity = lotsWithinCash(baseValue, price);
+  // A base worth the whole cash can cost it plus float noise; noise is no debt.
+  const cashLeft = quantity > 0 ? cashAfterPaying(initialCash, quantity * price) : initialCash;
   const now = timestamp(env);
 
   return {
