@@ -25,6 +25,13 @@ describe('screen keys', () => {
     ],
     ['Space does nothing once the session cannot step', press('Space', ' '), daily, false, null],
     ['P flips autoplay, also once completed', press('KeyP', 'P'), daily, false, 'autoplay'],
+    [
+      'a held P flips autoplay on its first press only',
+      press('KeyP', 'p', { repeat: true }),
+      daily,
+      true,
+      null,
+    ],
     ['P means nothing where the screen has no such key', press('KeyP', 'p'), intraday, true, null],
     ['b selects buying', press('KeyB', 'b'), intraday, false, 'buy'],
     ['S selects selling', press('KeyS', 'S'), daily, true, 'sell'],

@@ -1,6 +1,7 @@
 // The training screens' keys, decided from the press alone. Both screens follow one rule: a press
 // aimed at an input field is the field's; Space, told by its physical key, steps on every press,
-// a held key's repeats included; letters held with a modifier stay the browser's shortcuts.
+// a held key's repeats included; a letter acts once per press, so a held P flips autoplay once;
+// letters held with a modifier stay the browser's shortcuts.
 
 export type ScreenKeyCommand = 'step' | 'autoplay' | 'buy' | 'sell' | 'cursor';
 
@@ -13,6 +14,8 @@ export interface KeyPress {
   ctrlKey?: boolean;
   metaKey?: boolean;
   altKey?: boolean;
+  /** The key is held down and this press is one of its automatic repeats. */
+  repeat?: boolean;
   target: EventTarget | null;
 }
 
@@ -35,5 +38,6 @@ export function keyCommand(
   if (isInputTarget(press.target)) return null;
   if (press.code === 'Space') return canStep ? 'step' : null;
   if (press.ctrlKey === true || press.metaKey === true || press.altKey === true) return null;
+  if (press.repeat === true) return null;
   return letters[press.key.toLowerCase()] ?? null;
 }
