@@ -467,6 +467,15 @@ describe('a password that cannot be remembered', () => {
     expect(message()).toBeNull();
   });
 
+  it('is not told when the box is cleared again before the keyring answers', async () => {
+    host = installFakeHostBinding({ failure: 'all' });
+    await open();
+    fireEvent.click(screen.getByRole('checkbox'));
+    fireEvent.click(screen.getByRole('checkbox'));
+    await settle();
+    expect(message()).toBeNull();
+  });
+
   it('is not told while the keyring keeps the password, nor in a plain browser', async () => {
     localStorage.setItem('kobrel-remember-password', '1');
     host = installFakeHostBinding({ entry: 'Right-Passw0rd' });

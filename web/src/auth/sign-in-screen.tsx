@@ -88,14 +88,18 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
   }, []);
   useRememberedPassword(openPassword, answerOpening);
 
+  // The keyring can take its time to answer (a prompt): an answer counts only for the latest tick.
+  const rememberChanges = useRef(0);
   const changeRemember = (remember: boolean) => {
     update({ remember });
+    const change = ++rememberChanges.current;
     if (!remember) {
       setMessage((shown) => (shown === authTexts.passwordNotRemembered ? '' : shown));
       return;
     }
     void credentialStoreAnswers(hostCredentialStore).then((answers) => {
-      if (!answers) setMessage(authTexts.passwordNotRemembered);
+      if (!answers && change === rememberChanges.current)
+        setMessage(authTexts.passwordNotRemembered);
     });
   };
 
