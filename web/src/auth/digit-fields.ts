@@ -17,3 +17,16 @@ export function isSixDigitCode(text: string): boolean {
 
 export const phoneLength = 11;
 export const codeLength = 6;
+
+/**
+ * A paste into a digit field: the pasted text takes the place of the selection, then the whole is
+ * cut to digits and to `limit`, so the blanks and dashes of a copied number never count.
+ */
+export function pastedDigits(
+  text: string,
+  selection: { start: number; end: number },
+  pasted: string,
+  limit: number,
+): string {
+  return digitsOnly(text.slice(0, selection.start) + pasted + text.slice(selection.end), limit);
+}

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, createEvent, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHostBinding } from '../testing/fake-host-binding';
 import type { FakeHostBinding } from '../testing/fake-host-binding';
@@ -218,6 +218,42 @@ describe('fields and labels', () => {
     expect(phone.value).toBe('13800138000');
     const code = input('输入6位验证码');
     type(code, '12a34567');
+    expect(code.value).toBe('123456');
+  });
+
+  // A browser cuts a paste to the field's maximum length first: the field must take it whole.
+  it.each([
+    ['phone', '请输入11位手机号', '', '138 0013 8000', '13800138000'],
+    [
+      'phone, over a selected old number',
+      '请输入11位手机号',
+      '139',
+      '138-0013-8000',
+      '13800138000',
+    ],
+    ['SMS code', '输入6位验证码', '', ' 123 456 ', '123456'],
+  ])(
+    '%s: a paste is taken whole, blanks and dashes dropped',
+    async (_name, placeholder, old, pasted, kept) => {
+      routes['/api/health'] = () => ok({ capabilities: { sms: true } });
+      await open();
+      const field = input(placeholder);
+      type(field, old);
+      field.setSelectionRange(0, field.value.length);
+      const event = createEvent.paste(field, { clipboardData: { getData: () => pasted } });
+      fireEvent(field, event);
+      expect([field.value, event.defaultPrevented]).toEqual([kept, true]);
+    },
+  );
+
+  it('takes a pasted e-mail code whole', async () => {
+    routes['/api/auth/password-reset/send'] = () => ok({ ok: true });
+    await open();
+    fireEvent.click(button('忘记密码？'));
+    type(emailField(), 'trainee@example.com');
+    await submit();
+    const code = input('输入 6 位验证码');
+    fireEvent.paste(code, { clipboardData: { getData: () => '  123456\n' } });
     expect(code.value).toBe('123456');
   });
 

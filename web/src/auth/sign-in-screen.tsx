@@ -20,7 +20,8 @@ import { AuthOptionsRow } from './auth-options-row';
 import { AuthResetTitle } from './auth-reset-title';
 import { AuthMethodTabs, AuthModeTabs } from './auth-tabs';
 import { authTexts } from './auth-texts';
-import { codeLength, digitsOnly, phoneLength } from './digit-fields';
+import { codeLength, phoneLength } from './digit-fields';
+import { DigitInput } from './digit-input';
 import {
   browserStorage,
   credentialStoreAnswers,
@@ -207,13 +208,13 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
         {fields.phone && (
           <>
             <AuthField caption=" 手机号" icon={Smartphone}>
-              <AuthInput
+              <DigitInput
                 inputMode="tel"
                 autoComplete="tel"
-                maxLength={phoneLength}
+                limit={phoneLength}
                 placeholder="请输入11位手机号"
                 value={form.phone}
-                onValue={(text) => update({ phone: digitsOnly(text, phoneLength) })}
+                onDigits={(phone) => update({ phone })}
               />
             </AuthField>
             <SmsCodeRow
@@ -227,13 +228,13 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
         )}
         {fields.emailCode && (
           <AuthField caption="邮箱验证码">
-            <AuthInput
+            <DigitInput
               inputMode="numeric"
               autoComplete="one-time-code"
-              maxLength={codeLength}
+              limit={codeLength}
               placeholder="输入 6 位验证码"
               value={form.emailCode}
-              onValue={(text) => update({ emailCode: digitsOnly(text, codeLength) })}
+              onDigits={(emailCode) => update({ emailCode })}
             />
           </AuthField>
         )}

@@ -1,5 +1,5 @@
-import { AuthInput } from './auth-field';
-import { codeLength, digitsOnly } from './digit-fields';
+import { codeLength } from './digit-fields';
+import { DigitInput } from './digit-input';
 
 export interface SmsCodeRowProps {
   code: string;
@@ -14,13 +14,13 @@ export function SmsCodeRow({ code, countdown, busy, onCode, onSend }: SmsCodeRow
     <label>
       <span>短信验证码</span>
       <div className="auth-code-row">
-        <AuthInput
+        <DigitInput
           inputMode="numeric"
           autoComplete="one-time-code"
-          maxLength={codeLength}
+          limit={codeLength}
           placeholder="输入6位验证码"
           value={code}
-          onValue={(text) => onCode(digitsOnly(text, codeLength))}
+          onDigits={onCode}
         />
         <button type="button" disabled={busy || countdown > 0} onClick={onSend}>
           {countdown > 0 ? `${countdown}秒` : '获取验证码'}
