@@ -337,6 +337,19 @@ describe('settings popovers', () => {
     fireEvent.click(screen.getAllByRole('checkbox')[0] as HTMLElement);
     expect(last().movingAverages[0]?.visible).toBe(false);
   });
+  it('make a period being typed whole when a press outside closes the popover under it', () => {
+    const { spies } = setUp([10, 10]);
+    const last = (): ChartSettings =>
+      spies.chartSettings.mock.calls.at(-1)?.[0] ?? defaultChartSettings;
+    fireEvent.click(screen.getByTitle('均线设置'));
+    const period = screen.getByLabelText('第2条均线周期') as HTMLInputElement;
+    period.focus();
+    fireEvent.change(period, { target: { value: '12.6' } });
+    // The press closes the popover before the focus moves: the field is gone without a blur.
+    fireEvent.pointerDown(document.querySelector('canvas.market-canvas') as HTMLElement);
+    expect(document.querySelector('.ma-settings-popover')).toBeNull();
+    expect(last().movingAverages[1]?.period).toBe(13);
+  });
 });
 
 describe('number fields', () => {

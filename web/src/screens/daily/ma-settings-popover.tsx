@@ -1,3 +1,4 @@
+import { useEffect, useRef } from 'react';
 import type { MovingAverageSetting } from '../../chart/chart-settings';
 import { NumberField } from '../../ui/number-field';
 import {
@@ -14,6 +15,18 @@ export interface MaSettingsPopoverProps {
 
 /** One row per moving average: a period is clamped as it is typed and made whole when its field is left. */
 export function MaSettingsPopover({ movingAverages, onChange }: MaSettingsPopoverProps) {
+  // A press outside closes the popover before the focus moves, so the field being typed in goes
+  // away without a blur: its period is made whole here instead.
+  const latest = useRef({ movingAverages, onChange });
+  latest.current = { movingAverages, onChange };
+  useEffect(
+    () => () => {
+      const { movingAverages: list, onChange: report } = latest.current;
+      const settled = list.map((entry) => ({ ...entry, period: settledMaPeriod(entry.period) }));
+      if (settled.some((entry, index) => entry.period !== list[index]?.period)) report(settled);
+    },
+    [],
+  );
   const change = (index: number, patch: Partial<MovingAverageSetting>) =>
     onChange(replaceMovingAverage(movingAverages, index, patch));
   return (
