@@ -36,5 +36,25 @@ TEST(ReleaseRecord, RefusesRecordsTheFrontEndCannotUse) {
     }
 }
 
+TEST(ReleaseRecord, ReadsVersionsOfAnyLengthByTheirForm) {
+    const json assets = {{"url", "/d/k"}, {"name", "k"}};
+    auto withVersion = [&](const std::string& version) {
+        return json{{"version", version}, {"windows", assets}, {"mac", assets}};
+    };
+    const std::string longDigits(200000, '7');
+    for (const std::string& good : {std::string("0.2.0"), std::string("v1"), std::string("V2.10"),
+                                    std::string("1.2.3-beta.1"), std::string("1-2.3"),
+                                    "1" + std::string(".1") + longDigits, "1-" + longDigits}) {
+        EXPECT_NO_THROW(checkedReleaseRecord(withVersion(good))) << good.substr(0, 40);
+    }
+    for (const std::string& bad :
+         {std::string("1."), std::string("1..2"), std::string(".1"), std::string("1.2-"),
+          std::string("1.2-rc-1"), std::string("1.x"), std::string("vv1"), std::string("1 "),
+          longDigits + "x", "1-" + longDigits + "!"}) {
+        EXPECT_THROW(checkedReleaseRecord(withVersion(bad)), std::runtime_error)
+            << bad.substr(0, 40);
+    }
+}
+
 }  // namespace
 }  // namespace kobrel::service

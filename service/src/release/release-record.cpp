@@ -1,8 +1,8 @@
 #include "release/release-record.hpp"
 
 #include <fstream>
-#include <regex>
 #include <stdexcept>
+#include <string_view>
 
 namespace kobrel::service {
 
@@ -17,10 +17,35 @@ void requireText(const json& object, const char* key, const std::string& where) 
     }
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isSuffixCharacter(char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.';
+}
+
+// Matches [vV]?\d+(\.\d+)*(-[0-9A-Za-z.]+)? in one pass: the standard library's matcher recurses
+// once per character and overflows the stack on a version text of some tens of thousands.
+bool isDottedVersion(std::string_view text) {
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == 'v' || text[at] == 'V')) ++at;
+    for (;;) {
+        const std::size_t start = at;
+        while (at < text.size() && isDigit(text[at])) ++at;
+        if (at == start) return false;
+        if (at == text.size()) return true;
+        if (text[at] != '.') break;
+        ++at;
+    }
+    if (text[at] != '-' || ++at == text.size()) return false;
+    for (; at < text.size(); ++at) {
+        if (!isSuffixCharacter(text[at])) return false;
+    }
+    return true;
+}
+
 void requireVersion(const json& record, const char* key) {
     requireText(record, key, "");
-    static const std::regex dotted(R"([vV]?\d+(\.\d+)*(-[0-9A-Za-z.]+)?)");
-    if (!std::regex_match(record[key].get<std::string>(), dotted)) {
+    if (!isDottedVersion(record[key].get<std::string>())) {
         throw std::runtime_error(std::string(key) + " must be a dotted version such as 0.2.0");
     }
 }
