@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
+
 namespace kobrel::service {
 namespace {
 
@@ -54,6 +58,24 @@ TEST(ReleaseRecord, ReadsVersionsOfAnyLengthByTheirForm) {
         EXPECT_THROW(checkedReleaseRecord(withVersion(bad)), std::runtime_error)
             << bad.substr(0, 40);
     }
+}
+
+TEST(ReleaseRecord, RefusesAFileNestedTooDeeplyToServe) {
+    std::random_device device;
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("kobrel-release-" + std::to_string(device()) + std::to_string(device()) + ".json");
+    auto loadWithExtra = [&](const std::string& extra) {
+        std::ofstream(file) << R"({"version":"0.2.0","extra":)" << extra
+                            << R"(,"windows":{"url":"/d/k.exe","name":"k"},)"
+                            << R"("mac":{"url":"/d/k.dmg","name":"k"}})";
+        return loadReleaseRecord(file);
+    };
+    EXPECT_EQ(loadWithExtra(R"({"a":[1,[2,{"b":3}]]})")["extra"]["a"][1][1]["b"], 3);
+    const std::size_t depth = 300000;
+    EXPECT_THROW(loadWithExtra(std::string(depth, '[') + std::string(depth, ']')),
+                 std::runtime_error);
+    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr int kMaxReleaseRecordDepth = 64;
+
 void requireText(const json& object, const char* key, const std::string& where) {
     if (!object.contains(key) || !object[key].is_string() ||
         object[key].get<std::string>().empty()) {
@@ -91,7 +93,18 @@ json checkedReleaseRecord(const json& input) {
 json loadReleaseRecord(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    json parsed = json::parse(in, nullptr, false);
+    // Copying and writing out a value recurse once per level, so a record nested some tens of
+    // thousands of levels deep would overflow the stack at start or at the first request.
+    bool tooDeep = false;
+    const json::parser_callback_t depthLimit = [&tooDeep](int depth, json::parse_event_t, json&) {
+        if (depth > kMaxReleaseRecordDepth) tooDeep = true;
+        return !tooDeep;
+    };
+    json parsed = json::parse(in, depthLimit, false);
+    if (tooDeep) {
+        throw std::runtime_error(file.string() + ": is nested more than " +
+                                 std::to_string(kMaxReleaseRecordDepth) + " levels deep");
+    }
     if (parsed.is_discarded()) throw std::runtime_error(file.string() + ": is not valid JSON");
     try {
         return checkedReleaseRecord(parsed);
