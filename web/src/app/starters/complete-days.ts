@@ -4,10 +4,16 @@ import { dayOfDate } from '../../market/date-text';
 /** A trading day counts as complete with at least this many 1-minute bars. */
 export const completeDayMinutes = 235;
 
-/** The days with at least 235 one-minute bars, ascending. */
+/**
+ * The days with at least 235 one-minute bars, ascending. A minute the service answers twice counts
+ * once: repeats would pass a half day off as complete.
+ */
 export function completeDays(minuteBars: readonly Bar[]): string[] {
   const counts = new Map<string, number>();
+  const seen = new Set<string>();
   for (const bar of minuteBars) {
+    if (seen.has(bar.date)) continue;
+    seen.add(bar.date);
     const day = dayOfDate(bar.date);
     counts.set(day, (counts.get(day) ?? 0) + 1);
   }

@@ -154,6 +154,16 @@ describe('startIntraday', () => {
     ]);
   });
 
+  it('counts a minute answered twice once, so a half day padded by repeats is not complete', async () => {
+    const halfDay = flatMinuteDay('2026-03-02', 120);
+    const minutes = [...halfDay, ...halfDay, ...minuteDays('2026-03-03', [240])].sort((a, b) =>
+      a.date < b.date ? -1 : a.date > b.date ? 1 : 0,
+    );
+    const { fetchBars } = service({ '600000': daily }, { '600000': minutes });
+    const outcome = await startIntraday(config, context(fetchBars, [instrument('600000')]));
+    expect(outcome.ok && outcome.session.tradingDates).toEqual(['2026-03-03']);
+  });
+
   it('keeps up to 260 daily bars before the first training day as the reference', async () => {
     const minutes = minuteDays('2026-03-02', [240]);
     const { fetchBars } = service({ '600000': daily }, { '600000': minutes });
