@@ -21,7 +21,10 @@ import { useTrainingSelection } from './use-training-selection';
 import { recordUnreadable, useTrainingStarters } from './use-training-starters';
 import { defaultTrainingConfig } from '../engine/daily-config';
 import { defaultChartSettings } from '../chart/chart-settings';
-import { flatDailyBars } from '../testing/bar-factory';
+import { bar, flatDailyBars, flatMinuteDay } from '../testing/bar-factory';
+import { intradayFixture } from '../testing/intraday.fixtures';
+import { deleteIntradaySession } from '../state/document/document-operations';
+import type { Bar } from '../market/market-types';
 
 function deferred<T>() {
   let resolve!: (value: T) => void;
@@ -502,5 +505,45 @@ describe('resuming a record', () => {
     await act(async () => result.current.starters.resumeDailySession(head));
     expect(alert).toHaveBeenCalledWith(recordUnreadable);
     expect(result.current.selection.dailyId).toBeNull();
+  });
+
+  it('does not bring back an old session deleted while its 1-minute bars were on the way', async () => {
+    const recorded = intradayFixture([[10, 10, 10]]);
+    const old = {
+      ...recorded,
+      minuteBars: ['09:35', '09:40', '09:45'].map((time) => bar(`2024-03-04 ${time}`, 10)),
+    };
+    const store = memoryStore({ ...createEmptyAppState(), intradaySessions: [old] });
+    const reply = deferred<Bar[]>();
+    saveSession('tok', { name: '小明' });
+    const alert = vi.fn();
+    const api = { fetchBars: () => reply.promise, alert };
+    const accountApi = { fetchMe: () => new Promise<Account>(() => undefined) };
+    const marketApi = { sendHeartbeat: async () => ({}), fetchInstruments: async () => [] };
+    const { result } = renderHook(() => {
+      const document = useAppDocument(store.storage);
+      const account = useAccount(accountApi);
+      const market = useMarket(account.account, marketApi);
+      const data = useRootData(document.document, market.instruments, market.fetchedBars);
+      const selection = useTrainingSelection();
+      return {
+        document,
+        selection,
+        starters: useTrainingStarters(document, account, market, data, selection, fixedEnv(), api),
+      };
+    });
+    await waitFor(() => expect(result.current.document.loaded).toBe(true));
+
+    act(() => result.current.starters.resumeIntradaySession(old));
+    act(() => {
+      result.current.document.change((current) => deleteIntradaySession(current, old.id), 'now');
+    });
+    await act(async () => {
+      reply.resolve(flatMinuteDay('2024-03-04', 240));
+      await reply.promise;
+    });
+    await waitFor(() => expect(alert).toHaveBeenCalledWith(recordUnreadable));
+    expect(result.current.document.document.intradaySessions ?? []).toEqual([]);
+    expect(result.current.selection.intradayId).toBeNull();
   });
 });

@@ -150,8 +150,17 @@ export function useTrainingStarters(
             const read = await whole<IntradaySession>('intradaySessions', entry.id);
             if (!read.ok) return read;
             const outcome = await resumeIntraday(read.session, c);
-            if (outcome.ok && outcome.changed) storeIntraday(outcome.session);
-            return outcome;
+            if (!outcome.ok || !outcome.changed) return outcome;
+            // The 1-minute bars of an old session can take a while: a deletion meanwhile wins.
+            const { id } = outcome.session;
+            const kept = change(
+              (current) =>
+                (current.intradaySessions ?? []).some((entry) => entry.id === id)
+                  ? upsertIntradaySession(current, outcome.session)
+                  : undefined,
+              'now',
+            );
+            return kept ? outcome : failure(recordUnreadable);
           },
           () => undefined,
         ).then(showIntraday);
