@@ -49,7 +49,14 @@ export async function resumeDaily(
       ? { ok: true, session }
       : failure(importedSeriesFault(code, imported, session));
   }
-  if (seriesCoversSession(context.cachedBars(code), session)) return { ok: true, session };
+  // A session of an earlier version does not say where its series began, so a series in memory
+  // (fetched from the market's first day by a newer start) could shift every index: it is fetched
+  // again from where that version fetched it.
+  if (
+    session.historyStartDate !== undefined &&
+    seriesCoversSession(context.cachedBars(code), session)
+  )
+    return { ok: true, session };
   try {
     const start = session.historyStartDate
       ? earliestMarketDate

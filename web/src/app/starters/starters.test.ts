@@ -446,6 +446,19 @@ describe('resumeDaily', () => {
     ).toEqual({ ok: true, session });
   });
 
+  it('fetches the range an older session was made on instead of trusting the series in memory', async () => {
+    const { historyStartDate: _, ...older } = createTrainingSession(
+      '600000',
+      bars.slice(100),
+      { ...defaultTrainingConfig, historyDays: 50, trainingDays: 100, startDate: '2020-04-10' },
+      fixedEnv(),
+    );
+    const { fetchBars, requests } = service({ '600000': bars });
+    const outcome = await resumeDaily(older, context(fetchBars, [], { cachedBars: () => bars }));
+    expect(outcome.ok).toBe(true);
+    expect(requests).toEqual([{ code: '600000', period: 'day', start: '2020-04-10', end: TODAY }]);
+  });
+
   it('fetches a series that starts on another first day again', async () => {
     const { fetchBars } = service({ '600000': bars });
     const outcome = await resumeDaily(
