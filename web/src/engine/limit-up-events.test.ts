@@ -53,6 +53,16 @@ describe('findLimitUpEvents', () => {
     expect(findLimitUpEvents(series, CODE, pattern).map((e) => e.date)).toEqual(dates);
   });
 
+  it('reads a day answered twice once: the board after it stays consecutive', () => {
+    const repeated = [series[0], series[1], series[1], ...series.slice(2)];
+    expect(findLimitUpEvents(repeated, CODE).map((e) => [e.date, e.pattern])).toEqual([
+      ['2024-01-03', 'first-board'],
+      ['2024-01-04', 'consecutive-board'],
+      ['2024-01-05', 'failed-board'],
+      ['2024-01-08', 'first-board'],
+    ]);
+  });
+
   it('sorts the bars first and counts indexes in the sorted order', () => {
     const shuffled = deepFreeze([series[3], series[0], series[5], series[1], series[4], series[2]]);
     expect(findLimitUpEvents(shuffled, CODE)).toEqual(findLimitUpEvents(series, CODE));

@@ -17,6 +17,9 @@ export function findLimitUpEvents(
   let previousSealed = false;
   for (let i = 1; i < sorted.length; i++) {
     const bar = sorted[i];
+    const date = dayOfDate(bar.date);
+    // A day answered twice is one day: judged against itself it would break a run of boards.
+    if (date === dayOfDate(sorted[i - 1].date)) continue;
     const previousClose = sorted[i - 1].close;
     // Without a real previous close there is no limit to reach: a limit of 0 would count any close
     // as sealed and hand a trainee a board that never happened.
@@ -24,7 +27,6 @@ export function findLimitUpEvents(
       previousSealed = false;
       continue;
     }
-    const date = dayOfDate(bar.date);
     const limitPrice = limitUpPrice(previousClose, code, date);
     const sealed = isAtUpperLimit(bar.close, limitPrice);
     const touched = isAtUpperLimit(bar.high, limitPrice);
