@@ -62,6 +62,8 @@ export function useChartData(input: ChartDataInput): ChartDataState {
   const needsRef = useRef(needs);
   needsRef.current = needs;
   const working = pending !== null || preparing;
+  // Also restarted on new settings: when the last slice for the settings before and a change of
+  // them reach one render, `working` and `pending` stay as they were and nothing else would.
   useEffect(() => {
     if (!working) return undefined;
     return runInIdleSlices((shouldYield) => {
@@ -69,7 +71,7 @@ export function useChartData(input: ChartDataInput): ChartDataState {
       if (!more) setPrepared((count) => count + 1);
       return more;
     });
-  }, [store, working, pending]);
+  }, [store, working, pending, needs]);
 
   const reportPendingRef = useRef(input.onPendingPeriodChange);
   reportPendingRef.current = input.onPendingPeriodChange;
