@@ -54,7 +54,12 @@ export function screenOfAnnotationPoint(
  */
 export function annotationPointAt(p: ScreenPoint, geometry: ChartGeometry): ChartAnnotationPoint {
   const n = geometry.bars.length;
+  const { layout } = geometry;
+  // The plot's right edge is the last visible bar's right edge, not the hidden bar after it.
+  const lastShown = Math.min(n, layout.end) - 1;
   const barIndex =
-    n > 0 ? (geometry.bars.sourceEnd[displayIndexAtX(p.x, geometry.layout, n)] as number) : 0;
-  return { barIndex, price: priceAtY(p.y, geometry.layout) };
+    n > 0
+      ? (geometry.bars.sourceEnd[Math.min(lastShown, displayIndexAtX(p.x, layout, n))] as number)
+      : 0;
+  return { barIndex, price: priceAtY(p.y, layout) };
 }

@@ -89,6 +89,22 @@ describe('drawing tools', () => {
     });
   });
 
+  it('a point released right of the plot while scrolled back lands on the last bar in view', () => {
+    // Bars 35 to 149 of 200 in view.
+    const back = geometryOf(dayBars(200), { rightOffset: 50 });
+    const result = drag(
+      [
+        { x: xOfDisplayIndex(100, back.layout), y: 300 },
+        { x: back.layout.plotWidth + 30, y: 250 },
+      ],
+      context('trend', back),
+    );
+    expect(result?.report).toMatchObject({
+      kind: 'add',
+      points: [{ barIndex: 100 }, { barIndex: 149 }],
+    });
+  });
+
   it('on a week bar both points are stored at the week’s last day', () => {
     const weeks = geometryOf(groupedBars([5, 5, 5, 5, 5]));
     const w = weeks.layout.candleWidth;
