@@ -234,6 +234,17 @@ describe('zoom box', () => {
     expect(viewForZoomBox(zoomBox, zoomBox.x1, zoomBox.x2, layout, 400)).toEqual(expected);
   });
 
+  it('a box to the right edge of a scrolled-back view takes no bar from beyond it', () => {
+    // Bars 185 to 299 in view.
+    const back = layoutFor(400, { visibleCount: 115, rightOffset: 100 });
+    const left = (250 - back.start) * back.candleWidth + 1;
+    const zoomBox = { x1: left, y1: 10, x2: back.plotWidth, y2: 90 };
+    expect(viewForZoomBox(zoomBox, left, back.plotWidth + 40, back, 400)).toEqual({
+      visibleCount: 50,
+      rightOffset: 100,
+    });
+  });
+
   it.each([18, 0, -18])('a release %d px from the press changes nothing', (dx) => {
     expect(
       viewForZoomBox({ x1: 100, y1: 0, x2: 100 + dx, y2: 0 }, 100, 100 + dx, layout, 400),

@@ -154,7 +154,8 @@ export function viewForZoomBox(
   const left = Math.max(0, Math.min(box.x1, box.x2));
   const right = Math.min(layout.plotWidth, Math.max(box.x1, box.x2));
   const i1 = displayIndexAtX(left, layout, n);
-  const i2 = displayIndexAtX(right, layout, n);
+  // A box reaching the plot's right edge ends on the last bar in view, not the hidden one after it.
+  const i2 = Math.min(Math.min(n, layout.end) - 1, displayIndexAtX(right, layout, n));
   const count = Math.max(minVisibleBars, i2 - i1 + 1);
   return {
     visibleCount: Math.min(n, count),
