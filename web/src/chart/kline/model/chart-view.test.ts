@@ -161,6 +161,15 @@ describe('crosshair stepping', () => {
     expect(step?.crosshair.y).toBe(from === null ? current.priceHeight / 2 : 33);
   });
 
+  it('left from over the price labels of a scrolled-back view steps from the last bar in view', () => {
+    // Bars 275 to 389 in view; the crosshair right of the plot lies over no bar in view.
+    const view: ChartView = { visibleCount: 115, rightOffset: 10 };
+    const current = layoutFor(400, view);
+    const step = stepCrosshair(view, -1, { x: current.plotWidth + 50, y: 33 }, current, 400);
+    expect(step?.view).toBe(view);
+    expect(step?.crosshair.x).toBeCloseTo(xOfDisplayIndex(388, current), 9);
+  });
+
   it('a step inside the view keeps the view itself, so only the crosshair is redrawn', () => {
     const step = stepCrosshair(latest, -1, at(300), layout, 400);
     expect(step?.view).toBe(latest);

@@ -109,8 +109,13 @@ export function stepCrosshair(
 ): CrosshairStep | null {
   const n = barCount;
   if (n === 0) return null;
+  // A crosshair right of the plot (over the price labels) steps from the last bar in view, not
+  // from a hidden bar that happens to lie under it.
+  const lastShown = Math.max(0, Math.min(n, layout.end) - 1);
   const from =
-    crosshair !== null ? displayIndexAtX(crosshair.x, layout, n) : Math.max(0, layout.end - 1);
+    crosshair !== null
+      ? Math.min(lastShown, displayIndexAtX(crosshair.x, layout, n))
+      : Math.max(0, layout.end - 1);
   const to = Math.max(0, Math.min(n - 1, from + direction));
   const width = Math.max(1, layout.end - layout.start);
   let start = layout.start;
