@@ -259,6 +259,25 @@ describe('resizing the lower panes', () => {
     expect(released.state.volumeRatio).toBeCloseTo(ratio, 9);
   });
 
+  it.each(['MACD', 'volume'] as const)(
+    'with %s maximised the volume pane’s edges resize nothing hidden for later',
+    (maximised) => {
+      const big = geometryOf(dayBars(100), { maximised });
+      const state = { ...initialInteractionState, maximised };
+      const ctx = context('cursor', big);
+      const y = big.layout.volumeTop + 2;
+      const result = drag(
+        [
+          { x: 50, y },
+          { x: 50, y: y + 60 },
+        ],
+        ctx,
+        state,
+      );
+      expect(result?.state.volumeRatio).toBe(initialInteractionState.volumeRatio);
+    },
+  );
+
   it('dragging the border between MACD and KDJ moves it within bounds', () => {
     const both = geometryOf(dayBars(100), { indicators: ['MACD', 'KDJ'] });
     const [macd, kdj] = both.panes;

@@ -127,9 +127,13 @@ export function pressPointer(
     };
   }
   const volumeBottom = layout.volumeTop + layout.volumeHeight;
+  // A maximised pane ignores the volume ratio: a drag there would change it unseen, to show up
+  // only once the layout is restored.
+  const volumeResizable = layout.volumeHeight > 0 && state.maximised !== 'volume';
   if (
-    Math.abs(p.y - layout.volumeTop) <= paneBorderTolerance ||
-    Math.abs(p.y - volumeBottom) <= paneBorderTolerance
+    volumeResizable &&
+    (Math.abs(p.y - layout.volumeTop) <= paneBorderTolerance ||
+      Math.abs(p.y - volumeBottom) <= paneBorderTolerance)
   ) {
     return { ...state, drag: { mode: 'resizeVolume', start: p } };
   }
