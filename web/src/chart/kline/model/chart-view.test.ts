@@ -93,6 +93,25 @@ describe('zoom', () => {
     });
   });
 
+  it.each([
+    [
+      'wheel',
+      (view: ChartView, x: number) => zoomByWheel(view, -1, x, null, layoutFor(400, view), 400),
+    ],
+    [
+      'ArrowUp',
+      (view: ChartView, x: number) =>
+        zoomByKey(view, 'ArrowUp', { x, y: 50 }, layoutFor(400, view), 400),
+    ],
+  ])('zooming in by %s at the least count leaves the view where it is', (_name, zoomIn) => {
+    // The pointer over the right half of a bar in the middle of the plot.
+    const atMinimum: ChartView = { visibleCount: 20, rightOffset: 0 };
+    const x = layoutFor(400, atMinimum).candleWidth * 10.8;
+    let view = atMinimum;
+    for (let tick = 0; tick < 5; tick += 1) view = zoomIn(view, x);
+    expect(view).toBe(atMinimum);
+  });
+
   it('with 12 display bars a zoom sets the count to 20 and the bars stay spread over the plot', () => {
     const view = zoomByKey(latest, 'ArrowUp', null, layoutFor(12, latest), 12);
     expect(view).toEqual({ visibleCount: 20, rightOffset: 0 });

@@ -48,6 +48,9 @@ export function zoomView(
 ): ChartView {
   const n = barCount;
   const count = Math.max(minVisibleBars, Math.min(n, Math.round(requestedCount)));
+  // At a limit nothing zooms, and placing the anchor's bar again could still round the view a
+  // bar aside on every tick.
+  if (count === view.visibleCount) return view;
   const { plotWidth } = layout;
   let anchor = Math.max(0, Math.min(plotWidth, anchorX ?? crosshair?.x ?? plotWidth));
   const edge = Math.max(18, 1.5 * layout.candleWidth);
