@@ -46,6 +46,16 @@ describe('date box', () => {
     expect(dateBoxTarget(null, false, layout, bars)).toBeNull();
   });
 
+  it('at the plot’s right edge of a scrolled-back view, the last bar in view', () => {
+    // Bars 0 to 29 of 100 in view; the fixture's dates wrap every 28 bars, so bar 29 is the 2nd.
+    const back = geometryOf(dayBars(100), { visibleCount: 30, rightOffset: 70 });
+    const { plotWidth, candleWidth } = back.layout;
+    expect(dateBoxTarget({ x: plotWidth, y: 10 }, false, back.layout, back.bars)).toEqual({
+      text: '2024-01-02',
+      centreX: plotWidth - candleWidth / 2,
+    });
+  });
+
   it('the day only, also for bars stamped with a time', () => {
     const g = geometryOf(dayBars(1).map((b) => ({ ...b, date: '2024-01-02 09:35:00' })));
     expect(dateBoxTarget({ x: 10, y: 10 }, false, g.layout, g.bars)?.text).toBe('2024-01-02');

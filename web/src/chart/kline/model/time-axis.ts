@@ -68,7 +68,9 @@ export function dateBoxTarget(
 ): { text: string; centreX: number } | null {
   if (hideDate || crosshair === null || bars.length === 0) return null;
   if (crosshair.x < 0 || crosshair.x > layout.plotWidth) return null;
-  const d = displayIndexAtX(crosshair.x, layout, bars.length);
+  // The plot's right edge belongs to the last bar in view, not the hidden one after it.
+  const lastShown = Math.min(bars.length, layout.end) - 1;
+  const d = Math.min(lastShown, displayIndexAtX(crosshair.x, layout, bars.length));
   return { text: dayOfDate(bars.date(d)), centreX: xOfDisplayIndex(d, layout) };
 }
 
