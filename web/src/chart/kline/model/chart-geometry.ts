@@ -20,6 +20,15 @@ export function displayIndexAtX(x: number, layout: ChartLayout, barCount: number
   return Math.max(0, Math.min(barCount - 1, d));
 }
 
+/**
+ * The display bar in view at x: as `displayIndexAtX`, but the plot's right edge and what lies
+ * right of it belong to the last bar in view, not to a hidden bar after a scrolled-back view.
+ */
+export function shownIndexAtX(x: number, layout: ChartLayout, barCount: number): number {
+  const lastShown = Math.max(0, Math.min(barCount, layout.end) - 1);
+  return Math.min(lastShown, displayIndexAtX(x, layout, barCount));
+}
+
 export function yOfPrice(price: number, layout: ChartLayout): number {
   return ((layout.maxPrice - price) / (layout.maxPrice - layout.minPrice)) * layout.priceHeight;
 }
@@ -55,11 +64,6 @@ export function screenOfAnnotationPoint(
 export function annotationPointAt(p: ScreenPoint, geometry: ChartGeometry): ChartAnnotationPoint {
   const n = geometry.bars.length;
   const { layout } = geometry;
-  // The plot's right edge is the last visible bar's right edge, not the hidden bar after it.
-  const lastShown = Math.min(n, layout.end) - 1;
-  const barIndex =
-    n > 0
-      ? (geometry.bars.sourceEnd[Math.min(lastShown, displayIndexAtX(p.x, layout, n))] as number)
-      : 0;
+  const barIndex = n > 0 ? (geometry.bars.sourceEnd[shownIndexAtX(p.x, layout, n)] as number) : 0;
   return { barIndex, price: priceAtY(p.y, layout) };
 }

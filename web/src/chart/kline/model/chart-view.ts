@@ -5,7 +5,7 @@ import {
   wheelZoomInFactor,
   wheelZoomOutFactor,
 } from './chart-constants';
-import { displayIndexAtX } from './chart-geometry';
+import { displayIndexAtX, shownIndexAtX } from './chart-geometry';
 import type { ChartLayout } from './chart-layout';
 import type { ScreenPoint } from './chart-types';
 
@@ -112,13 +112,9 @@ export function stepCrosshair(
 ): CrosshairStep | null {
   const n = barCount;
   if (n === 0) return null;
-  // A crosshair right of the plot (over the price labels) steps from the last bar in view, not
-  // from a hidden bar that happens to lie under it.
-  const lastShown = Math.max(0, Math.min(n, layout.end) - 1);
+  // A crosshair right of the plot (over the price labels) steps from the last bar in view.
   const from =
-    crosshair !== null
-      ? Math.min(lastShown, displayIndexAtX(crosshair.x, layout, n))
-      : Math.max(0, layout.end - 1);
+    crosshair !== null ? shownIndexAtX(crosshair.x, layout, n) : Math.max(0, layout.end - 1);
   const to = Math.max(0, Math.min(n - 1, from + direction));
   const width = Math.max(1, layout.end - layout.start);
   let start = layout.start;
@@ -162,8 +158,8 @@ export function viewForZoomBox(
   const left = Math.max(0, Math.min(box.x1, box.x2));
   const right = Math.min(layout.plotWidth, Math.max(box.x1, box.x2));
   const i1 = displayIndexAtX(left, layout, n);
-  // A box reaching the plot's right edge ends on the last bar in view, not the hidden one after it.
-  const i2 = Math.min(Math.min(n, layout.end) - 1, displayIndexAtX(right, layout, n));
+  // A box reaching the plot's right edge ends on the last bar in view.
+  const i2 = shownIndexAtX(right, layout, n);
   const count = Math.max(minVisibleBars, i2 - i1 + 1);
   return {
     visibleCount: Math.min(n, count),

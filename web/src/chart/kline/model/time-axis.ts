@@ -1,4 +1,4 @@
-import { displayIndexAtX, xOfDisplayIndex } from './chart-geometry';
+import { shownIndexAtX, xOfDisplayIndex } from './chart-geometry';
 import type { ChartLayout } from './chart-layout';
 import type { BarColumns } from '../../../market/bar-columns';
 import { dayOfDate } from '../../../market/date-text';
@@ -68,9 +68,7 @@ export function dateBoxTarget(
 ): { text: string; centreX: number } | null {
   if (hideDate || crosshair === null || bars.length === 0) return null;
   if (crosshair.x < 0 || crosshair.x > layout.plotWidth) return null;
-  // The plot's right edge belongs to the last bar in view, not the hidden one after it.
-  const lastShown = Math.min(bars.length, layout.end) - 1;
-  const d = Math.min(lastShown, displayIndexAtX(crosshair.x, layout, bars.length));
+  const d = shownIndexAtX(crosshair.x, layout, bars.length);
   return { text: dayOfDate(bars.date(d)), centreX: xOfDisplayIndex(d, layout) };
 }
 
