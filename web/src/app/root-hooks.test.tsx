@@ -463,10 +463,11 @@ describe('a start that settles after a sign-out', () => {
 });
 
 describe('resuming a record', () => {
-  function starters(store: ReturnType<typeof memoryStore>, bars: ReturnType<typeof flatDailyBars>) {
+  /** The root's starters over `store`; every bars request is answered by `reply`. */
+  function starters(store: ReturnType<typeof memoryStore>, reply: () => Promise<Bar[]>) {
     saveSession('tok', { name: '小明' });
     const alert = vi.fn();
-    const api = { fetchBars: async () => bars, alert };
+    const api = { fetchBars: reply, alert };
     const accountApi = { fetchMe: () => new Promise<Account>(() => undefined) };
     const marketApi = { sendHeartbeat: async () => ({}), fetchInstruments: async () => [] };
     const hook = renderHook(() => {
@@ -488,7 +489,7 @@ describe('resuming a record', () => {
     const { bars, session } = dailyFixture([10, 11, 12]);
     const head = headOf('sessions', session);
     const store = memoryStore({ ...createEmptyAppState(), sessions: [head] }, [session]);
-    const { result, alert } = starters(store, bars);
+    const { result, alert } = starters(store, async () => bars);
     await waitFor(() => expect(result.current.document.loaded).toBe(true));
     await act(async () => result.current.starters.resumeDailySession(head));
     expect(alert).not.toHaveBeenCalled();
@@ -500,7 +501,7 @@ describe('resuming a record', () => {
     const { bars, session } = dailyFixture([10, 11, 12]);
     const head = headOf('sessions', session);
     const store = memoryStore({ ...createEmptyAppState(), sessions: [head] });
-    const { result, alert } = starters(store, bars);
+    const { result, alert } = starters(store, async () => bars);
     await waitFor(() => expect(result.current.document.loaded).toBe(true));
     await act(async () => result.current.starters.resumeDailySession(head));
     expect(alert).toHaveBeenCalledWith(recordUnreadable);
@@ -515,23 +516,7 @@ describe('resuming a record', () => {
     };
     const store = memoryStore({ ...createEmptyAppState(), intradaySessions: [old] });
     const reply = deferred<Bar[]>();
-    saveSession('tok', { name: '小明' });
-    const alert = vi.fn();
-    const api = { fetchBars: () => reply.promise, alert };
-    const accountApi = { fetchMe: () => new Promise<Account>(() => undefined) };
-    const marketApi = { sendHeartbeat: async () => ({}), fetchInstruments: async () => [] };
-    const { result } = renderHook(() => {
-      const document = useAppDocument(store.storage);
-      const account = useAccount(accountApi);
-      const market = useMarket(account.account, marketApi);
-      const data = useRootData(document.document, market.instruments, market.fetchedBars);
-      const selection = useTrainingSelection();
-      return {
-        document,
-        selection,
-        starters: useTrainingStarters(document, account, market, data, selection, fixedEnv(), api),
-      };
-    });
+    const { result, alert } = starters(store, () => reply.promise);
     await waitFor(() => expect(result.current.document.loaded).toBe(true));
 
     act(() => result.current.starters.resumeIntradaySession(old));
