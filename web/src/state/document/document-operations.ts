@@ -9,6 +9,7 @@ import type { ThemeSettings } from '../../theme/theme-settings';
 import { normalizeThemeSettings } from '../../theme/theme-settings';
 import type { AppState, TrainingPreferences } from './app-state';
 import { currentChartSettingsVersion, currentThemeSettingsVersion } from './app-state';
+import { sameJson } from './same-json';
 
 function replaceOrAppend<T extends { id: string }>(list: readonly T[], entry: T): T[] {
   const at = list.findIndex((existing) => existing.id === entry.id);
@@ -101,8 +102,4 @@ export function mergeTrainingPreferences(
   const preferences = { ...document.trainingPreferences, ...patch };
   if (sameJson(document.trainingPreferences, preferences)) return document;
   return { ...document, trainingPreferences: preferences };
-}
-
-function sameJson(a: unknown, b: unknown): boolean {
-  return JSON.stringify(a) === JSON.stringify(b);
 }

@@ -23,6 +23,7 @@ import {
   type StoredMeta,
 } from './document-records';
 import { isHead, type StoredSession } from '../document/session-heads';
+import { sameJson } from '../document/same-json';
 
 export interface ExternalRecords {
   /** The document record as it stands now, when another window wrote it. */
@@ -117,10 +118,6 @@ function rebaseList(
     result.push(value);
   }
   return result;
-}
-
-function sameJson(a: unknown, b: unknown): boolean {
-  return a === b || JSON.stringify(a) === JSON.stringify(b);
 }
 
 function summariesOf(rest: Record<string, unknown>): TrainingSummary[] {

@@ -9,15 +9,12 @@
 import type { AppState } from '../document/app-state';
 import { createEmptyAppState } from '../document/app-state';
 import { sanitizeAppState } from '../document/sanitize-app-state';
+import { sameJson } from '../document/same-json';
 
 /** The fields of a document that was never changed, as it reads back. */
 const unsetFields: Readonly<Record<string, unknown>> = {
   ...sanitizeAppState(createEmptyAppState()),
 };
-
-function sameJson(a: unknown, b: unknown): boolean {
-  return JSON.stringify(a) === JSON.stringify(b);
-}
 
 interface Identified {
   id: string;

@@ -19,6 +19,7 @@ import { isFurtherAlong } from './document-sync';
 import { decodeSession, sanitizeRest } from './record-codec';
 import type { StoredSession } from '../document/session-heads';
 import { isRecord } from '../document/value-readers';
+import { sameJson } from '../document/same-json';
 
 /** Local storage keys of the copies, one per window: this prefix and the window's id. */
 export const unsavedKeyPrefix = `${stateStorageKey}-unsaved-`;
@@ -79,10 +80,6 @@ export function readUnsavedChanges(value: unknown): UnsavedChanges | undefined {
     intradaySessions: Array.isArray(value.intradaySessions) ? value.intradaySessions : [],
     removed: texts(value.removed),
   };
-}
-
-function sameJson(a: unknown, b: unknown): boolean {
-  return JSON.stringify(a) === JSON.stringify(b);
 }
 
 function layList(
