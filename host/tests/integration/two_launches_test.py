@@ -16,6 +16,7 @@ Run: two_launches_test.py --host <kobrel-automation> --webdriver <WebKitWebDrive
 import argparse
 import os
 import re
+import subprocess
 
 from journeys_test import PASSWORD, Program, assert_no_secrets, finish_all_days, sign_up_at, step_minutes
 from program_session import StandInService, run_in_private_network
@@ -68,6 +69,18 @@ class Launch(Program):
         self.click(".auth-gate-submit")
         self.wait_for("main.dashboard")
 
+    def close_alert(self):
+        """Presses the one button of the program's own alert, as a trainee would. WebDriver's accept
+        answers the page's dialog but leaves the host's alert window open, and the page waits for
+        that window."""
+        launches = {launch.window for launch in self.others if launch.window}
+        alert = wait_until(lambda: next((w for w in self.session.top_level_windows(TITLE)
+                                         if w["id"] not in launches), None), what="the alert")
+        subprocess.run(["xdotool", "windowfocus", "--sync", alert["id"], "key", "Return"],
+                       env=self.session.env, check=True)
+        wait_until(lambda: all(w["id"] != alert["id"] for w in self.session.top_level_windows(TITLE)),
+                   what="the alert to close")
+
     def tab(self):
         self.button("分时训练", ".record-category-tabs")
 
@@ -95,7 +108,7 @@ class Launch(Program):
                 break
             except WebDriverError:
                 text = self.driver._session("GET", "/alert/text")
-                self.driver._session("POST", "/alert/accept", {})
+                self.close_alert()
                 print(f"start {attempt + 1} refused: {text}")
                 self.gone("[role=dialog]")
         self.back()
