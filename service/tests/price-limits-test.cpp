@@ -37,7 +37,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, PriceLimitRatio,
                                            RatioCase{"600001", "2024-01-02", "S*ST天瑞", 0.05},
                                            RatioCase{"600001", "2024-01-02", "SST天瑞", 0.1}));
 
-TEST(LimitPrices, RoundHalfUpFromTheDoubleProduct) {
+// Limits that are an exact half cent, where the product in doubles falls just short of it.
+struct HalfCentCase {
+    std::int64_t previousCents;
+    double ratio;
+    std::int64_t upCents;
+    std::int64_t downCents;
+};
+
+TEST(LimitPrices, AnExactHalfCentRoundsUp) {
+    const HalfCentCase cases[] = {
+        {535, 0.1, 589, 482},  {115, 0.1, 127, 104}, {1715, 0.1, 1887, 1544}, {130, 0.05, 137, 124},
+        {430, 0.05, 452, 409}, {145, 0.3, 189, 102}, {435, 0.3, 566, 305},
+    };
+    for (const HalfCentCase& c : cases) {
+        EXPECT_EQ(limitUpCents(c.previousCents, c.ratio), c.upCents) << c.previousCents;
+        EXPECT_EQ(limitDownCents(c.previousCents, c.ratio), c.downCents) << c.previousCents;
+    }
+}
+
+TEST(LimitPrices, RoundHalfUpToTheCent) {
     EXPECT_EQ(limitUpCents(1000, 0.1), 1100);
     EXPECT_EQ(limitDownCents(1000, 0.1), 900);
     EXPECT_EQ(limitUpCents(1005, 0.1), 1106);  // 1105.5000000000002

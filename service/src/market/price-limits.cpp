@@ -11,6 +11,14 @@ namespace {
 
 const DayNumber kChiNextReformDay = dayFromCivil({2020, 8, 24});
 
+// The exchange rounds the exact decimal product half up. In whole cents and a whole percentage
+// that is integer arithmetic; a double product lands just below a half cent often enough (5.35
+// less 10 % is 4.8149999…) to put a limit a cent too low.
+std::int64_t limitCents(std::int64_t previousCloseCents, double ratio, int direction) {
+    const std::int64_t percent = std::llround(ratio * 100.0);
+    return (previousCloseCents * (100 + direction * percent) + 50) / 100;
+}
+
 }  // namespace
 
 bool isSpecialTreatmentName(std::string_view name) {
@@ -32,13 +40,11 @@ double priceLimitRatio(std::string_view code, DayNumber day, std::string_view na
 }
 
 std::int64_t limitUpCents(std::int64_t previousCloseCents, double ratio) {
-    const double previousClose = static_cast<double>(previousCloseCents) / 100.0;
-    return static_cast<std::int64_t>(std::round(previousClose * (1.0 + ratio) * 100.0));
+    return limitCents(previousCloseCents, ratio, 1);
 }
 
 std::int64_t limitDownCents(std::int64_t previousCloseCents, double ratio) {
-    const double previousClose = static_cast<double>(previousCloseCents) / 100.0;
-    return static_cast<std::int64_t>(std::round(previousClose * (1.0 - ratio) * 100.0));
+    return limitCents(previousCloseCents, ratio, -1);
 }
 
 std::int64_t limitToleranceCents(std::int64_t limitCents) {
