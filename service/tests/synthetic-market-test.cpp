@@ -133,6 +133,33 @@ TEST(SyntheticMarket, SameSeedSameDataWhateverTheOrderOfRequests) {
               list.front().name + list.back().name);
 }
 
+// The service's data end is today unless set, so it moves on between two runs. A daily training
+// addresses its bars by position and is resumed on bars fetched again: the history it was made
+// on must come back the same, apart from the recent months that are kept free of suspensions
+// and carry the planted boards.
+TEST(SyntheticMarket, HistoryBeforeTheRecentWindowStaysWhenTheDataEndMovesOn) {
+    const auto earlier = sharedSyntheticMarket();
+    const DayNumber stableUntil = boardEventWindowStart(kTestDataEnd) - 31;
+    for (const DayNumber laterEnd : {kTestDataEnd + 3, kTestDataEnd + 45}) {
+        SCOPED_TRACE("data end " + formatDay(laterEnd));
+        const SyntheticMarket later(SyntheticMarketSettings{20260105, laterEnd, kTestMinuteStart});
+        for (const Instrument& instrument : earlier->instruments()) {
+            const Instrument* again = later.findInstrument(instrument.code);
+            ASSERT_NE(again, nullptr) << instrument.code;
+            const auto before = earlier->bars(instrument, BarPeriod::Day, 0, stableUntil);
+            const auto after = later.bars(*again, BarPeriod::Day, 0, stableUntil);
+            ASSERT_EQ(after.size(), before.size()) << instrument.code;
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                const Bar& a = before[i];
+                const Bar& b = after[i];
+                ASSERT_TRUE(a.day == b.day && a.open == b.open && a.high == b.high &&
+                            a.low == b.low && a.close == b.close && a.volume == b.volume)
+                    << instrument.code << " " << formatDay(a.day);
+            }
+        }
+    }
+}
+
 TEST(SyntheticMarket, ListIsAsOfTheDataEnd) {
     const SyntheticMarket early(
         SyntheticMarketSettings{20260105, dayFromCivil({2015, 6, 1}), kTestMinuteStart});

@@ -120,6 +120,11 @@ Bar toBar(const CentsBar& bar) {
 std::vector<CentsBar> generateDailySeries(const DailySeriesRequest& request) {
     const Instrument& instrument = *request.instrument;
     SeededRandom random(streamSeed(request.seed, instrument.code, 1));
+    // Suspensions and the planted boards draw from streams of their own: how often they draw
+    // depends on the data end, and the prices drawn after them must not, or every history would
+    // change each time the data end moves on.
+    SeededRandom suspensions(streamSeed(request.seed, instrument.code, 2));
+    SeededRandom boards(streamSeed(request.seed, instrument.code, 3));
     const Profile profile = profileFor(request.board, random);
 
     const DayNumber last =
@@ -130,15 +135,15 @@ std::vector<CentsBar> generateDailySeries(const DailySeriesRequest& request) {
     std::vector<DayNumber> days;
     for (DayNumber day = instrument.listedDate; day <= last; ++day) {
         if (!isTradingDay(day)) continue;
-        if (day < windowStart - 30 && !days.empty() && random.chance(0.0012)) {
-            day += static_cast<DayNumber>(random.between(1, 20));
+        if (day < windowStart - 30 && !days.empty() && suspensions.chance(0.0012)) {
+            day += static_cast<DayNumber>(suspensions.between(1, 20));
             continue;
         }
         days.push_back(day);
     }
     if (days.empty()) return {};
 
-    const std::map<std::size_t, DayPlan> events = plantBoardEvents(days, windowStart, random);
+    const std::map<std::size_t, DayPlan> events = plantBoardEvents(days, windowStart, boards);
 
     std::vector<CentsBar> bars;
     bars.reserve(days.size());

@@ -27,7 +27,8 @@ struct DailySeriesRequest {
 
 // The daily history of one instrument from its listing day to the data end (or its last trading
 // day when delisted). Every close stays within the board's limit of the previous close; the last
-// 150 calendar days carry first, consecutive and failed limit-up boards.
+// 150 calendar days carry first, consecutive and failed limit-up boards, and the 30 days before
+// them have no suspension. Everything older stays as it was when the data end moves on later.
 std::vector<CentsBar> generateDailySeries(const DailySeriesRequest& request);
 
 // The first day of the window in which board events are planted.
