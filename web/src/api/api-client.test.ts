@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MemoryStorage } from '../testing/memory-storage';
-import { ApiError } from './api-error';
+import { ApiError, incompleteReplyMessage } from './api-error';
 import { apiBase } from './api-base';
 import { apiRequest } from './api-request';
 import { fetchBars, fetchInstruments } from './market-api';
@@ -424,6 +424,20 @@ describe('sign-in calls', () => {
     );
     expect(store?.getItem('kobrel-token') ?? null).toBeNull();
   });
+  it.each([
+    ['Chinese characters', '令牌'],
+    ['a line break', 'abc\ndef'],
+    ['surrounding blanks', ' abc123 '],
+    ['a number', 12345],
+  ])(
+    'refuses a token with %s, which cannot go back in the Authorization header as issued',
+    async (_name, token) => {
+      fetchMock.mockResolvedValueOnce(reply(200, { token, user: account }));
+      await expect(loginWithPassword('a@b.cn', 'secret12')).rejects.toThrow(incompleteReplyMessage);
+      expect(getToken()).toBeNull();
+      expect(loadCachedUser()).toBeNull();
+    },
+  );
 });
 
 describe('fetchMe', () => {
@@ -443,6 +457,17 @@ describe('fetchMe', () => {
     expect(getToken()).toBe('old-token');
     expect(loadCachedUser()).toEqual({ name: '新', phone: '138' });
   });
+
+  it.each(['令牌', 'abc\ndef', 'renewed '])(
+    'keeps the stored token when the renewed one %j could not be sent back',
+    async (renewed) => {
+      saveSession('old-token', { name: 'old' });
+      fetchMock.mockResolvedValueOnce(reply(200, { user: { name: '新' }, token: renewed }));
+      await expect(fetchMe()).resolves.toEqual({ name: '新' });
+      expect(getToken()).toBe('old-token');
+      expect(loadCachedUser()).toEqual({ name: '新' });
+    },
+  );
 
   it('still answers the account when storage refuses the cached copy', async () => {
     const full = new MemoryStorage(30);

@@ -9,6 +9,7 @@ import {
   sessionNotStoredMessage,
 } from './api-error';
 import { apiRequest } from './api-request';
+import { isBearerToken } from './bearer-token';
 import { clearSession, getToken, saveCachedUser, saveSession } from './session-store';
 import type { Account, FeedbackReport, ReleaseInfo, ServiceCapabilities } from './service-types';
 
@@ -51,9 +52,9 @@ export function resetPassword(email: string, code: string, password: string): Pr
 }
 
 /**
- * The signed-in account; keeps a renewed token, else refreshes only the cached account. A reply
- * that arrives after the stored token changed (a sign-out, or a sign-in as someone else) stores
- * nothing: it speaks for a session that is gone.
+ * The signed-in account; keeps a renewed token (one that can be sent back), else refreshes only
+ * the cached account. A reply that arrives after the stored token changed (a sign-out, or a
+ * sign-in as someone else) stores nothing: it speaks for a session that is gone.
  */
 export async function fetchMe(): Promise<Account> {
   const sent = getToken();
@@ -61,7 +62,7 @@ export async function fetchMe(): Promise<Account> {
   const user = accountOf(reply.user);
   if (getToken() !== sent) return user;
   try {
-    if (typeof reply.token === 'string' && reply.token !== '') saveSession(reply.token, user);
+    if (isBearerToken(reply.token)) saveSession(reply.token, user);
     else saveCachedUser(user);
   } catch {
     // A full storage quota must not turn a valid account into a failed start-up check; the
@@ -89,8 +90,7 @@ async function signIn(path: string, body: Record<string, string>): Promise<Accou
   clearSession();
   const reply = asRecord(await post(path, body));
   const user = accountOf(reply.user);
-  if (typeof reply.token !== 'string' || reply.token === '')
-    throw new ApiError(incompleteReplyMessage);
+  if (!isBearerToken(reply.token)) throw new ApiError(incompleteReplyMessage);
   try {
     saveSession(reply.token, user);
   } catch {
