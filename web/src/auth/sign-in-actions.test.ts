@@ -62,7 +62,7 @@ describe('performSubmit', () => {
     ],
   ] as const)('%o calls the service, then remembers', async (plan, remember, calls, outcome) => {
     const { order, service, remembering } = fakes();
-    const result = await performSubmit(plan, remember, service, remembering);
+    const result = await performSubmit(plan, () => remember, service, remembering);
     expect(order).toEqual(calls);
     expect(result.kind).toBe(outcome);
     if (result.kind === 'signed-in') expect(result.account).toBe(account);
@@ -84,7 +84,7 @@ describe('performSubmit', () => {
     const { order, service, remembering } = fakes(failure ?? null);
     const result = await performSubmit(
       { kind: 'password-sign-in', email: 'a@b.c', password: 'pw1234' },
-      true,
+      () => true,
       service,
       remembering,
     );
@@ -102,7 +102,7 @@ describe('performSubmit', () => {
     };
     const result = await performSubmit(
       { kind: 'password-sign-in', email: 'a@b.c', password: 'pw1234' },
-      true,
+      () => true,
       service,
       broken,
     );

@@ -28,10 +28,13 @@ export type SubmitOutcome =
 
 type CallPlan = Exclude<SubmitPlan, { kind: 'refused' }>;
 
-/** Never rejects: a failed call answers its message. */
+/**
+ * Never rejects: a failed call answers its message. The remember box is read once the call has
+ * succeeded, so a box changed while the call was out counts as the trainee left it.
+ */
 export async function performSubmit(
   plan: CallPlan,
-  remember: boolean,
+  remember: () => boolean,
   service: AuthService,
   remembering: Remembering,
 ): Promise<SubmitOutcome> {
@@ -47,16 +50,16 @@ export async function performSubmit(
         return { kind: 'reset-code-sent' };
       case 'reset-password':
         await service.resetPassword(plan.email, plan.code, plan.password);
-        quietly(() => remembering.credentials(plan.email, plan.password, remember));
+        quietly(() => remembering.credentials(plan.email, plan.password, remember()));
         return { kind: 'password-reset' };
       case 'password-sign-in': {
         const account = await service.loginWithPassword(plan.email, plan.password);
-        quietly(() => remembering.credentials(plan.email, plan.password, remember));
+        quietly(() => remembering.credentials(plan.email, plan.password, remember()));
         return { kind: 'signed-in', account };
       }
       case 'sign-up': {
         const account = await service.signUpWithPassword(plan.email, plan.password, plan.name);
-        quietly(() => remembering.credentials(plan.email, plan.password, remember));
+        quietly(() => remembering.credentials(plan.email, plan.password, remember()));
         return { kind: 'signed-in', account };
       }
     }

@@ -347,6 +347,30 @@ describe('submitting', () => {
     expect(host.entry).toBeNull();
   });
 
+  it.each([
+    ['cleared', true, false, '0', null],
+    ['ticked', false, true, '1', 'Right-Passw0rd'],
+  ])(
+    'follows the remember box %s while the sign-in was on its way',
+    async (_change, before, after, flag, entry) => {
+      let answer: (reply: FakeReply) => void = () => undefined;
+      routes['/api/auth/login'] = () => new Promise((resolve) => (answer = resolve));
+      localStorage.setItem('kobrel-remember-password', before ? '1' : '0');
+      host = installFakeHostBinding({ entry: before ? 'Right-Passw0rd' : null });
+      const onAuthenticated = await open();
+      type(emailField(), 'trainee@example.com');
+      type(passwordField(), 'Right-Passw0rd');
+      await submit();
+      fireEvent.click(screen.getByRole('checkbox'));
+      expect((screen.getByRole('checkbox') as HTMLInputElement).checked).toBe(after);
+      answer(signedIn());
+      await settle();
+      expect(onAuthenticated).toHaveBeenCalledWith(account);
+      expect(localStorage.getItem('kobrel-remember-password')).toBe(flag);
+      expect(host.entry).toBe(entry);
+    },
+  );
+
   it('shows the service text of a 401 verbatim and keeps nobody signed in', async () => {
     localStorage.setItem('kobrel-token', 'earlier-token');
     host = installFakeHostBinding();

@@ -75,6 +75,10 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
   // of the credential store must not replace what is there.
   const passwordTouched = useRef(false);
 
+  // The form as last shown: what a call that has just succeeded reads the remember box from.
+  const shownForm = useRef(form);
+  shownForm.current = form;
+
   const update = (patch: Partial<SignInForm>) => setForm((current) => ({ ...current, ...patch }));
   const showPhoneMethod = useCallback(
     () => setForm((current) => ({ ...current, method: 'phone' })),
@@ -133,7 +137,12 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
       setBusy(false);
       return;
     }
-    const outcome = await performSubmit(plan, form.remember, service, remembering);
+    const outcome = await performSubmit(
+      plan,
+      () => shownForm.current.remember,
+      service,
+      remembering,
+    );
     switch (outcome.kind) {
       case 'signed-in':
         onAuthenticated(outcome.account);
