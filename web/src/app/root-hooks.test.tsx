@@ -406,14 +406,23 @@ describe('training operations on the latest document', () => {
   });
 });
 
-describe('a start that settles after a sign-out', () => {
-  it('is stored but not activated', async () => {
+describe('a start that settles after its session ended', () => {
+  it.each<
+    [string, (ended: { signOut: () => void; me: ReturnType<typeof deferred<Account>> }) => void]
+  >([
+    ['a sign-out', ({ signOut }) => signOut()],
+    [
+      'an unauthorised answer of the start-up check',
+      ({ me }) => me.reject(new ApiError('登录已过期', { status: 401, code: 'UNAUTHORIZED' })),
+    ],
+  ])('is stored but not activated after %s', async (_name, end) => {
     saveSession('tok', { name: '小明' });
     const store = memoryStore();
     const reply = deferred<ReturnType<typeof flatDailyBars>>();
     const alert = vi.fn();
     const api = { fetchBars: () => reply.promise, alert };
-    const accountApi = { fetchMe: () => new Promise<Account>(() => undefined) };
+    const me = deferred<Account>();
+    const accountApi = { fetchMe: () => me.promise };
     const instruments: Instrument[] = [
       {
         code: '600000',
@@ -451,7 +460,11 @@ describe('a start that settles after a sign-out', () => {
         trainingDays: 10,
       });
     });
-    act(() => result.current.account.signOut());
+    await act(async () => {
+      end({ signOut: result.current.account.signOut, me });
+      await Promise.resolve();
+    });
+    expect(result.current.account.account).toBeNull();
     await act(async () => {
       reply.resolve(flatDailyBars(100));
       await started;

@@ -1,6 +1,7 @@
-// The signed-in account and the start-up sign-in check. Sign-in and sign-out each start a new
-// generation; an answer of `/api/me` from an older generation changes nothing, so a late reply
-// never signs a signed-out user back in and a late 401 never ends a newer session.
+// The signed-in account and the start-up sign-in check. Sign-in, sign-out and an unauthorised
+// answer of the check each start a new generation; an answer of `/api/me` from an older generation
+// changes nothing, so a late reply never signs a signed-out user back in and a late 401 never ends
+// a newer session.
 
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ApiError } from '../api/api-error';
@@ -12,7 +13,7 @@ export interface AccountState {
   account: Account | null;
   /** The start-up check has come far enough to choose between the sign-in screen and the rest. */
   checked: boolean;
-  /** Counts sign-ins and sign-outs; work started in one generation must not act in another. */
+  /** Counts sign-ins and ended sessions; work started in one generation must not act in another. */
   generation: () => number;
   signIn: (account: Account) => void;
   signOut: () => void;
@@ -61,6 +62,8 @@ export function useAccount(api: AccountService = service): AccountState {
         },
         (error: unknown) => {
           if (!live || !current() || !isUnauthorized(error)) return;
+          // The session ends here as at a sign-out: work started in it must not act after it.
+          generationRef.current += 1;
           clearSessionOf(token);
           setAccount(null);
         },
