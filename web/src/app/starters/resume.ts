@@ -108,6 +108,12 @@ export async function resumeIntraday(
     const minuteBars = fetched.filter((bar) => wanted.has(dayOfDate(bar.date)));
     if (minuteBars.length === 0 || !hasRealMinuteBars(minuteBars))
       return failure(oldSessionNotCovered);
+    // The day on screen without minutes would put the session on another day's bar, where orders
+    // fill at that day's prices. A later day without them only ends the play there, as any next
+    // day the source cannot answer does, so the days before it stay playable.
+    const onScreen = dates[Math.max(0, session.currentDayIndex)];
+    if (onScreen !== undefined && !minuteBars.some((bar) => dayOfDate(bar.date) === onScreen))
+      return failure(oldSessionNotCovered);
 
     // The position is taken on the current trading day, so the bar index and the day index keep
     // agreeing even when the stored current bar is missing or lies on another day.

@@ -569,6 +569,32 @@ describe('resumeIntraday', () => {
     );
   });
 
+  it.each([
+    ['the current day', ['2026-03-03'], 0, 'active', false],
+    ['only a day still to play', ['2026-03-02'], 0, 'active', true],
+    ['the day on screen of a finished session', ['2026-03-02'], 1, 'completed', false],
+    ['only a day already played', ['2026-03-03'], 1, 'active', true],
+  ] as const)(
+    'upgrades only when the 1-minute source still holds the day on screen: missing %s',
+    async (_, days, currentDayIndex, status, ok) => {
+      const minutes = days.flatMap((day) => flatMinuteDay(day, 240));
+      const { fetchBars } = service({}, { '600000': minutes });
+      const stored = oldSession({ currentDayIndex, currentBarIndex: currentDayIndex * 4, status });
+      const outcome = await resumeIntraday(stored, context(fetchBars, []));
+      expect(outcome.ok).toBe(ok);
+      if (!outcome.ok) {
+        expect(outcome.message).toBe(
+          '这条旧训练使用5分钟数据，当前1分钟行情源已无法覆盖其日期，请新建一条分时训练',
+        );
+        return;
+      }
+      const { session } = outcome;
+      expect(session.minuteBars[session.currentBarIndex].date.slice(0, 10)).toBe(
+        session.tradingDates[session.currentDayIndex],
+      );
+    },
+  );
+
   it('alerts when the 1-minute source no longer covers the old days', async () => {
     expect(await resumeIntraday(oldSession(), context(service({}).fetchBars, []))).toEqual({
       ok: false,
