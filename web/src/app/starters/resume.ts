@@ -14,6 +14,14 @@ export const oldSessionNotCovered =
   '这条旧训练使用5分钟数据，当前1分钟行情源已无法覆盖其日期，请新建一条分时训练';
 export const upgradeFailed = '旧分时训练升级失败';
 
+/**
+ * A minute bar's day, hours and minutes: the old bars never carried seconds, a 1-minute source may
+ * write them, and "10:05:00" sorts after "10:05" while naming the same minute.
+ */
+function minuteOf(date: string): string {
+  return date.slice(0, 'YYYY-MM-DD HH:MM'.length);
+}
+
 /** Why an imported daily series cannot drive the session. */
 export function importedSeriesFault(
   code: string,
@@ -122,21 +130,21 @@ export async function resumeIntraday(
     const firstOfDay = minuteBars.findIndex((bar) => dayOfDate(bar.date) === currentDay);
     const position =
       storedBar !== undefined && dayOfDate(storedBar.date) === currentDay
-        ? storedBar.date
-        : (minuteBars[Math.max(0, firstOfDay)]?.date ?? minuteBars[0].date);
+        ? minuteOf(storedBar.date)
+        : minuteOf(minuteBars[Math.max(0, firstOfDay)]?.date ?? minuteBars[0].date);
     let currentBarIndex = 0;
     minuteBars.forEach((bar, index) => {
-      if (bar.date <= position) currentBarIndex = index;
+      if (minuteOf(bar.date) <= position) currentBarIndex = index;
     });
     if (firstOfDay >= 0) currentBarIndex = Math.max(currentBarIndex, firstOfDay);
 
     const byDate = new Map<string, number>();
     minuteBars.forEach((bar, index) => {
-      if (!byDate.has(bar.date)) byDate.set(bar.date, index);
+      if (!byDate.has(minuteOf(bar.date))) byDate.set(minuteOf(bar.date), index);
     });
     const trades = session.trades.map((trade) => ({
       ...trade,
-      barIndex: byDate.get(trade.date) ?? currentBarIndex,
+      barIndex: byDate.get(minuteOf(trade.date)) ?? currentBarIndex,
     }));
     return {
       ok: true,

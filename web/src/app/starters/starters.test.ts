@@ -556,6 +556,19 @@ describe('resumeIntraday', () => {
     expect(session.cash).toBe(1_000_000);
   });
 
+  it('keeps the 10:05 position and trade when the 1-minute source writes its seconds', async () => {
+    const minutes = minuteDays('2026-03-02', [240, 240]).map((entry) => ({
+      ...entry,
+      date: `${entry.date}:00`,
+    }));
+    const { fetchBars } = service({}, { '600000': minutes });
+    const outcome = await resumeIntraday(oldSession(), context(fetchBars, []));
+    if (!outcome.ok) throw new Error(outcome.message);
+    const { session } = outcome;
+    expect(session.minuteBars[session.currentBarIndex].date).toBe('2026-03-02 10:05:00');
+    expect(session.minuteBars[session.trades[0].barIndex].date).toBe('2026-03-02 10:05:00');
+  });
+
   it('takes the position on the current trading day when the stored bar lies elsewhere', async () => {
     const minutes = minuteDays('2026-03-02', [240, 240]);
     const { fetchBars } = service({}, { '600000': minutes });
