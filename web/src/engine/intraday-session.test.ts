@@ -53,6 +53,22 @@ describe('createIntradaySession', () => {
     });
   });
 
+  it('keeps one bar of a minute answered twice, so the minute is played once', () => {
+    const bars = [
+      bar('2024-01-02 09:31', 10.2),
+      bar('2024-01-02 09:30', 10),
+      bar('2024-01-02 09:31', 10.3),
+      bar('2024-01-03 09:30', 11),
+      bar('2024-01-03 09:30', 11.1),
+    ];
+    const session = createIntradaySession('600000', bars, [], config({ trainingDays: 2 }));
+    expect(session.minuteBars.map((b) => [b.date, b.close])).toEqual([
+      ['2024-01-02 09:30', 10],
+      ['2024-01-02 09:31', 10.2],
+      ['2024-01-03 09:30', 11],
+    ]);
+  });
+
   it('writes the number of days actually found', () => {
     const bars = days.slice(0, 3).flatMap((day) => flatMinuteDay(day, 2));
     const session = createIntradaySession('600000', bars, [], config({ trainingDays: 5 }));

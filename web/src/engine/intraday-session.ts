@@ -56,7 +56,11 @@ export function createIntradaySession(
     if (tradingDates[tradingDates.length - 1] !== day) tradingDates.push(day);
   }
   const days = new Set(tradingDates);
-  const kept = sorted.filter((bar) => days.has(dayOfDate(bar.date)));
+  // A minute the service answered twice is one minute: kept twice, it would be revealed twice,
+  // take two slots of the day's chart and weigh twice in the average price.
+  const kept = sorted.filter(
+    (bar, i) => days.has(dayOfDate(bar.date)) && (i === 0 || sorted[i - 1].date !== bar.date),
+  );
   const first = kept[0];
   if (first === undefined || tradingDates.length === 0) throw new Error(NO_MINUTE_DATA);
 
