@@ -113,7 +113,10 @@ export async function resumeIntraday(
       dates[0] ?? '',
       dates[dates.length - 1] ?? '',
     );
-    const minuteBars = fetched.filter((bar) => wanted.has(dayOfDate(bar.date)));
+    // A minute answered twice is kept once, as a new session keeps it (the bars come ascending).
+    const minuteBars = fetched.filter(
+      (bar, i) => wanted.has(dayOfDate(bar.date)) && (i === 0 || fetched[i - 1].date !== bar.date),
+    );
     if (minuteBars.length === 0 || !hasRealMinuteBars(minuteBars))
       return failure(oldSessionNotCovered);
     // The day on screen without minutes would put the session on another day's bar, where orders

@@ -569,6 +569,14 @@ describe('resumeIntraday', () => {
     expect(session.minuteBars[session.trades[0].barIndex].date).toBe('2026-03-02 10:05:00');
   });
 
+  it('keeps one bar of a minute the 1-minute source answers twice', async () => {
+    const minutes = minuteDays('2026-03-02', [240, 240]);
+    const { fetchBars } = service({}, { '600000': minutes.flatMap((entry) => [entry, entry]) });
+    const outcome = await resumeIntraday(oldSession(), context(fetchBars, []));
+    if (!outcome.ok) throw new Error(outcome.message);
+    expect(outcome.session.minuteBars).toEqual(minutes);
+  });
+
   it('takes the position on the current trading day when the stored bar lies elsewhere', async () => {
     const minutes = minuteDays('2026-03-02', [240, 240]);
     const { fetchBars } = service({}, { '600000': minutes });
