@@ -121,6 +121,12 @@ bool CredentialFacility::handle(std::string_view command, const nlohmann::json& 
             reply.fail("remembered_password_store needs a non-empty text \"password\"");
             return true;
         }
+        // The store takes the password as a C string: one holding a NUL would be kept cut short
+        // and answered as stored.
+        if (password->get_ref<const std::string&>().find('\0') != std::string::npos) {
+            reply.fail("remembered_password_store cannot keep a password holding a NUL character");
+            return true;
+        }
         auto call = std::make_unique<PendingCall>(std::move(reply), schema_);
         secret_password_store(schema_, SECRET_COLLECTION_DEFAULT, kEntryLabel,
                               password->get_ref<const std::string&>().c_str(), nullptr, onStored,

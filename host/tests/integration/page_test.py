@@ -289,8 +289,13 @@ def case_credentials_round_trip(driver, session, options):
     ]
     for command, args, expected in steps:
         assert invoke(driver, command, args) == {"ok": True, "value": expected}, (command, args)
-    refused = invoke(driver, "remembered_password_store", {"password": 42})
-    assert not refused["ok"], refused
+    # What the store could not keep as sent is refused, and the entry stays as it was: a password
+    # cut short at a NUL character would be filled in wrong at the next start.
+    assert invoke(driver, "remembered_password_store", {"password": "kept"})["ok"]
+    for args in ({"password": 42}, {"password": ""}, {}, {"password": "ab\u0000cd"}):
+        refused = invoke(driver, "remembered_password_store", args)
+        assert not refused["ok"], (args, refused)
+    assert invoke(driver, "remembered_password_read", {}) == {"ok": True, "value": "kept"}
 
 
 def case_credentials_without_service(driver, session, options):
