@@ -626,6 +626,27 @@ describe('two windows of one profile', () => {
     ]);
   });
 
+  it('a result the other window wrote for a session deleted here goes with the session', async () => {
+    const { a, b, document, window } = await twoWindows();
+    const doomed = document.sessions[1];
+    await b.open('sessions', doomed.id);
+    b.change((current) =>
+      replaceSummary(
+        upsertSession(current, {
+          ...doomed,
+          status: 'completed',
+          updatedAt: '2099-01-01T00:00:00.000Z',
+        }),
+        summaryOf(doomed, 9),
+      ),
+    );
+    await b.save();
+    a.change((current) => deleteSession(current, doomed.id));
+    await a.save();
+    for (const win of [a, await window()])
+      expect(win.document.summaries.map((summary) => summary.sessionId)).not.toContain(doomed.id);
+  });
+
   it("new chart settings in one window are not replaced by the other's stale ones", async () => {
     const { a, b, document, window } = await twoWindows();
     a.change((current) =>

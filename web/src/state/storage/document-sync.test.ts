@@ -94,6 +94,21 @@ describe('rebaseDocument', () => {
       (result) => expect(result.sessions.map((s) => s.id)).toEqual(['b']),
     ],
     [
+      'keeps its own deletion against the result the other window wrote for it',
+      { ...base, sessions: [a] },
+      external({
+        sessions: new Map([['b', { ...later(b, 300), status: 'completed' as const }]]),
+        meta: {
+          ...synced.meta,
+          rest: { ...synced.meta.rest, summaries: [base.summaries[0], summary('b')] },
+        },
+      }),
+      (result) => {
+        expect(result.sessions.map((s) => s.id)).toEqual(['a']);
+        expect(result.summaries).toEqual(base.summaries);
+      },
+    ],
+    [
       'adds the other window’s new session after its own order, and keeps its own new one',
       { ...base, sessions: [a, b, blindSession('mine')] },
       external({

@@ -200,9 +200,15 @@ export function rebaseDocument(
   const mine = restOf(document);
   let rest = external.meta ? rebaseRest(base.meta.rest, mine, external.meta.rest) : mine;
   const gone = new Set([...(external.meta?.removed ?? [])]);
+  // A result the other window wrote before it heard of a deletion here goes with the session.
+  const dailyHere = new Set(recordKeys(document.sessions));
+  const ownResults = new Set(summariesOf(mine).map((summary) => summary.sessionId));
+  const deletedHere = (id: string) =>
+    base.sessions.has(id) && !dailyHere.has(id) && !ownResults.has(id);
   const summaries = summariesOf(rest);
-  const orphaned = summaries.filter((summary) =>
-    gone.has(recordName('sessions', summary.sessionId)),
+  const orphaned = summaries.filter(
+    (summary) =>
+      gone.has(recordName('sessions', summary.sessionId)) || deletedHere(summary.sessionId),
   );
   if (orphaned.length > 0)
     rest = { ...rest, summaries: summaries.filter((summary) => !orphaned.includes(summary)) };
