@@ -524,6 +524,29 @@ describe('every earlier layout moves over whole', () => {
     expect(storage.getItem(KEY)).not.toBeNull();
   });
 
+  it('a window whose move could not be written keeps what another window moved and wrote since', async () => {
+    const { window, storage } = machine();
+    const document = documentOf(2, 0);
+    storage.setItem(KEY, JSON.stringify(document));
+    const failing = vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(() => {
+      throw new DOMException('quota', 'QuotaExceededError');
+    });
+    const a = await window();
+    failing.mockRestore();
+    const b = await window();
+    const added = capacityDailySession(60, 12);
+    b.change((current) => upsertSession(current, added));
+    await b.save();
+    a.change((current) => ({ ...current, lastSessionId: 'a' }));
+    await a.save();
+    const reloaded = (await window()).document;
+    expect(reloaded.sessions.map((session) => session.id)).toEqual([
+      ...document.sessions.map((session) => session.id),
+      added.id,
+    ]);
+    expect(reloaded.lastSessionId).toBe('a');
+  });
+
   it('keeps an unreadable document aside and starts empty', async () => {
     const { open, storage } = machine();
     storage.setItem(KEY, '{"sessions":[{"id":');

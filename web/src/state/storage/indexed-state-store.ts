@@ -361,6 +361,8 @@ export function createIndexedStateStore(
   let closed = false;
   /** Set when the database was opened again: it may have been made anew, empty. */
   let reopened = false;
+  /** The records as a move from local storage that could not be written would have left them. */
+  let unwrittenMove: SavedRecords | undefined;
   const watch = (connection: IDBDatabase) => {
     connection.addEventListener('versionchange', () => (closed = true));
     connection.addEventListener('close', () => (closed = true));
@@ -756,9 +758,11 @@ export function createIndexedStateStore(
 
   /**
    * What the database holds, taken as the base of a save by a store that has not loaded (or whose
-   * load could not be written): the document it saves is then the truth, laid over nothing.
+   * load could not be written): the document it saves is then the truth, laid over nothing. After
+   * a move that could not be written, what the database holds is what other windows wrote since
+   * (they moved the same document): it is laid into the document as their writes are.
    */
-  const adoptStored = async (): Promise<void> => {
+  const adoptStored = async (onRebase: (rebase: Rebase) => void): Promise<void> => {
     const tx = await transaction('readonly');
     const done = transactionDone(tx);
     const clock = readClock(
@@ -771,6 +775,12 @@ export function createIndexedStateStore(
     seen =
       clock === undefined ? { epoch: undefined, rev: 0 } : { epoch: clock.epoch, rev: clock.rev };
     knownClock = clock;
+    const moved = unwrittenMove;
+    unwrittenMove = undefined;
+    if (moved !== undefined) {
+      const stored: ExternalRecords = { ...external, reset: false };
+      onRebase((document) => rebaseDocument(document, moved, stored));
+    }
   };
 
   /** Writes the latest document, catching up and planning again when another window got there first. */
@@ -779,7 +789,7 @@ export function createIndexedStateStore(
     onRebase: (rebase: Rebase) => void = publish,
   ): Promise<void> => {
     const keptAtStart = keptPresent ? keptVersion : undefined;
-    if (records === undefined) await adoptStored();
+    if (records === undefined) await adoptStored(onRebase);
     for (let attempt = 1; ; attempt += 1) {
       const plan = planSave(records, source());
       if (planIsEmpty(plan) && headsMissing.size === 0 && !stampMeta) {
@@ -851,6 +861,7 @@ export function createIndexedStateStore(
       // The local copy stays where it is; the next save writes the whole document again.
       warn('本地记录迁移失败', cause);
       records = undefined;
+      unwrittenMove = planSave(undefined, state).after;
     }
     return { ...loaded, state };
   };
