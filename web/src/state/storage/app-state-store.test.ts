@@ -7,6 +7,7 @@ import type { AppState, WholeAppState } from '../document/app-state';
 import { createEmptyAppState } from '../document/app-state';
 import {
   deleteSession,
+  mergeTrainingPreferences,
   replaceSummary,
   setChartSettings,
   setThemeSettings,
@@ -668,6 +669,21 @@ describe('two windows of one profile', () => {
     await a.save();
     for (const win of [a, await window()])
       expect(win.document.summaries.map((summary) => summary.sessionId)).not.toContain(doomed.id);
+  });
+
+  it("remembered dialog settings of one window and the other's KDJ switch are both kept", async () => {
+    const { a, b, window } = await twoWindows();
+    a.change((current) =>
+      mergeTrainingPreferences(current, { intraday: { trainingDays: 5, initialCash: 200_000 } }),
+    );
+    await a.save();
+    b.change((current) => mergeTrainingPreferences(current, { limitUpShowKdj: true }));
+    await b.save();
+    for (const win of [b, await window()])
+      expect(win.document.trainingPreferences).toEqual({
+        intraday: { trainingDays: 5, initialCash: 200_000 },
+        limitUpShowKdj: true,
+      });
   });
 
   it("new chart settings in one window are not replaced by the other's stale ones", async () => {

@@ -6,8 +6,9 @@
 //     is further along (a finished session beats a running one, a later bar an earlier one; on a
 //     tie the copy already written wins), so neither an older position nor a lost result can win;
 //   - a deletion by either window stays: a deleted session is never brought back;
-//   - each field of the rest of the document is taken from whichever window changed it, and the
-//     summaries are joined session by session.
+//   - each field of the rest of the document is taken from whichever window changed it (the
+//     remembered dialog settings and switches key by key), and the summaries are joined session by
+//     session.
 // Pure: no database here.
 
 import type { TrainingSummary } from '../../engine/daily-types';
@@ -24,6 +25,7 @@ import {
 } from './document-records';
 import { isHead, type StoredSession } from '../document/session-heads';
 import { sameJson } from '../document/same-json';
+import { isRecord } from '../document/value-readers';
 
 export interface ExternalRecords {
   /** The document record as it stands now, when another window wrote it. */
@@ -143,6 +145,22 @@ function rebaseSummaries(
 }
 
 /**
+ * The remembered settings key by key: each dialog and each switch writes its own key, so one
+ * window's dialog and the other's switch are both kept.
+ */
+function rebasePreferences(base: unknown, mine: unknown, theirs: unknown): unknown {
+  if (!isRecord(mine) || !isRecord(theirs) || (base !== undefined && !isRecord(base))) return mine;
+  const before: Record<string, unknown> = base ?? {};
+  const merged: Record<string, unknown> = { ...theirs };
+  for (const key of new Set([...Object.keys(before), ...Object.keys(mine)])) {
+    if (sameJson(mine[key], before[key])) continue;
+    if (mine[key] === undefined) delete merged[key];
+    else merged[key] = mine[key];
+  }
+  return sameJson(merged, theirs) ? theirs : merged;
+}
+
+/**
  * Each field from the window that changed it. Where the value is the other window's (or says the
  * same), it is the very object the base now holds, so nothing is taken for a change of this window
  * and written back (which would set the windows answering each other for ever).
@@ -167,10 +185,12 @@ function rebaseRest(
         merged.every((entry, index) => entry === theirList[index])
           ? theirs.summaries
           : merged;
+    } else if (mine[field] === base[field] || sameJson(mine[field], theirs[field])) {
+      value = theirs[field];
     } else {
       value =
-        mine[field] === base[field] || sameJson(mine[field], theirs[field])
-          ? theirs[field]
+        field === 'trainingPreferences'
+          ? rebasePreferences(base[field], mine[field], theirs[field])
           : mine[field];
     }
     if (value !== undefined) rest[field] = value;
