@@ -525,9 +525,9 @@ describe('every earlier layout moves over whole', () => {
     expect(storage.getItem(KEY)).not.toBeNull();
   });
 
-  it('a window whose move could not be written keeps what another window moved and wrote since', async () => {
+  it('a window whose move could not be written keeps what another window moved and wrote since, deletions too', async () => {
     const { window, storage } = machine();
-    const document = documentOf(2, 0);
+    const document = documentOf(3, 0);
     storage.setItem(KEY, JSON.stringify(document));
     const failing = vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(() => {
       throw new DOMException('quota', 'QuotaExceededError');
@@ -536,13 +536,14 @@ describe('every earlier layout moves over whole', () => {
     failing.mockRestore();
     const b = await window();
     const added = capacityDailySession(60, 12);
-    b.change((current) => upsertSession(current, added));
+    const [gone, ...kept] = document.sessions;
+    b.change((current) => deleteSession(upsertSession(current, added), gone.id));
     await b.save();
     a.change((current) => ({ ...current, lastSessionId: 'a' }));
     await a.save();
     const reloaded = (await window()).document;
     expect(reloaded.sessions.map((session) => session.id)).toEqual([
-      ...document.sessions.map((session) => session.id),
+      ...kept.map((session) => session.id),
       added.id,
     ]);
     expect(reloaded.lastSessionId).toBe('a');
