@@ -541,6 +541,11 @@ describe('every earlier layout moves over whole', () => {
     await b.save();
     a.change((current) => ({ ...current, lastSessionId: 'a' }));
     await a.save();
+    // What the window held whole (the session on its screen, say) stays whole.
+    expect(a.document.sessions.slice(0, 2).map((session) => isHead(session))).toEqual([
+      false,
+      false,
+    ]);
     const reloaded = (await window()).document;
     expect(reloaded.sessions.map((session) => session.id)).toEqual([
       ...kept.map((session) => session.id),

@@ -769,18 +769,50 @@ export function createIndexedStateStore(
       fromRecord(await requestResult(tx.objectStore(metaStore).get(clockKey))),
     );
     revs = new Map();
-    const external = await readEverything(tx, emptyRecords(), true);
+    const moved = unwrittenMove;
+    unwrittenMove = undefined;
+    let external = await readEverything(tx, emptyRecords(), true);
+    // The sessions the page holds whole are read whole, so that the one on its screen stays open.
+    if (moved !== undefined) external = await readHeldWhole(tx, external, moved);
     await done;
     records = baseAfter(emptyRecords(), external);
     seen =
       clock === undefined ? { epoch: undefined, rev: 0 } : { epoch: clock.epoch, rev: clock.rev };
     knownClock = clock;
-    const moved = unwrittenMove;
-    unwrittenMove = undefined;
     if (moved !== undefined) {
       const stored: ExternalRecords = { ...external, reset: false };
       onRebase((document) => rebaseDocument(document, moved, stored));
     }
+  };
+
+  /** The stored sessions with the heads of those `held` has whole replaced by their records. */
+  const readHeldWhole = async (
+    tx: IDBTransaction,
+    external: ExternalRecords,
+    held: SavedRecords,
+  ): Promise<ExternalRecords> => {
+    const read = async (list: ListName) => {
+      const entries = [...mapOf(external, list)];
+      const wholes = await Promise.all(
+        entries.map(([key, value]) =>
+          value !== null && isHead(value) && mapOf(held, list).has(key)
+            ? readRecord(tx, list, key)
+            : Promise.resolve(undefined),
+        ),
+      );
+      return new Map(
+        entries.map(([key, value], index) => {
+          const raw = wholes[index];
+          const whole = raw === undefined ? undefined : decodeSession(list, fromRecord(raw));
+          return [key, whole ?? value] as const;
+        }),
+      );
+    };
+    const [sessions, intradaySessions] = await Promise.all([
+      read('sessions'),
+      read('intradaySessions'),
+    ]);
+    return { ...external, sessions, intradaySessions };
   };
 
   /** Writes the latest document, catching up and planning again when another window got there first. */
