@@ -770,11 +770,11 @@ export function createIndexedStateStore(
     );
     revs = new Map();
     const moved = unwrittenMove;
-    unwrittenMove = undefined;
     let external = await readEverything(tx, emptyRecords(), true);
     // The sessions the page holds whole are read whole, so that the one on its screen stays open.
     if (moved !== undefined) external = await readHeldWhole(tx, external, moved);
     await done;
+    unwrittenMove = undefined;
     records = baseAfter(emptyRecords(), external);
     seen =
       clock === undefined ? { epoch: undefined, rev: 0 } : { epoch: clock.epoch, rev: clock.rev };
@@ -890,7 +890,8 @@ export function createIndexedStateStore(
       );
       legacy.discard();
     } catch (cause) {
-      // The local copy stays where it is; the next save writes the whole document again.
+      // The local copy stays where it is; the next save lays in what other windows wrote since
+      // and writes the rest of the document again.
       warn('本地记录迁移失败', cause);
       records = undefined;
       unwrittenMove = planSave(undefined, state).after;
