@@ -633,6 +633,37 @@ describe('two windows of one profile', () => {
     ]);
   });
 
+  it.each([
+    ['the one that writes second came less far', 20, 5, -2],
+    ['the one that writes second came further', 5, 20, 4],
+  ])(
+    'the result of a session finished in both windows is the one of the copy kept: %s',
+    async (_case, firstSteps, secondSteps, keptRate) => {
+      const { a, b, document, window } = await twoWindows();
+      const shared = document.sessions[0];
+      await a.open('sessions', shared.id);
+      await b.open('sessions', shared.id);
+      for (const [win, steps, rate] of [
+        [b, firstSteps, -2],
+        [a, secondSteps, 4],
+      ] as const) {
+        const finished = {
+          ...shared,
+          currentIndex: shared.currentIndex + steps,
+          status: 'completed' as const,
+          updatedAt: '2099-01-01T00:00:00.000Z',
+        };
+        win.change((current) =>
+          replaceSummary(upsertSession(current, finished), summaryOf(shared, rate)),
+        );
+        await win.save();
+      }
+      const reloaded = (await window()).document;
+      expect(reloaded.sessions[0].currentIndex).toBe(shared.currentIndex + 20);
+      expect(reloaded.summaries.map((summary) => summary.returnRate)).toEqual([keptRate]);
+    },
+  );
+
   it('a session deleted in one window stays deleted when the other steps it, and after every copy is laid in', async () => {
     const { a, b, document, window } = await twoWindows();
     const doomed = document.sessions[1];

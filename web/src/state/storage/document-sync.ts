@@ -5,10 +5,10 @@
 //   - a record only the other window changed is taken over; one both changed goes to the copy that
 //     is further along (a finished session beats a running one, a later bar an earlier one; on a
 //     tie the copy already written wins), so neither an older position nor a lost result can win;
-//   - a deletion by either window stays: a deleted session is never brought back;
+//   - a deletion by either window stays: a deleted session is never brought back, nor its result;
 //   - each field of the rest of the document is taken from whichever window changed it (the
 //     remembered dialog settings and switches key by key), and the summaries are joined session by
-//     session.
+//     session, each session's result going with the copy of the session that was kept.
 // Pure: no database here.
 
 import type { TrainingSummary } from '../../engine/daily-types';
@@ -126,15 +126,21 @@ function summariesOf(rest: Record<string, unknown>): TrainingSummary[] {
   return Array.isArray(rest.summaries) ? (rest.summaries as TrainingSummary[]) : [];
 }
 
-/** The other window's summaries with this window's own additions, replacements and removals laid over them. */
+/**
+ * The other window's summaries with this window's own additions, replacements and removals laid
+ * over them, but for the sessions whose other copy was kept (`yielded`): their result is theirs.
+ */
 function rebaseSummaries(
   base: TrainingSummary[],
   mine: TrainingSummary[],
   theirs: TrainingSummary[],
+  yielded: ReadonlySet<string>,
 ): TrainingSummary[] {
   const before = new Map(base.map((summary) => [summary.sessionId, summary]));
   const kept = new Set(mine.map((summary) => summary.sessionId));
-  const ownChanges = mine.filter((summary) => before.get(summary.sessionId) !== summary);
+  const ownChanges = mine.filter(
+    (summary) => before.get(summary.sessionId) !== summary && !yielded.has(summary.sessionId),
+  );
   const changedHere = new Set(ownChanges.map((summary) => summary.sessionId));
   const result = theirs.filter(
     (summary) =>
@@ -169,6 +175,7 @@ function rebaseRest(
   base: Record<string, unknown>,
   mine: Record<string, unknown>,
   theirs: Record<string, unknown>,
+  yielded: ReadonlySet<string>,
 ): Record<string, unknown> {
   const rest: Record<string, unknown> = {};
   for (const field of new Set([
@@ -178,7 +185,12 @@ function rebaseRest(
   ])) {
     let value: unknown;
     if (field === 'summaries') {
-      const merged = rebaseSummaries(summariesOf(base), summariesOf(mine), summariesOf(theirs));
+      const merged = rebaseSummaries(
+        summariesOf(base),
+        summariesOf(mine),
+        summariesOf(theirs),
+        yielded,
+      );
       const theirList = summariesOf(theirs);
       value =
         merged.length === theirList.length &&
@@ -196,6 +208,33 @@ function rebaseRest(
     if (value !== undefined) rest[field] = value;
   }
   return rest;
+}
+
+/**
+ * The daily sessions changed here whose other window's copy was kept (it had come further): the
+ * result this window wrote for its own copy goes with that copy.
+ */
+function yieldedHere(
+  document: AppState,
+  base: SavedRecords,
+  external: ExternalRecords,
+  kept: readonly StoredSession[],
+): Set<string> {
+  const keys = recordKeys(document.sessions);
+  const local = new Map(keys.map((key, index) => [key, document.sessions[index]]));
+  const taken = new Set(kept);
+  const yielded = new Set<string>();
+  for (const [key, theirs] of external.sessions) {
+    const mine = local.get(key);
+    if (
+      theirs !== null &&
+      mine !== undefined &&
+      mine !== base.sessions.get(key) &&
+      taken.has(theirs)
+    )
+      yielded.add(key);
+  }
+  return yielded;
 }
 
 /**
@@ -218,7 +257,14 @@ export function rebaseDocument(
     ),
   };
   const mine = restOf(document);
-  let rest = external.meta ? rebaseRest(base.meta.rest, mine, external.meta.rest) : mine;
+  let rest = external.meta
+    ? rebaseRest(
+        base.meta.rest,
+        mine,
+        external.meta.rest,
+        yieldedHere(document, base, external, lists.sessions),
+      )
+    : mine;
   const gone = new Set([...(external.meta?.removed ?? [])]);
   // A result the other window wrote before it heard of a deletion here goes with the session.
   const dailyHere = new Set(recordKeys(document.sessions));
