@@ -498,6 +498,35 @@ describe('every earlier layout moves over whole', () => {
     ).toEqual([]);
   });
 
+  it('a result kept as a window went away goes only with its own copy of the session', async () => {
+    const { window } = machine();
+    const seed = await window();
+    const document = documentOf(2, 0);
+    seed.change(() => document);
+    await seed.save();
+    const a = await window();
+    const b = await window();
+    const shared = document.sessions[0];
+    await a.open('sessions', shared.id);
+    await b.open('sessions', shared.id);
+    const finish = (steps: number) => ({
+      ...shared,
+      currentIndex: shared.currentIndex + steps,
+      status: 'completed' as const,
+      updatedAt: '2099-01-01T00:00:00.000Z',
+    });
+    b.change((current) =>
+      replaceSummary(upsertSession(current, finish(20)), summaryOf(shared, -2)),
+    );
+    await b.save();
+    a.change((current) => replaceSummary(upsertSession(current, finish(5)), summaryOf(shared, 4)));
+    a.store.keepBeforeLeaving(a.document);
+
+    const next = (await window()).document;
+    expect(next.sessions[0].currentIndex).toBe(shared.currentIndex + 20);
+    expect(next.summaries.map((summary) => summary.returnRate)).toEqual([-2]);
+  });
+
   it('never removes a local document written after the move read its own', async () => {
     const { open, storage } = machine();
     const original = IDBObjectStore.prototype.put;

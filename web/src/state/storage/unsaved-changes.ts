@@ -82,22 +82,25 @@ export function readUnsavedChanges(value: unknown): UnsavedChanges | undefined {
   };
 }
 
+/** The list with the copy's sessions laid in, and the ids of those the stored list kept its own copy of. */
 function layList(
   list: ListName,
   entries: readonly StoredSession[],
   kept: unknown[],
   gone: ReadonlySet<string>,
-): StoredSession[] {
+): { sessions: StoredSession[]; passedOver: Set<string> } {
   const keys = recordKeys(entries);
   const result = entries.filter((_, index) => !gone.has(recordName(list, keys[index])));
+  const passedOver = new Set<string>();
   for (const raw of kept) {
     const session = decodeSession(list, raw);
     if (session === undefined || gone.has(recordName(list, session.id))) continue;
     const at = result.findIndex((entry) => entry.id === session.id);
     if (at < 0) result.push(session);
     else if (isFurtherAlong(list, session, result[at])) result[at] = session;
+    else passedOver.add(session.id);
   }
-  return result;
+  return { sessions: result, passedOver };
 }
 
 /**
@@ -139,8 +142,8 @@ export function applyUnsavedChanges(
   deleted: ReadonlySet<string>,
 ): AppState {
   const gone = new Set([...deleted, ...changes.removed]);
-  const sessions = layList('sessions', document.sessions, changes.sessions, gone);
-  const intradaySessions = layList(
+  const { sessions, passedOver } = layList('sessions', document.sessions, changes.sessions, gone);
+  const { sessions: intradaySessions } = layList(
     'intradaySessions',
     document.intradaySessions ?? [],
     changes.intradaySessions,
@@ -156,7 +159,10 @@ export function applyUnsavedChanges(
     else rest[field] = changes.rest[field];
   }
   if (changes.fields.includes('summaries')) {
-    const dailyIds = new Set(sessions.map((session) => session.id));
+    // A result goes with its copy of the session: where the stored copy was kept, so is its result.
+    const dailyIds = new Set(
+      sessions.map((session) => session.id).filter((id) => !passedOver.has(id)),
+    );
     rest.summaries = laySummaries(document.summaries, changes, dailyIds);
   }
   return { ...(sanitizeRest(rest) as Partial<AppState>), sessions, intradaySessions } as AppState;
