@@ -527,6 +527,23 @@ describe('every earlier layout moves over whole', () => {
     expect(next.summaries.map((summary) => summary.returnRate)).toEqual([-2]);
   });
 
+  it("a dialog's settings kept as a window went away and the other window's KDJ switch are both kept", async () => {
+    const { window } = machine();
+    const a = await window();
+    const b = await window();
+    a.change((current) =>
+      mergeTrainingPreferences(current, { intraday: { trainingDays: 5, initialCash: 200_000 } }),
+    );
+    a.store.keepBeforeLeaving(a.document);
+    b.change((current) => mergeTrainingPreferences(current, { limitUpShowKdj: true }));
+    await b.save();
+
+    expect((await window()).document.trainingPreferences).toEqual({
+      intraday: { trainingDays: 5, initialCash: 200_000 },
+      limitUpShowKdj: true,
+    });
+  });
+
   it('never removes a local document written after the move read its own', async () => {
     const { open, storage } = machine();
     const original = IDBObjectStore.prototype.put;

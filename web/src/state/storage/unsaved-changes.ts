@@ -2,8 +2,9 @@
 // so it keeps, synchronously, what that write would have changed in local storage, under a key of
 // its own window (two windows going away never overwrite each other's copy). The next start lays
 // each copy into the stored document, as another window's write would be: a session only where it
-// is further along than the stored one and not deleted since, a field of the rest only where
-// nobody changed it since the copy was taken. Pure: no storage here.
+// is further along than the stored one and not deleted since (its result with it), a field of the
+// rest only where nobody changed it since the copy was taken (the remembered dialog settings and
+// switches key by key). Pure: no storage here.
 
 import type { TrainingSummary } from '../../engine/daily-types';
 import { stateStorageKey } from '../../app-constants';
@@ -133,6 +134,27 @@ function laySummaries(
 }
 
 /**
+ * The remembered settings key by key (each dialog and each switch writes its own), a key of the
+ * copy only where nobody changed it since; none when one of them is not a record.
+ */
+function layPreferences(
+  stored: unknown,
+  copied: unknown,
+  base: unknown,
+): Record<string, unknown> | undefined {
+  if (!isRecord(stored) || !isRecord(copied) || (base !== undefined && !isRecord(base)))
+    return undefined;
+  const before: Record<string, unknown> = base ?? {};
+  const laid: Record<string, unknown> = { ...stored };
+  for (const key of new Set([...Object.keys(before), ...Object.keys(copied)])) {
+    if (sameJson(copied[key], before[key]) || !sameJson(stored[key], before[key])) continue;
+    if (copied[key] === undefined) delete laid[key];
+    else laid[key] = copied[key];
+  }
+  return laid;
+}
+
+/**
  * The stored document with a copy laid in. `deleted` holds the record names of every session
  * deleted so far: none of them comes back.
  */
@@ -154,6 +176,13 @@ export function applyUnsavedChanges(
   delete rest.intradaySessions;
   for (const field of changes.fields) {
     if (field === 'summaries') continue;
+    if (field === 'trainingPreferences') {
+      const laid = layPreferences(rest[field], changes.rest[field], changes.base[field]);
+      if (laid !== undefined) {
+        rest[field] = laid;
+        continue;
+      }
+    }
     if (!sameJson(rest[field], changes.base[field])) continue;
     if (changes.rest[field] === undefined) delete rest[field];
     else rest[field] = changes.rest[field];
