@@ -234,6 +234,60 @@ describe('a revealed minute', () => {
   });
 });
 
+describe('changed indicator settings', () => {
+  // Quiet days, whose scales stay as they are under either settings: the MACD within 0 to 0.0001,
+  // K, D and J within 0 to 100.
+  const quietMacd = Array.from({ length: 30 }, (_, i) => minute(i, 10 + i * 0.000002));
+  const quietKdj = Array.from({ length: 30 }, (_, i) =>
+    minute(i, 10 + Math.sin(i / 6) * 0.2, {
+      high: 10.05 + Math.sin(i / 6) * 0.2,
+      low: 9.95 + Math.sin(i / 6) * 0.2,
+    }),
+  );
+  const cases = [
+    {
+      name: 'MACD',
+      panel: (settings: number[]) => {
+        const [fastPeriod = 0, slowPeriod = 0, signalPeriod = 0] = settings;
+        return (
+          <MacdPanel
+            bars={quietMacd}
+            totalSlots={241}
+            theme={theme}
+            settings={{ fastPeriod, slowPeriod, signalPeriod }}
+          />
+        );
+      },
+      before: [12, 26, 9],
+      after: [6, 13, 5],
+    },
+    {
+      name: 'KDJ',
+      panel: (settings: number[]) => {
+        const [period = 0, kSmoothing = 0, dSmoothing = 0] = settings;
+        return (
+          <KdjPanel
+            bars={quietKdj}
+            totalSlots={241}
+            theme={theme}
+            settings={{ period, kSmoothing, dSmoothing }}
+          />
+        );
+      },
+      before: [9, 3, 3],
+      after: [5, 3, 3],
+    },
+  ];
+
+  it.each(cases)('$name: new settings redraw the lines of the whole day', (c) => {
+    const shown = render(c.panel(c.before));
+    shown.rerender(c.panel(c.after));
+    const changed = shown.container.innerHTML;
+    cleanup();
+    expect(changed).toBe(render(c.panel(c.after)).container.innerHTML);
+  });
+});
+
 describe('KdjPanel', () => {
   it('keeps a 0-to-100 series on the scale -6 to 106', () => {
     const bars = Array.from({ length: 4 }, (_, i) => minute(i, 10));

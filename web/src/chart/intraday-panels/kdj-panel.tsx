@@ -27,9 +27,10 @@ export const KdjPanel = memo(function KdjPanel({
   settings,
 }: KdjPanelProps) {
   const { period, kSmoothing, dSmoothing } = settings;
+  const settingsKey = `${period},${kSmoothing},${dSmoothing}`;
   const kdj = useIncrementalSeries(
     () => createKdjSeries(period, kSmoothing, dSmoothing),
-    `${period},${kSmoothing},${dSmoothing}`,
+    settingsKey,
     bars,
   );
   const room = usePanelLabelRoom(VIEW_HEIGHT);
@@ -38,9 +39,9 @@ export const KdjPanel = memo(function KdjPanel({
   const scale = kdjScale([kdj.k, kdj.d, kdj.j], plot);
   const last = kdj.k.length - 1;
   const lastValue = (values: readonly number[]) => fixedText(last >= 0 ? values[last] : 0, 2);
-  const kLine = usePolylineCache();
-  const dLine = usePolylineCache();
-  const jLine = usePolylineCache();
+  const kLine = usePolylineCache(settingsKey);
+  const dLine = usePolylineCache(settingsKey);
+  const jLine = usePolylineCache(settingsKey);
   const line = (cache: typeof kLine, values: readonly number[]) =>
     cache(values, totalSlots, panelPlotWidth, plotHeight, scale.bottom, scale.top, bars[0]);
   const reference = (value: number, color: string) => {

@@ -40,9 +40,10 @@ export const MacdPanel = memo(function MacdPanel({
   settings,
 }: MacdPanelProps) {
   const { fastPeriod, slowPeriod, signalPeriod } = settings;
+  const settingsKey = `${fastPeriod},${slowPeriod},${signalPeriod}`;
   const macd = useIncrementalSeries(
     () => createMacdSeries(fastPeriod, slowPeriod, signalPeriod),
-    `${fastPeriod},${slowPeriod},${signalPeriod}`,
+    settingsKey,
     bars,
   );
   const room = usePanelLabelRoom(VIEW_HEIGHT);
@@ -55,8 +56,8 @@ export const MacdPanel = memo(function MacdPanel({
   const zeroY = scale.y(0);
   const last = macd.histogram.length - 1;
   const lastHistogram = last >= 0 ? macd.histogram[last] : 0;
-  const difLine = usePolylineCache();
-  const deaLine = usePolylineCache();
+  const difLine = usePolylineCache(settingsKey);
+  const deaLine = usePolylineCache(settingsKey);
   const line = (cache: typeof difLine, values: readonly number[]) =>
     cache(values, totalSlots, panelPlotWidth, plotHeight, scale.bottom, scale.top, bars[0]);
   // The zero line's value first: it stays when two of them would read the same.

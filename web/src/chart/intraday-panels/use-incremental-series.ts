@@ -1,4 +1,4 @@
-import { useMemo, useRef, useState } from 'react';
+import { useMemo, useRef } from 'react';
 import type { Bar } from '../../market/market-types';
 import type { IncrementalSeries } from '../../market/indicators';
 import { createPolylineCache } from './panel-geometry';
@@ -19,8 +19,14 @@ export function useIncrementalSeries<Result>(
   return useMemo(() => series.update(bars), [series, bars]);
 }
 
-/** One `createPolylineCache` for the life of the component. */
-export function usePolylineCache(): ReturnType<typeof createPolylineCache> {
-  const [cache] = useState(createPolylineCache);
-  return cache;
+/**
+ * One `createPolylineCache` for the life of the component, or, given the `key` of the settings
+ * its line is computed with, a fresh one whenever they change: the cache keeps the text of the
+ * points already written, and a line of other settings passes through other points all day long.
+ */
+export function usePolylineCache(key = ''): ReturnType<typeof createPolylineCache> {
+  const made = useRef<{ key: string; cache: ReturnType<typeof createPolylineCache> } | null>(null);
+  if (made.current === null || made.current.key !== key)
+    made.current = { key, cache: createPolylineCache() };
+  return made.current.cache;
 }
