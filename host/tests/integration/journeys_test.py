@@ -10,12 +10,13 @@ import argparse
 import json
 import os
 import re
+import subprocess
 import time
 
 from case_runner import cases_in
 from page_test import close_like_a_user, open_page
 from program_session import StandInService, run_in_private_network
-from webdriver_client import WebDriver
+from webdriver_client import WebDriver, WebDriverError
 from x_session import XSession, quiet_period, run_in_private_session, wait_until
 
 PASSWORD = "Journey Passw0rd!"
@@ -65,9 +66,43 @@ class Program:
 
     def start(self):
         open_page(self.driver, self.options)
+        self.own_windows = {window["id"] for window in self.session.top_level_windows("Kobrel")}
         self.driver.set_script_timeout(60000)
         self.wait("const r = document.getElementById('root'); return !!r && r.childElementCount > 0"
                   " && !document.querySelector('.loading-screen')", what="the program to start")
+
+    def main_windows(self):
+        """The program's windows that are not an alert."""
+        return self.own_windows
+
+    def close_alert(self):
+        """Presses the one button of the program's own alert, as a trainee would. WebDriver's accept
+        answers the page's dialog but leaves the host's alert window open, and the page waits for
+        that window."""
+        shown = wait_until(lambda: next((w for w in self.session.top_level_windows("Kobrel")
+                                         if w["id"] not in self.main_windows()), None), what="the alert")
+        subprocess.run(["xdotool", "windowfocus", "--sync", shown["id"], "key", "Return"],
+                       env=self.session.env, check=True)
+        wait_until(lambda: all(w["id"] != shown["id"] for w in self.session.top_level_windows("Kobrel")),
+                   what="the alert to close")
+
+    def start_intraday_training(self, days):
+        """An intraday training of `days` from its dialog. The random instrument may be one the
+        stand-in holds no minutes of (a delisted one): that start says so in an alert, and it is
+        tried again, as a trainee would."""
+        for attempt in range(3):
+            self.button("新建分时训练")
+            self.button(f"{days}天", "[role=dialog]")
+            self.button("开始分时训练", "[role=dialog]")
+            try:
+                self.wait_for("main.intraday-screen", timeout=90)
+                return
+            except WebDriverError:
+                text = self.driver._session("GET", "/alert/text")
+                self.close_alert()
+                print(f"start {attempt + 1} refused: {text}")
+                self.gone("[role=dialog]")
+        raise AssertionError("no intraday training could start")
 
     def close(self):
         close_like_a_user(self.driver, self.session)
@@ -296,10 +331,7 @@ def case_intraday_restart(program, service):
     account = sign_up_at(service)
     program.start()
     program.sign_in_with(account)
-    program.button("新建分时训练")
-    program.button("5天", "[role=dialog]")
-    program.button("开始分时训练", "[role=dialog]")
-    program.wait_for("main.intraday-screen", timeout=90)
+    program.start_intraday_training(5)
     step_minutes(program, 5)
     program.button("买入 100 股")
     program.toast("委托已按当前分时收盘价成交")

@@ -16,11 +16,10 @@ Run: two_launches_test.py --host <kobrel-automation> --webdriver <WebKitWebDrive
 import argparse
 import os
 import re
-import subprocess
 
 from journeys_test import PASSWORD, Program, assert_no_secrets, finish_all_days, sign_up_at, step_minutes
 from program_session import StandInService, run_in_private_network
-from webdriver_client import WebDriver, WebDriverError
+from webdriver_client import WebDriver
 from x_session import XSession, run_in_private_session, wait_until
 
 TITLE = "Kobrel"
@@ -69,17 +68,8 @@ class Launch(Program):
         self.click(".auth-gate-submit")
         self.wait_for("main.dashboard")
 
-    def close_alert(self):
-        """Presses the one button of the program's own alert, as a trainee would. WebDriver's accept
-        answers the page's dialog but leaves the host's alert window open, and the page waits for
-        that window."""
-        launches = {launch.window for launch in self.others if launch.window}
-        alert = wait_until(lambda: next((w for w in self.session.top_level_windows(TITLE)
-                                         if w["id"] not in launches), None), what="the alert")
-        subprocess.run(["xdotool", "windowfocus", "--sync", alert["id"], "key", "Return"],
-                       env=self.session.env, check=True)
-        wait_until(lambda: all(w["id"] != alert["id"] for w in self.session.top_level_windows(TITLE)),
-                   what="the alert to close")
+    def main_windows(self):
+        return {launch.window for launch in self.others if launch.window}
 
     def tab(self):
         self.button("分时训练", ".record-category-tabs")
@@ -95,22 +85,9 @@ class Launch(Program):
         return self.metric("当前时间")
 
     def new_training(self):
-        """Starts a one-day intraday training from its dialog, leaves it, and answers its id. A start
-        the stand-in's random history cannot serve says so in an alert; it is tried again, as a
-        trainee would."""
+        """Starts a one-day intraday training from its dialog, leaves it, and answers its id."""
         before = set(self.records())
-        for attempt in range(3):
-            self.button("新建分时训练")
-            self.button("1天", "[role=dialog]")
-            self.button("开始分时训练", "[role=dialog]")
-            try:
-                self.wait_for("main.intraday-screen", timeout=90)
-                break
-            except WebDriverError:
-                text = self.driver._session("GET", "/alert/text")
-                self.close_alert()
-                print(f"start {attempt + 1} refused: {text}")
-                self.gone("[role=dialog]")
+        self.start_intraday_training(1)
         self.back()
         [new] = [i for i in self.records() if i not in before]
         return new
