@@ -571,6 +571,24 @@ describe('every earlier layout moves over whole', () => {
     expect(storage.getItem(KEY)).not.toBeNull();
   });
 
+  it('a window whose move could not be written moves it with its next save, so the next start brings back nothing it changed since', async () => {
+    const { window, storage } = machine();
+    const document = documentOf(3, 0);
+    storage.setItem(KEY, JSON.stringify(document));
+    const failing = vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(() => {
+      throw new DOMException('quota', 'QuotaExceededError');
+    });
+    const a = await window();
+    failing.mockRestore();
+    const [first, gone, last] = document.sessions;
+    a.change((current) => ({ ...deleteSession(current, gone.id), lastSessionId: first.id }));
+    await a.save();
+    expect(storage.getItem(KEY)).toBeNull();
+    const reloaded = (await window()).document;
+    expect(reloaded.sessions.map((session) => session.id)).toEqual([first.id, last.id]);
+    expect(reloaded.lastSessionId).toBe(first.id);
+  });
+
   it('a window whose move could not be written keeps what another window moved and wrote since, deletions too', async () => {
     const { window, storage } = machine();
     const document = documentOf(3, 0);

@@ -363,6 +363,11 @@ export function createIndexedStateStore(
   let reopened = false;
   /** The records as a move from local storage that could not be written would have left them. */
   let unwrittenMove: SavedRecords | undefined;
+  /**
+   * The local copy of a move that could not be written is still there: the next start would lay it
+   * in again, bringing back what was deleted since and the settings it held then.
+   */
+  let legacyUnmoved = false;
   const watch = (connection: IDBDatabase) => {
     connection.addEventListener('versionchange', () => (closed = true));
     connection.addEventListener('close', () => (closed = true));
@@ -833,6 +838,11 @@ export function createIndexedStateStore(
       if (outcome.written) break;
       if (attempt >= WRITE_ATTEMPTS) throw new StateNotSavedError(busyMessage);
     }
+    // The document written began as the local copy, so the copy now lives in the database.
+    if (legacyUnmoved) {
+      legacy.discard();
+      legacyUnmoved = false;
+    }
     // Only a commit that began after the copy was kept covers it.
     if (keptAtStart !== undefined && keptAtStart === keptVersion) removeKept();
   };
@@ -890,11 +900,12 @@ export function createIndexedStateStore(
       );
       legacy.discard();
     } catch (cause) {
-      // The local copy stays where it is; the next save lays in what other windows wrote since
-      // and writes the rest of the document again.
+      // The local copy stays until the next save, which lays in what other windows wrote since,
+      // has written the rest of the document again.
       warn('本地记录迁移失败', cause);
       records = undefined;
       unwrittenMove = planSave(undefined, state).after;
+      legacyUnmoved = true;
     }
     return { ...loaded, state };
   };
