@@ -80,8 +80,11 @@ export function App() {
     case 'intraday': {
       const limitUp = route.session.config.trainingKind === 'limit-up';
       const preferences = document.trainingPreferences;
+      // Keyed by the session: another session opening (a late start or upgrade) gets a screen of
+      // its own, not this one's autoplay, tab and order entry.
       screen = (
         <IntradayTrainingScreen
+          key={route.session.id}
           instrument={screenInstrument(data.instruments, route.session.instrumentCode)}
           session={route.session}
           chartSettings={data.chartSettings}
@@ -103,6 +106,7 @@ export function App() {
     case 'daily':
       screen = (
         <DailyTrainingScreen
+          key={route.session.id}
           instrument={screenInstrument(data.instruments, route.session.instrumentCode)}
           bars={route.bars}
           session={route.session}

@@ -2,7 +2,10 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { IDBFactory } from 'fake-indexeddb';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { bar, flatMinuteDay } from '../testing/bar-factory';
 import { dailyFixture } from '../testing/daily.fixtures';
+import { intradayFixture } from '../testing/intraday.fixtures';
+import type { AppState } from '../state/document/app-state';
 import { MemoryStorage } from '../testing/memory-storage';
 import { createEmptyAppState } from '../state/document/app-state';
 import { ErrorBoundary } from './error-boundary';
@@ -104,6 +107,104 @@ describe('the root at start-up', () => {
     await renderApp();
     expect(document.documentElement.classList.contains('platform-windows')).toBe(true);
   });
+});
+
+/** Signs in with a cached account over a document that holds `stored`, and shows the dashboard. */
+async function renderSignedIn(stored: Partial<AppState>, bars: Handler) {
+  vi.resetModules();
+  const store = await import('../state/storage/app-state-store');
+  await store.loadState();
+  await store.saveState({ ...createEmptyAppState(), ...stored });
+  storage.setItem('kobrel-token', 'tok');
+  storage.setItem('kobrel-user', JSON.stringify({ name: '小明' }));
+  stubService({
+    '/api/downloads/latest': () => json(200, release),
+    '/api/me': () => new Promise<Response>(() => undefined),
+    '/api/telemetry/heartbeat': () => json(200, {}),
+    '/api/market/instruments': () => json(200, { items: instruments }),
+    '/api/market/bars': bars,
+  });
+  const view = await renderApp();
+  await waitFor(() => expect(view.container.querySelector('.dashboard')).not.toBeNull());
+  return view;
+}
+
+function openRecord(container: HTMLElement, tab: string, id: string) {
+  const tabButton = [...container.querySelectorAll('.record-category-tabs button')].find(
+    (button) => button.textContent === tab,
+  );
+  if (tabButton) fireEvent.click(tabButton);
+  const record = container.querySelector(`[data-session-id="${id}"]`);
+  if (record === null) throw new Error(`no record ${id}`);
+  fireEvent.click(record);
+}
+
+describe('a training opened while another is on screen', () => {
+  const daily = dailyFixture([10, 11, 12, 13, 14, 15]);
+  const shown = { ...daily.session, id: 'shown' };
+  const opened = { ...daily.session, id: 'opened', instrumentCode: '000001', currentIndex: 2 };
+  const fresh = { ...intradayFixture([[10, 10, 10]]), id: 'shown' };
+  const old = {
+    ...intradayFixture([[10, 10, 10]]),
+    id: 'opened',
+    minuteBars: ['09:35', '09:40', '09:45'].map((time) => bar(`2024-03-04 ${time}`, 10)),
+  };
+
+  it.each([
+    {
+      kind: 'a daily session whose series arrives late',
+      stored: { sessions: [shown, opened] },
+      tab: '双盲训练',
+      slowCode: '000001',
+      slowBars: daily.bars,
+      autoplay: '.playback-controls button:nth-child(2)',
+      onScreen: (container: HTMLElement) =>
+        container.querySelector('.blind-symbol')?.textContent?.includes('第 3 根'),
+    },
+    {
+      kind: 'an old intraday session upgraded late',
+      stored: { intradaySessions: [fresh, old] },
+      tab: '分时训练',
+      slowCode: null,
+      slowBars: flatMinuteDay('2024-03-04', 240),
+      autoplay: '[aria-label="自动播放"]',
+      onScreen: (container: HTMLElement) =>
+        container.querySelector('.intraday-progress em')?.textContent === '今日进度 2%',
+    },
+  ])(
+    '$kind opens with its autoplay off',
+    async (example) => {
+      let answerSlow: (response: Response) => void = () => undefined;
+      const view = await renderSignedIn(example.stored, (url) => {
+        const slow =
+          example.slowCode === null
+            ? url.searchParams.get('period') === 'minute1'
+            : url.searchParams.get('code') === example.slowCode;
+        if (slow) return new Promise<Response>((resolve) => (answerSlow = resolve));
+        return json(200, { bars: daily.bars });
+      });
+      const { container } = view;
+      openRecord(container, example.tab, 'opened');
+      await act(async () => undefined);
+      openRecord(container, example.tab, 'shown');
+      // The first training screen of the file also pays for loading the screens' modules.
+      const autoplay = await waitFor(
+        () => {
+          const button = container.querySelector(example.autoplay);
+          if (button === null) throw new Error('no training screen yet');
+          return button;
+        },
+        { timeout: 10_000 },
+      );
+      await act(async () => void fireEvent.click(autoplay));
+      expect(container.querySelector(`${example.autoplay} .lucide-pause`)).not.toBeNull();
+
+      await act(async () => answerSlow(json(200, { bars: example.slowBars })));
+      await waitFor(() => expect(example.onScreen(container)).toBe(true), { timeout: 5000 });
+      expect(container.querySelector(`${example.autoplay} .lucide-play`)).not.toBeNull();
+    },
+    30_000,
+  );
 });
 
 describe('screenRoute', () => {
