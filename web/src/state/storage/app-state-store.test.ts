@@ -571,7 +571,8 @@ describe('every earlier layout moves over whole', () => {
     expect(storage.getItem(KEY)).not.toBeNull();
   });
 
-  it('a window whose move could not be written moves it with its next save, so the next start brings back nothing it changed since', async () => {
+  /** A window whose move of a three-session local copy could not be written, and its machine. */
+  async function afterUnwrittenMove() {
     const { window, storage } = machine();
     const document = documentOf(3, 0);
     storage.setItem(KEY, JSON.stringify(document));
@@ -580,6 +581,11 @@ describe('every earlier layout moves over whole', () => {
     });
     const a = await window();
     failing.mockRestore();
+    return { window, storage, document, a };
+  }
+
+  it('a window whose move could not be written moves it with its next save, so the next start brings back nothing it changed since', async () => {
+    const { window, storage, document, a } = await afterUnwrittenMove();
     const [first, gone, last] = document.sessions;
     a.change((current) => ({ ...deleteSession(current, gone.id), lastSessionId: first.id }));
     await a.save();
@@ -590,14 +596,7 @@ describe('every earlier layout moves over whole', () => {
   });
 
   it('a window whose move could not be written keeps what another window moved and wrote since, deletions too', async () => {
-    const { window, storage } = machine();
-    const document = documentOf(3, 0);
-    storage.setItem(KEY, JSON.stringify(document));
-    const failing = vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(() => {
-      throw new DOMException('quota', 'QuotaExceededError');
-    });
-    const a = await window();
-    failing.mockRestore();
+    const { window, document, a } = await afterUnwrittenMove();
     const b = await window();
     const added = capacityDailySession(60, 12);
     const [gone, ...kept] = document.sessions;
