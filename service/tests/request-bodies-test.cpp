@@ -143,5 +143,40 @@ INSTANTIATE_TEST_SUITE_P(
                     415}),
     [](const auto& info) { return std::string(info.param.label); });
 
+struct EmptyFramingCase {
+    const char* label;
+    const char* headers;
+};
+
+void PrintTo(const EmptyFramingCase& c, std::ostream* os) { *os << c.label; }
+
+class EmptyFraming : public ::testing::TestWithParam<EmptyFramingCase> {};
+
+// The heartbeat takes an empty body: a request whose length or coding says nothing must still
+// not pass for one that sent none.
+TEST_P(EmptyFraming, IsRefusedRatherThanTakenForNoBody) {
+    TestService service;
+    const std::string token = service.signUp("framing@example.cn");
+    RawConnection connection(service.port());
+    ASSERT_TRUE(
+        connection.send(rawRequest("POST", "/api/telemetry/heartbeat", service.port(),
+                                   "Authorization: Bearer " + token + "\r\n" + GetParam().headers) +
+                        "{}"));
+    const auto reply = connection.readReply(seconds(20));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400) << reply->body;
+    EXPECT_TRUE(reply->json().contains("error")) << reply->body;
+    EXPECT_TRUE(connection.closedWithin(seconds(20)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmptyFraming,
+    ::testing::Values(EmptyFramingCase{"empty_length", "Content-Length:\r\n"},
+                      EmptyFramingCase{"blank_length", "Content-Length:   \r\n"},
+                      EmptyFramingCase{"empty_coding", "Transfer-Encoding: \r\n"},
+                      EmptyFramingCase{"empty_coding_beside_a_length",
+                                       "Transfer-Encoding:\r\nContent-Length: 2\r\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace kobrel::service::testing

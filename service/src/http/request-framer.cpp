@@ -181,6 +181,15 @@ void RequestFramer::finishHead() {
             continueLine = std::string(line) + "\r\n";
             continue;
         }
+        // The router drops a header without a value, and would then answer the request as one
+        // without a body, with success where an empty body is allowed.
+        const bool framing = sameLetters(header.name, "transfer-encoding") ||
+                             sameLetters(header.name, "content-length");
+        if (framing && header.value.empty()) {
+            refuse(400, sameLetters(header.name, "content-length") ? "请求内容的长度无效"
+                                                                   : "请求内容的分块方式无效");
+            return;
+        }
         if (sameLetters(header.name, "transfer-encoding")) {
             codings.push_back(header.value);
             codingLines += std::string(line) + "\r\n";
