@@ -68,5 +68,47 @@ TEST(HostHeaderWithoutOutbox, IsNotChecked) {
     EXPECT_EQ(getWithHost(service.port(), "/api/health", "Host: kobrel.lan:8650\r\n").status, 200);
 }
 
+struct UncheckedHostCase {
+    const char* label;
+    std::string head;  // after the request line; PORT stands for the bound port
+    int status;
+};
+
+void PrintTo(const UncheckedHostCase& c, std::ostream* os) { *os << c.label; }
+
+class HostHeaderWithoutOutboxStillOne : public ::testing::TestWithParam<UncheckedHostCase> {};
+
+// Any name will do, but a request that names no host, or two, is malformed.
+TEST_P(HostHeaderWithoutOutboxStillOne, IsNamedByEveryRequest) {
+    TestService service(TestService::Setup{.devOutbox = false});
+    const UncheckedHostCase& c = GetParam();
+    RawConnection connection(service.port());
+    ASSERT_TRUE(connection.send(withPort(c.head, service.port()) + "Connection: close\r\n\r\n"));
+    const auto reply = connection.readReply(seconds(20));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status) << reply->body;
+    if (c.status != 200) {
+        EXPECT_TRUE(reply->json()["error"].is_string()) << reply->body;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostHeaderWithoutOutboxStillOne,
+    ::testing::Values(
+        UncheckedHostCase{"missing", "GET /api/health HTTP/1.1\r\n", 400},
+        UncheckedHostCase{"twice",
+                          "GET /api/health HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n"
+                          "Host: rebind.example\r\n",
+                          400},
+        UncheckedHostCase{"twice_the_same",
+                          "GET /api/health HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n"
+                          "host: 127.0.0.1:PORT\r\n",
+                          400},
+        UncheckedHostCase{"missing_from_an_old_client", "GET /api/health HTTP/1.0\r\n", 200},
+        UncheckedHostCase{"twice_from_an_old_client",
+                          "GET /api/health HTTP/1.0\r\nHost: a.example\r\nHost: b.example\r\n",
+                          400}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace kobrel::service::testing

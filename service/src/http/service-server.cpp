@@ -216,6 +216,14 @@ ServiceServer::ServiceServer(ServiceConfig config) {
                 return httplib::Server::HandlerResponse::Handled;
             }
         }
+        // Without the outbox any name is answered, but a request still names one host (an old
+        // HTTP/1.0 client may name none): with two, a proxy in front and the routes could each
+        // take a different one.
+        const std::size_t hosts = req.get_header_value_count("Host");
+        if (hosts > 1 || (hosts == 0 && req.version == "HTTP/1.1")) {
+            sendError(res, 400, "BAD_REQUEST", "请求无效");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         const std::string origin = req.get_header_value("Origin");
         if (!origin.empty() && !state.cors.allows(origin)) {
             sendError(res, 403, "FORBIDDEN_ORIGIN", "该来源不允许访问训练服务");
