@@ -105,6 +105,24 @@ TEST(WellFramedRequests, AClientThatAsksFirstIsToldToGoOnAndThenAnswered) {
     EXPECT_EQ(reply->status, 401) << reply->body;
 }
 
+// An HTTP/1.0 client knows no interim answers: it would take "100 Continue" for its answer.
+TEST(WellFramedRequests, AnOldClientThatAsksFirstIsAnsweredOnlyOnceItsBodyCame) {
+    TestService service;
+    RawConnection connection(service.port());
+    const std::string body = R"({"email":"nobody@example.cn","password":"secret-1"})";
+    ASSERT_TRUE(connection.send(
+        "POST /api/auth/login HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(service.port()) +
+        "\r\nContent-Type: application/json\r\nExpect: 100-continue\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n"));
+    // Gives a "100 Continue" time to come before the body goes out.
+    (void)connection.answerWithin(std::chrono::milliseconds(300));
+    ASSERT_TRUE(connection.send(body));
+    const auto reply = connection.readReply(seconds(20));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 401) << reply->body;
+}
+
 // The API answers every body whole: one range, or a thousand, gets the plain answer and never a
 // multipart body of many copies.
 class Ranges : public ::testing::TestWithParam<int> {};

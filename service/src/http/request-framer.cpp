@@ -153,6 +153,7 @@ void RequestFramer::finishHead() {
         return;
     }
     const std::string_view method = lines.front().substr(0, lines.front().find(' '));
+    const bool http11 = lines.front().ends_with(" HTTP/1.1");
 
     std::string kept(lines.front());
     kept += "\r\n";
@@ -177,8 +178,12 @@ void RequestFramer::finishHead() {
         // multipart answer of many copies in memory.
         if (sameLetters(header.name, "range") || sameLetters(header.name, "if-range")) continue;
         if (sameLetters(header.name, "expect") && sameLetters(header.value, "100-continue")) {
-            expectsContinue = true;
-            continueLine = std::string(line) + "\r\n";
+            // HTTP/1.0 has no interim answers: its client would take "100 Continue" for the
+            // answer, so the expectation is dropped and the body simply waited for.
+            if (http11) {
+                expectsContinue = true;
+                continueLine = std::string(line) + "\r\n";
+            }
             continue;
         }
         // The router drops a header without a value, and would then answer the request as one

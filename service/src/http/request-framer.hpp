@@ -18,7 +18,8 @@ struct FramingLimits {
 struct FramedRequest {
     // The head as the router gets it, ending in an empty line. A chunked body arrives here
     // counted: the head names its length instead of its chunks. Ranges are taken out (the API
-    // answers every body whole), and so is an Expect that was already answered.
+    // answers every body whole), and so is an Expect that was already answered or that came with
+    // HTTP/1.0, which has no interim answers.
     std::string head;
     std::string body;
     // The client asked to be told before it sends its body: "100 Continue" is due.
