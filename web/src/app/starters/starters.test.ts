@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../api/api-error';
 import { defaultTrainingConfig } from '../../engine/daily-config';
 import { createTrainingSession } from '../../engine/daily-session';
-import type { TrainingConfig } from '../../engine/daily-types';
+import type { TrainingConfig, TrainingSession } from '../../engine/daily-types';
 import { defaultIntradayConfig } from '../../engine/intraday-config';
 import type { IntradaySession, IntradayTrainingConfig } from '../../engine/intraday-types';
 import { defaultLimitUpConfig } from '../../engine/limit-up-config';
@@ -417,9 +417,21 @@ describe('resumeDaily', () => {
       '导入的 600000 行情只有 120 根K线，这条训练需要 226 根，无法继续；请重新导入完整的行情',
     ],
     [
-      'from another first day',
+      'from another first day, with its dates shown',
       bars.slice(5),
       '导入的 600000 行情从 2020-01-06 开始，这条训练的行情从 2020-01-01 开始，无法继续；请重新导入完整的行情',
+      { config: { ...session.config, hideDate: false } },
+    ],
+    [
+      'from another first day, with its dates hidden',
+      bars.slice(5),
+      '导入的 600000 行情开始得比这条训练的行情晚，无法继续；请重新导入完整的行情',
+    ],
+    [
+      'from another first day, finished with its dates hidden',
+      bars.slice(5),
+      '导入的 600000 行情从 2020-01-06 开始，这条训练的行情从 2020-01-01 开始，无法继续；请重新导入完整的行情',
+      { status: 'completed' as const },
     ],
     [
       'empty',
@@ -428,10 +440,10 @@ describe('resumeDaily', () => {
     ],
   ])(
     'says why an imported series that is %s cannot continue the session, without fetching',
-    async (_label, imported, message) => {
+    async (_label, imported, message, change: Partial<TrainingSession> = {}) => {
       const { fetchBars } = service({ '600000': bars });
       const outcome = await resumeDaily(
-        session,
+        { ...session, ...change },
         context(fetchBars, [], { cachedBars: () => imported, importedBars: () => imported }),
       );
       expect(outcome).toEqual({ ok: false, message });
