@@ -39,6 +39,17 @@ function entryPrice(bar: Bar): number {
   return isUsablePrice(bar.close) ? bar.close : 0;
 }
 
+/**
+ * The ascending minute bars that lie on `days`, each minute once. A minute the service answered
+ * twice is one minute: kept twice, it would be revealed twice, take two slots of the day's chart and
+ * weigh twice in the average price.
+ */
+export function minutesOnDays<T extends Bar>(bars: readonly T[], days: ReadonlySet<string>): T[] {
+  return bars.filter(
+    (bar, i) => days.has(dayOfDate(bar.date)) && (i === 0 || bars[i - 1].date !== bar.date),
+  );
+}
+
 /** Throws NO_MINUTE_DATA when the bars hold no usable training day. */
 export function createIntradaySession(
   instrumentCode: string,
@@ -55,12 +66,7 @@ export function createIntradaySession(
     const day = dayOfDate(bar.date);
     if (tradingDates[tradingDates.length - 1] !== day) tradingDates.push(day);
   }
-  const days = new Set(tradingDates);
-  // A minute the service answered twice is one minute: kept twice, it would be revealed twice,
-  // take two slots of the day's chart and weigh twice in the average price.
-  const kept = sorted.filter(
-    (bar, i) => days.has(dayOfDate(bar.date)) && (i === 0 || sorted[i - 1].date !== bar.date),
-  );
+  const kept = minutesOnDays(sorted, new Set(tradingDates));
   const first = kept[0];
   if (first === undefined || tradingDates.length === 0) throw new Error(NO_MINUTE_DATA);
 

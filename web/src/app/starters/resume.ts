@@ -3,7 +3,7 @@
 import { seriesCoversSession } from '../../engine/daily-coverage';
 import type { TrainingSession } from '../../engine/daily-types';
 import { timestamp } from '../../engine/engine-env';
-import { hasRealMinuteBars } from '../../engine/intraday-session';
+import { hasRealMinuteBars, minutesOnDays } from '../../engine/intraday-session';
 import type { IntradaySession } from '../../engine/intraday-types';
 import type { Bar } from '../../market/market-types';
 import { dayOfDate, earliestMarketDate, utcDayOf } from '../../market/date-text';
@@ -117,10 +117,8 @@ export async function resumeIntraday(
       dates[0] ?? '',
       dates[dates.length - 1] ?? '',
     );
-    // A minute answered twice is kept once, as a new session keeps it (the bars come ascending).
-    const minuteBars = fetched.filter(
-      (bar, i) => wanted.has(dayOfDate(bar.date)) && (i === 0 || fetched[i - 1].date !== bar.date),
-    );
+    // Each minute once, as a new session keeps it (the bars come ascending).
+    const minuteBars = minutesOnDays(fetched, wanted);
     if (minuteBars.length === 0 || !hasRealMinuteBars(minuteBars))
       return failure(oldSessionNotCovered);
     // The day on screen without minutes would put the session on another day's bar, where orders
