@@ -94,9 +94,18 @@ bool FsFacility::handle(std::string_view command, const nlohmann::json& args,
         return true;
     }
     const std::string requested = args["path"].get<std::string>();
-    // Judge the path the operation would really touch: absolute, with "." and ".." resolved.
+    // Judge the path the operation would really touch: absolute, with "." and ".." resolved, and
+    // with the symbolic links on its way followed, as the system will follow them. A link inside
+    // the scope may lead anywhere, into a denied folder too, so the place it leads to must be
+    // admitted as well as the path that was asked for.
     const fs::path normal = fs::path(requested).lexically_normal();
     if (!normal.is_absolute() || !scopeAdmits(context.scope, normal.generic_string())) {
+        reply.fail(forbidden(requested));
+        return true;
+    }
+    std::error_code unresolved;
+    const fs::path reached = fs::weakly_canonical(normal, unresolved);
+    if (unresolved || !scopeAdmits(context.scope, reached.generic_string())) {
         reply.fail(forbidden(requested));
         return true;
     }

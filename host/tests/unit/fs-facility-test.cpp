@@ -52,5 +52,50 @@ TEST(FsFacility, AdmittedPathsAreServedAndTraversalIsJudgedAfterNormalising) {
     std::filesystem::remove_all(dir);
 }
 
+// A symbolic link inside the admitted folder leads the operation elsewhere: to a folder the scope
+// does not admit, or to one its deny list shuts. The path the call would reach is what counts.
+TEST(FsFacility, SymbolicLinksDoNotLeadOutOfTheScope) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::canonical(fs::temp_directory_path()) / "kobrel-fs-symlink-test";
+    fs::remove_all(root);
+    const fs::path app = root / "app";
+    fs::create_directories(app / "secret");
+    fs::create_directories(root / "outside");
+    std::ofstream(app / "secret" / "key") << "deny-listed";
+    std::ofstream(root / "outside" / "key") << "not admitted";
+    std::ofstream(app / "note.txt") << "admitted";
+    fs::create_directory_symlink(root / "outside", app / "to-outside");
+    fs::create_directory_symlink(app / "secret", app / "to-secret");
+    fs::create_symlink(root / "outside" / "key", app / "key-link");
+    fs::create_symlink(app / "note.txt", app / "note-link");
+
+    FsFacility facility;
+    const PageOrigin origin = PageOrigin::localPage();
+    const CommandContext context{
+        "main", "main", origin,
+        allowing({app.string(), app.string() + "/**"}, {app.string() + "/secret/**"})};
+    const auto run = [&](std::string_view command, const nlohmann::json& args) {
+        std::optional<CommandOutcome> outcome;
+        EXPECT_TRUE(facility.invoke(command, args, context,
+                                    Reply([&](CommandOutcome o) { outcome = std::move(o); })));
+        return outcome.value();
+    };
+
+    // A link that stays inside the scope is followed as before.
+    EXPECT_EQ(run("read_text_file", {{"path", (app / "note-link").string()}}).value, "admitted");
+    for (const fs::path& path : {app / "to-outside" / "key", app / "key-link",
+                                 app / "to-secret" / "key", app / "to-outside"}) {
+        for (const char* command : {"read_text_file", "read_file", "exists", "read_dir"}) {
+            const CommandOutcome outcome = run(command, {{"path", path.string()}});
+            EXPECT_FALSE(outcome.ok) << command << " " << path;
+            EXPECT_EQ(outcome.error, "forbidden path: " + path.string()) << command << " " << path;
+        }
+    }
+    const fs::path made = app / "to-outside" / "made";
+    EXPECT_EQ(run("mkdir", {{"path", made.string()}}).error, "forbidden path: " + made.string());
+    EXPECT_FALSE(fs::exists(root / "outside" / "made"));
+    fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace kobrel
