@@ -55,6 +55,26 @@ TEST(SignUpAndLogin, SecondSignUpWithTheSameAddressIsRefused) {
     EXPECT_FALSE(again.body["error"].get<std::string>().empty());
 }
 
+// Capitals beyond ASCII name the same address too: the sign-in screen sends them lower-cased.
+TEST(SignUpAndLogin, AnAddressWithCapitalsBeyondAsciiIsOneAccount) {
+    TestService service;
+    const Reply signUp = service.post(
+        "/api/auth/signup",
+        json{{"email", "\u00C9LODIE@Mail.FR"}, {"password", "secret-1"}, {"name", "\u827E"}});
+    ASSERT_EQ(signUp.status, 200) << signUp.body.dump();
+    EXPECT_EQ(signUp.body["user"]["email"], "\u00E9lodie@mail.fr");
+
+    const Reply login = service.post(
+        "/api/auth/login", json{{"email", "\u00E9lodie@mail.fr"}, {"password", "secret-1"}});
+    ASSERT_EQ(login.status, 200) << login.body.dump();
+    EXPECT_EQ(login.body["user"]["id"], signUp.body["user"]["id"]);
+
+    const Reply again = service.post(
+        "/api/auth/signup", json{{"email", "\u00E9lodie@mail.fr"}, {"password", "other-pass"}});
+    EXPECT_EQ(again.status, 409) << again.body.dump();
+    EXPECT_EQ(again.body["code"], "EMAIL_EXISTS");
+}
+
 TEST(SignUpAndLogin, ConcurrentSignUpsOfOneAddressCreateOneAccount) {
     TestService service;
     std::vector<int> statuses(8);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/civil-date.hpp"
 
 namespace kobrel::service {
@@ -15,6 +17,22 @@ TEST(EmailRule, MatchesTheSignInScreen) {
         EXPECT_FALSE(isValidEmail(bad)) << bad;
     }
     EXPECT_EQ(normalizeEmail("  Trader@Example.CN\t"), "trader@example.cn");
+}
+
+// The sign-in screen lower-cases with the full Unicode mappings before it sends an address; the
+// service must arrive at the same text for anything else that sends one.
+TEST(EmailRule, LowerCasesEveryLetterAsTheSignInScreenDoes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\u00C9lodie@Mail.FR", "\u00E9lodie@mail.fr"},
+        {"\u039F\u0394\u03A5\u03A3\u03A3\u0395\u0391\u03A3@X.GR",
+         "\u03BF\u03B4\u03C5\u03C3\u03C3\u03B5\u03B1\u03C2@x.gr"},  // a final sigma
+        {"\uFF21\uFF22@\u4F8B\u5B50.\uFF23\uFF2E", "\uFF41\uFF42@\u4F8B\u5B50.\uFF43\uFF4E"},
+        {"\u212A@x.cn", "k@x.cn"},        // the Kelvin sign
+        {"\u0130@x.cn", "i\u0307@x.cn"},  // no Turkish rules
+        {" \u3000Trader@Example.CN\t", "trader@example.cn"},
+    };
+    for (const auto& [typed, normalised] : cases)
+        EXPECT_EQ(normalizeEmail(typed), normalised) << typed;
 }
 
 TEST(PhoneAndCodeRules, AcceptOnlyTheirForms) {

@@ -1,5 +1,8 @@
 #include "core/input-rules.hpp"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 
 namespace kobrel::service {
@@ -92,7 +95,17 @@ bool isValidEmail(std::string_view email) {
     return false;
 }
 
-std::string normalizeEmail(std::string_view email) { return asciiLower(trimBlanks(email)); }
+std::string normalizeEmail(std::string_view email) {
+    // Every letter, not only ASCII ones, and by no language's special rules, as the sign-in
+    // screen lower-cases: an address sent by anything else must land on the same account.
+    const std::string trimmed = trimBlanks(email);
+    std::string lowered;
+    icu::UnicodeString::fromUTF8(
+        icu::StringPiece(trimmed.data(), static_cast<int32_t>(trimmed.size())))
+        .toLower(icu::Locale::getRoot())
+        .toUTF8String(lowered);
+    return lowered;
+}
 
 bool isValidPhone(std::string_view phone) {
     return phone.size() == 11 && phone.front() == '1' && allDigits(phone);
