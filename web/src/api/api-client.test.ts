@@ -316,7 +316,7 @@ describe('untidy market replies', () => {
   });
 
   it('hands on tidy bars of either period whole, with or without an amount', async () => {
-    const { amount: _amount, ...withoutAmount } = bar;
+    const { amount: _amount, ...withoutAmount } = { ...bar, date: '2026-03-03' };
     fetchMock.mockResolvedValueOnce(reply(200, { bars: [bar, withoutAmount] }));
     await expect(fetchBars('600000', 'day', '2026-03-01', '2026-03-31')).resolves.toEqual([
       bar,
@@ -328,6 +328,23 @@ describe('untidy market replies', () => {
     await expect(fetchBars('600000', 'minute1', '2026-03-02', '2026-03-02')).resolves.toEqual([
       minute,
       withSeconds,
+    ]);
+  });
+
+  it('puts a daily reply in date order with each day once, keeping the first bar of a day', async () => {
+    const day = (date: string, close: number) => ({ ...bar, date, close });
+    // Newest first, with 03-03 listed twice (the second copy differs).
+    const listed = [
+      day('2026-03-04', 12),
+      day('2026-03-03', 11),
+      day('2026-03-03', 99),
+      day('2026-03-02', 10),
+    ];
+    fetchMock.mockResolvedValueOnce(reply(200, { bars: listed }));
+    await expect(fetchBars('600000', 'day', '2026-03-01', '2026-03-31')).resolves.toEqual([
+      day('2026-03-02', 10),
+      day('2026-03-03', 11),
+      day('2026-03-04', 12),
     ]);
   });
 

@@ -1,6 +1,7 @@
 import { ApiError, incompleteReplyMessage } from './api-error';
 import { apiRequest } from './api-request';
 import { checkedBars, checkedInstruments } from './market-reply-checks';
+import { oncePerDayInOrder } from '../market/day-order';
 import type { Bar, Instrument } from '../market/market-types';
 import type { BarRequestPeriod } from './service-types';
 
@@ -11,7 +12,9 @@ export async function fetchInstruments(): Promise<Instrument[]> {
 
 /**
  * Forward-adjusted bars of one instrument from `start` to `end`, both days included, in ascending
- * date order (callers address daily bars by position and rely on that order).
+ * date order (callers address daily bars by position and rely on that order). A daily reply that
+ * lists its days out of order or a day twice is put in order with each day once (the training
+ * engines order minute bars and keep each minute once themselves).
  */
 export async function fetchBars(
   code: string,
@@ -27,7 +30,8 @@ export async function fetchBars(
     ['adjust', 'forward'],
   ]);
   const reply = await apiRequest(`/api/market/bars?${query.toString()}`);
-  return checkedBars(listField(reply, 'bars'), period);
+  const bars = checkedBars(listField(reply, 'bars'), period);
+  return period === 'day' ? oncePerDayInOrder(bars) : bars;
 }
 
 function listField(reply: unknown, field: string): unknown[] {
