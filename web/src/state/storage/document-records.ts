@@ -254,3 +254,32 @@ export function restDiffers(document: AppState, storedMeta: StoredMeta): boolean
 
 /** Stands for a stored record that the loaded document dropped; never equal to a session. */
 const staleRecord: unknown = Object.freeze({ stale: true });
+
+/** The records of one list. */
+export function mapOf<T>(records: { sessions: T; intradaySessions: T }, list: ListName): T {
+  return list === 'sessions' ? records.sessions : records.intradaySessions;
+}
+
+/** The records with one entry of a list set (a copy; the records given stay as they are). */
+export function withEntry(
+  records: SavedRecords,
+  list: ListName,
+  key: string,
+  value: unknown,
+): SavedRecords {
+  const next = new Map(mapOf(records, list));
+  next.set(key, value);
+  return list === 'sessions'
+    ? { ...records, sessions: next }
+    : { ...records, intradaySessions: next };
+}
+
+/** The list and the key a record name (`recordName`) was made of. */
+export function splitName(name: string): { list: ListName; key: string } {
+  const at = name.indexOf('/');
+  return { list: name.slice(0, at) as ListName, key: name.slice(at + 1) };
+}
+
+export function emptyRecords(): SavedRecords {
+  return { meta: emptyMeta(), sessions: new Map(), intradaySessions: new Map() };
+}
