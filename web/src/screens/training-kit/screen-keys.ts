@@ -1,6 +1,7 @@
 // The training screens' keys, decided from the press alone. Both screens follow one rule: a press
 // aimed at an input field is the field's; Space, told by its physical key, steps on every press,
-// a held key's repeats included; a letter acts once per press, so a held P flips autoplay once;
+// a held key's repeats included (of a press begun on the screen: use-screen-keys.ts); a letter acts
+// once per press, so a held P flips autoplay once;
 // letters held with a modifier stay the browser's shortcuts.
 
 export type ScreenKeyCommand = 'step' | 'autoplay' | 'buy' | 'sell' | 'cursor';

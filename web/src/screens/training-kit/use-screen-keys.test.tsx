@@ -37,6 +37,21 @@ describe('the screen keys on the window', () => {
     expect(onCommand.mock.calls).toEqual([['step'], ['step'], ['step']]);
   });
 
+  it('takes no repeats of a Space press that began before the screen, until Space is pressed anew', () => {
+    const onCommand = vi.fn();
+    // Held on a dashboard record, which opened this screen: only its repeats reach it.
+    render(<Keys canStep onCommand={onCommand} />);
+    expect(dispatch('keydown', window, { repeat: true }).defaultPrevented).toBe(true);
+    dispatch('keydown', window, { repeat: true });
+    dispatch('keyup', window);
+    expect(onCommand).not.toHaveBeenCalled();
+    dispatch('keydown', window);
+    dispatch('keydown', window, { repeat: true });
+    dispatch('keyup', window);
+    dispatch('keydown', window, { repeat: true });
+    expect(onCommand.mock.calls).toEqual([['step'], ['step']]);
+  });
+
   it.each([true, false])('never lets Space press a focused button (stepping: %s)', (canStep) => {
     const onCommand = vi.fn();
     const { getByRole } = render(<Keys canStep={canStep} onCommand={onCommand} />);

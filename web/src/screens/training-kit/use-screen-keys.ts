@@ -15,8 +15,16 @@ export function useScreenKeys(keys: ScreenKeys): void {
   latest.current = keys;
 
   useEffect(() => {
+    // A held Space steps on its repeats only when its press began on this screen: a press that
+    // opened the screen (Space on a dashboard record) or began in another window would otherwise
+    // step a training the moment it shows, once per repeat, before the trainee has seen it.
+    let spaceBegunHere = false;
     const onKeyDown = (event: KeyboardEvent) => {
       if (isScreenSpace(event)) event.preventDefault();
+      if (event.code === 'Space') {
+        if (!event.repeat) spaceBegunHere = true;
+        else if (!spaceBegunHere) return;
+      }
       const { letters, canStep, onCommand } = latest.current;
       const command = keyCommand(event, letters, canStep);
       if (command !== null) onCommand(command);
@@ -25,6 +33,7 @@ export function useScreenKeys(keys: ScreenKeys): void {
     // Space neither presses a button nor steps twice.
     const onKeyUp = (event: KeyboardEvent) => {
       if (isScreenSpace(event)) event.preventDefault();
+      if (event.code === 'Space') spaceBegunHere = false;
     };
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('keyup', onKeyUp);
