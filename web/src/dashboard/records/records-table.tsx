@@ -47,7 +47,8 @@ function RecordItem({
       onKeyDown={(event) => {
         if (event.target === event.currentTarget && (event.key === 'Enter' || event.key === ' ')) {
           event.preventDefault();
-          onOpen(entry);
+          // Once a press: a held key opens the record once, not again on every repeat.
+          if (!event.repeat) onOpen(entry);
         }
       }}
     >

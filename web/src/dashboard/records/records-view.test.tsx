@@ -111,6 +111,9 @@ describe('the records', () => {
     fireEvent.click(view.tab('双盲训练'));
     fireEvent.keyDown(view.rows()[1], { key: 'Enter' });
     expect(view.props.onResume).toHaveBeenCalledWith(sessions[0]);
+    // A held key's repeats open nothing more.
+    fireEvent.keyDown(view.rows()[1], { key: ' ', repeat: true });
+    fireEvent.keyDown(view.rows()[1], { key: 'Enter', repeat: true });
 
     fireEvent.click(within(view.rows()[0]).getByRole('button', { name: '删除' }));
     expect(view.props.onResume).toHaveBeenCalledTimes(1);
