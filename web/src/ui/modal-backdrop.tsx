@@ -1,4 +1,5 @@
-import type { ReactNode } from 'react';
+import { useRef, type ReactNode } from 'react';
+import { useFocusTrap } from './use-focus-trap';
 
 export interface ModalBackdropProps {
   children: ReactNode;
@@ -8,8 +9,11 @@ export interface ModalBackdropProps {
 
 /** The full-window backdrop of a dialog; it scrolls, so a dialog taller than the window stays whole. */
 export function ModalBackdrop({ children, onBackdropPress }: ModalBackdropProps) {
+  const ref = useRef<HTMLDivElement>(null);
+  useFocusTrap(ref);
   return (
     <div
+      ref={ref}
       className="modal-backdrop"
       onPointerDown={(event) => {
         if (event.target === event.currentTarget) onBackdropPress?.();

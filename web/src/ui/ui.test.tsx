@@ -2,6 +2,7 @@
 import { act, fireEvent, render, renderHook } from '@testing-library/react';
 import { useRef, useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
+import { ModalBackdrop } from './modal-backdrop';
 import { NumberField } from './number-field';
 import { useOutsidePress } from './use-outside-press';
 import { useToast } from './use-toast';
@@ -122,5 +123,61 @@ describe('NumberField', () => {
     fireEvent.change(input, { target: { value: '12' } });
     fireEvent.click(getByText('reset'));
     expect(input.value).toBe('100');
+  });
+});
+
+describe('ModalBackdrop', () => {
+  function Screen({ open }: { open: boolean }) {
+    return (
+      <>
+        <button type="button">开始训练</button>
+        {open && (
+          <ModalBackdrop>
+            <section role="dialog" aria-modal="true">
+              <input aria-label="训练天数" />
+              <button type="button" disabled>
+                不可用
+              </button>
+              <button type="button">确定</button>
+            </section>
+          </ModalBackdrop>
+        )}
+      </>
+    );
+  }
+  const tab = (shiftKey = false) => {
+    const event = new KeyboardEvent('keydown', {
+      key: 'Tab',
+      shiftKey,
+      bubbles: true,
+      cancelable: true,
+    });
+    (document.activeElement ?? document.body).dispatchEvent(event);
+    return event.defaultPrevented;
+  };
+
+  it('keeps Tab and Shift+Tab among the dialog’s controls, and takes them in from behind it', () => {
+    const { getByRole, getByLabelText, rerender } = render(<Screen open={false} />);
+    const behind = getByRole('button', { name: '开始训练' });
+    behind.focus();
+    expect(tab()).toBe(false);
+    rerender(<Screen open />);
+    const field = getByLabelText('训练天数');
+    const confirm = getByRole('button', { name: '确定' });
+    // From the control that opened it, into the dialog.
+    expect(tab()).toBe(true);
+    expect(document.activeElement).toBe(field);
+    // From its last control round to its first, and back.
+    confirm.focus();
+    expect(tab()).toBe(true);
+    expect(document.activeElement).toBe(field);
+    expect(tab(true)).toBe(true);
+    expect(document.activeElement).toBe(confirm);
+    // Between its own controls the browser moves the focus as usual.
+    field.focus();
+    expect(tab()).toBe(false);
+    behind.focus();
+    expect(tab(true)).toBe(true);
+    expect(document.activeElement).toBe(confirm);
   });
 });

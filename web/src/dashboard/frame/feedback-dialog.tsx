@@ -1,4 +1,6 @@
+import { useRef } from 'react';
 import type { FeedbackCategory } from '../../api/service-types';
+import { useFocusTrap } from '../../ui/use-focus-trap';
 import {
   canSendFeedback,
   FEEDBACK_MAX_LENGTH,
@@ -9,8 +11,11 @@ import type { FeedbackState } from './use-feedback';
 
 export function FeedbackDialog({ feedback }: { feedback: FeedbackState }) {
   const counter = feedbackCounter(feedback.text, feedback.status);
+  const overlay = useRef<HTMLDivElement>(null);
+  useFocusTrap(overlay);
   return (
     <div
+      ref={overlay}
       className="feedback-overlay"
       onPointerDown={(event) => {
         if (event.target === event.currentTarget) feedback.close();
