@@ -317,11 +317,15 @@ describe('untidy market replies', () => {
 
   it('hands on tidy bars of either period whole, with or without an amount', async () => {
     const { amount: _amount, ...withoutAmount } = { ...bar, date: '2026-03-03' };
-    fetchMock.mockResolvedValueOnce(reply(200, { bars: [bar, withoutAmount] }));
-    await expect(fetchBars('600000', 'day', '2026-03-01', '2026-03-31')).resolves.toEqual([
-      bar,
-      withoutAmount,
-    ]);
+    fetchMock.mockResolvedValueOnce(
+      reply(200, {
+        bars: [bar, withoutAmount, { ...withoutAmount, date: '2026-03-04', amount: null }],
+      }),
+    );
+    // A null amount is no amount.
+    const tidy = await fetchBars('600000', 'day', '2026-03-01', '2026-03-31');
+    expect(tidy).toEqual([bar, withoutAmount, { ...withoutAmount, date: '2026-03-04' }]);
+    expect('amount' in (tidy[2] as object)).toBe(false);
     // A minute's time of day begins with hours and minutes; seconds may follow.
     const withSeconds = { ...minute, date: '2026-03-02 09:32:00' };
     fetchMock.mockResolvedValueOnce(reply(200, { bars: [minute, withSeconds] }));

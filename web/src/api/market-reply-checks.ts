@@ -35,7 +35,8 @@ function barFault(item: unknown, period: BarRequestPeriod): string | undefined {
   if (typeof item.date !== 'string' || !DATE_SHAPES[period].test(item.date)) return '日期无效';
   const bad = PRICE_FIELDS.find((field) => !isFiniteNumber(item[field]));
   if (bad) return `${bad} 不是有效数字`;
-  if (item.amount !== undefined && !isFiniteNumber(item.amount)) return 'amount 不是有效数字';
+  if (item.amount !== undefined && item.amount !== null && !isFiniteNumber(item.amount))
+    return 'amount 不是有效数字';
   return undefined;
 }
 
@@ -43,6 +44,9 @@ export function checkedBars(items: readonly unknown[], period: BarRequestPeriod)
   items.forEach((item, index) => {
     const fault = barFault(item, period);
     if (fault) throw new ApiError(`${badBarsMessage}（第 ${index + 1} 根K线${fault}）`);
+    // The amount is optional: a service that writes a missing one as null means none.
+    const bar = item as Record<string, unknown>;
+    if (bar.amount === null) delete bar.amount;
   });
   return items as Bar[];
 }
