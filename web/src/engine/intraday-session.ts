@@ -42,11 +42,13 @@ function entryPrice(bar: Bar): number {
 /**
  * The ascending minute bars that lie on `days`, each minute once. A minute the service answered
  * twice is one minute: kept twice, it would be revealed twice, take two slots of the day's chart and
- * weigh twice in the average price.
+ * weigh twice in the average price. A day's minutes are found by walking the series from its first
+ * one, so a reply that lists them out of order is put in time order here.
  */
 export function minutesOnDays<T extends Bar>(bars: readonly T[], days: ReadonlySet<string>): T[] {
-  return bars.filter(
-    (bar, i) => days.has(dayOfDate(bar.date)) && (i === 0 || bars[i - 1].date !== bar.date),
+  const sorted = [...bars].sort(byDateText);
+  return sorted.filter(
+    (bar, i) => days.has(dayOfDate(bar.date)) && (i === 0 || sorted[i - 1].date !== bar.date),
   );
 }
 

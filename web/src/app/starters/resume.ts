@@ -117,7 +117,7 @@ export async function resumeIntraday(
       dates[0] ?? '',
       dates[dates.length - 1] ?? '',
     );
-    // Each minute once, as a new session keeps it (the bars come ascending).
+    // Each minute once and in time order, as a new session keeps them.
     const minuteBars = minutesOnDays(fetched, wanted);
     if (minuteBars.length === 0 || !hasRealMinuteBars(minuteBars))
       return failure(oldSessionNotCovered);

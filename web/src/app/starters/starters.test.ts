@@ -589,6 +589,21 @@ describe('resumeIntraday', () => {
     expect(outcome.session.minuteBars).toEqual(minutes);
   });
 
+  it('puts a 1-minute reply that lists its days out of order in time order before placing the position', async () => {
+    const first = flatMinuteDay('2026-03-02', 240);
+    const second = flatMinuteDay('2026-03-03', 240);
+    const { fetchBars } = service({}, { '600000': [...second, ...first] });
+    const outcome = await resumeIntraday(
+      oldSession({ currentDayIndex: 1, currentBarIndex: 5 }),
+      context(fetchBars, []),
+    );
+    if (!outcome.ok) throw new Error(outcome.message);
+    const { session } = outcome;
+    expect(session.minuteBars).toEqual([...first, ...second]);
+    expect(session.minuteBars[session.currentBarIndex].date).toBe('2026-03-03 09:40');
+    expect(session.minuteBars[session.trades[0].barIndex].date).toBe('2026-03-02 10:05');
+  });
+
   it('takes the position on the current trading day when the stored bar lies elsewhere', async () => {
     const minutes = minuteDays('2026-03-02', [240, 240]);
     const { fetchBars } = service({}, { '600000': minutes });
