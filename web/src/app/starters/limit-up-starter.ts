@@ -16,6 +16,12 @@ import { failure, messageOf, type StartOutcome, type StarterContext } from './st
 export const limitUpScanSize = 100;
 export const limitUpConcurrency = 8;
 export const limitUpAttempts = 24;
+/**
+ * Calendar days asked for before the search window: a day is judged against the close before it
+ * and labelled by the seal of the day before, so the window's first days need two trading days
+ * ahead of them, across the longest market closure too.
+ */
+const limitUpJudgingMargin = 15;
 
 export const notACandidate = '请选择一只正常上市的非ST股票';
 export const noEventForInstrument = '该股票近期没有符合条件的涨停事件';
@@ -56,6 +62,7 @@ export async function startLimitUp(
     const days = limitUpTrainingDays(config.trainingDays);
     const end = utcDayOf(context.env.now());
     const windowStart = addCalendarDays(end, -limitUpLookbackDays(days));
+    const judgedFrom = addCalendarDays(windowStart, -limitUpJudgingMargin);
     const pool = chosen
       ? [chosen]
       : shuffled(candidates, context.env.random).slice(0, limitUpScanSize);
@@ -65,7 +72,7 @@ export async function startLimitUp(
       limitUpConcurrency,
       async (instrument): Promise<Hit[]> => {
         try {
-          const bars = await context.fetchBars(instrument.code, 'day', windowStart, end);
+          const bars = await context.fetchBars(instrument.code, 'day', judgedFrom, end);
           return findLimitUpEvents(bars, instrument.code, config.limitUpPattern ?? 'all')
             .filter((event) => event.date >= windowStart)
             .map((event) => ({ instrument, event }));

@@ -312,6 +312,24 @@ describe('startLimitUp', () => {
     expect(outcome.session.dailyReferenceBars.at(-1)?.date).toBe(addCalendarDays(eventDay, 1));
   });
 
+  it('judges the first days of the search window against the days before it', async () => {
+    // Boards on the window's first two days: the first is a first board, the second a consecutive one.
+    const windowStart = addCalendarDays(TODAY, -limitUpLookbackDays(1));
+    const atStart = 200 - limitUpLookbackDays(1);
+    const series = boardSeries(first, 200, [atStart, atStart + 1]);
+    const minutes = minuteDays(windowStart, [240, 240]);
+    const { fetchBars } = service({ '600000': series }, { '600000': minutes });
+    const outcome = await startLimitUp(
+      { ...defaultLimitUpConfig, trainingDays: 1, limitUpPattern: 'first-board' },
+      context(fetchBars, [instrument('600000')]),
+    );
+    if (!outcome.ok) throw new Error(outcome.message);
+    expect(outcome.session).toMatchObject({
+      eventDate: windowStart,
+      limitUpPattern: 'first-board',
+    });
+  });
+
   it('scans at most 100 candidates, 8 at a time, and a failing instrument does not stop it', async () => {
     const instruments = Array.from({ length: 130 }, (_, index) =>
       instrument(String(600000 + index)),
