@@ -110,6 +110,29 @@ INSTANTIATE_TEST_SUITE_P(
                       R"([{"date":"2020-02-03","open":1}])", "high"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST(FixtureMarket, ListsNestedTooDeeplyStopWithAMessageNamingTheFile) {
+    const std::size_t depth = 300000;
+    const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+    const std::string listed = R"([{"code":"600009"}])";
+    struct Case {
+        std::string instruments;
+        std::string bars;
+        const char* file;
+    };
+    for (const Case& c : {Case{R"({"items":)" + nested + "}", "", "instruments.json"},
+                          Case{listed, R"({"bars":)" + nested + "}", "600009.json"}}) {
+        TempFolder folder;
+        folder.write("instruments.json", c.instruments);
+        if (!c.bars.empty()) folder.write("day/600009.json", c.bars);
+        try {
+            FixtureMarket market(folder.path());
+            ADD_FAILURE() << "accepted a list nested " << depth << " levels deep in " << c.file;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.file), std::string::npos) << error.what();
+        }
+    }
+}
+
 TEST(FixtureMarket, MissingFolderIsRefused) {
     EXPECT_THROW(FixtureMarket(kFixtures / "no-such-folder"), std::runtime_error);
 }

@@ -28,6 +28,14 @@ std::string readFile(const fs::path& file) {
     return text.str();
 }
 
+// Takes the list out of its wrapper by moving it: a copy recurses once per level, so a list
+// nested some tens of thousands of levels deep would overflow the stack.
+void unwrapList(json& rows, const char* key) {
+    if (!rows.is_object() || !rows.contains(key)) return;
+    json list = std::move(rows[key]);
+    rows = std::move(list);
+}
+
 json readJson(const fs::path& file) {
     try {
         return json::parse(readFile(file));
@@ -129,7 +137,7 @@ std::vector<Bar> readBars(const fs::path& file, BarPeriod period) {
         rows = csvAsObjects(file, {"open", "high", "low", "close", "volume", "amount"});
     } else {
         rows = readJson(file);
-        if (rows.is_object() && rows.contains("bars")) rows = rows["bars"];
+        unwrapList(rows, "bars");
     }
     if (!rows.is_array()) fail(file, "must hold a list of bars");
     std::vector<Bar> bars;
@@ -200,7 +208,7 @@ FixtureMarket::FixtureMarket(const fs::path& folder) {
         rows = csvAsObjects(listFile, {});
     } else {
         rows = readJson(listFile);
-        if (rows.is_object() && rows.contains("items")) rows = rows["items"];
+        unwrapList(rows, "items");
     }
     if (!rows.is_array()) fail(listFile, "must hold a list of instruments");
 
