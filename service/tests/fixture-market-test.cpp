@@ -133,6 +133,24 @@ TEST(FixtureMarket, ListsNestedTooDeeplyStopWithAMessageNamingTheFile) {
     }
 }
 
+TEST(FixtureMarket, CsvNumbersThatAreNoNumberStopWithAMessageNamingTheFile) {
+    for (const char* row :
+         {"2020-01-02,nan,1,1,1,5", "2020-01-02,1,inf,1,1,5", "2020-01-02,1,1,-infinity,1,5",
+          "2020-01-02,1,1,1,1,NAN", "2020-01-02,1,1,1,1,1e999"}) {
+        TempFolder folder;
+        folder.write("instruments.json", R"([{"code":"600009"}])");
+        folder.write("day/600009.csv",
+                     std::string("date,open,high,low,close,volume\n") + row + "\n");
+        try {
+            FixtureMarket market(folder.path());
+            ADD_FAILURE() << "accepted " << row;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("600009.csv: row 2"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 TEST(FixtureMarket, MissingFolderIsRefused) {
     EXPECT_THROW(FixtureMarket(kFixtures / "no-such-folder"), std::runtime_error);
 }

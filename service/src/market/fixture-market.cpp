@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -84,7 +85,10 @@ json csvAsObjects(const fs::path& file, const std::vector<std::string>& numericC
             if (numeric) {
                 double value = 0;
                 const auto result = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-                if (result.ec != std::errc() || result.ptr != cell.data() + cell.size()) {
+                // from_chars also reads "nan" and "inf", which no price or volume can be and
+                // which an answer could only carry as null.
+                if (result.ec != std::errc() || result.ptr != cell.data() + cell.size() ||
+                    !std::isfinite(value)) {
                     fail(file,
                          "row " + std::to_string(r + 1) + ": " + header[c] + " is not a number");
                 }
