@@ -151,6 +151,36 @@ TEST(FixtureMarket, CsvNumbersThatAreNoNumberStopWithAMessageNamingTheFile) {
     }
 }
 
+TEST(FixtureMarket, FilesTheServiceCannotReadOrServeStopWithAMessageNamingThem) {
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* mentions;
+    };
+    const std::string listed = R"([{"code":"600009"}])";
+    // "华信" in GBK, as a spreadsheet on a Chinese system may save it.
+    for (const Case& c :
+         {Case{"instruments.csv", "code,name\n600009,\xBB\xAA\xD0\xC5\n", "instruments.csv"},
+          Case{"instruments.json", R"([{"code":"600009","name":"a","x":1e999}])",
+               "instruments.json"},
+          Case{"day/600009.json",
+               R"([{"date":"2020-01-02","open":1e999,"high":1,"low":1,"close":1,"volume":5}])",
+               "600009.json"}}) {
+        TempFolder folder;
+        if (std::string_view(c.file).starts_with("day/")) folder.write("instruments.json", listed);
+        folder.write(c.file, c.text);
+        try {
+            FixtureMarket market(folder.path());
+            // The list is written out as JSON when the service starts.
+            (void)nlohmann::json(market.instruments().front().name).dump();
+            ADD_FAILURE() << "accepted " << c.file;
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(c.mentions), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 TEST(FixtureMarket, MissingFolderIsRefused) {
     EXPECT_THROW(FixtureMarket(kFixtures / "no-such-folder"), std::runtime_error);
 }

@@ -40,7 +40,8 @@ void unwrapList(json& rows, const char* key) {
 json readJson(const fs::path& file) {
     try {
         return json::parse(readFile(file));
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {
+        // Parse errors, and numbers too large for a double (1e999), which are not parse errors.
         fail(file, std::string("is not valid JSON (") + error.what() + ")");
     }
 }
@@ -94,6 +95,11 @@ json csvAsObjects(const fs::path& file, const std::vector<std::string>& numericC
                 }
                 object[header[c]] = value;
             } else {
+                // Served as JSON text later, where bytes of another encoding could not be written.
+                if (!isValidUtf8(cell)) {
+                    fail(file,
+                         "row " + std::to_string(r + 1) + ": " + header[c] + " is not UTF-8 text");
+                }
                 object[header[c]] = cell;
             }
         }
