@@ -73,6 +73,18 @@ TEST(FixtureMarket, ReadsACsvListAndSortsBars) {
     EXPECT_FALSE(bars[0].hasAmount);
 }
 
+TEST(FixtureMarket, AnInstrumentWithABlankNameIsNamedByItsCode) {
+    TempFolder folder;
+    folder.write("instruments.json",
+                 R"([{"code":"600009","name":""},{"code":"600010","name":" \u3000"},)"
+                 R"({"code":"600011"},{"code":"600012","name":"华信科技"}])");
+    const FixtureMarket market(folder.path());
+    EXPECT_EQ(market.findInstrument("600009")->name, "股票600009");
+    EXPECT_EQ(market.findInstrument("600010")->name, "股票600010");
+    EXPECT_EQ(market.findInstrument("600011")->name, "股票600011");
+    EXPECT_EQ(market.findInstrument("600012")->name, "华信科技");
+}
+
 struct BrokenFixture {
     const char* label;
     const char* instruments;

@@ -232,7 +232,10 @@ FixtureMarket::FixtureMarket(const fs::path& folder) {
                 throw std::runtime_error("code must be six digits");
             if (indexByCode_.contains(instrument.code))
                 throw std::runtime_error("code listed twice");
-            instrument.name = textField(row, "name", "股票" + instrument.code);
+            instrument.name = textField(row, "name");
+            // A blank name is no name, as an empty CSV cell is: the front end takes no instrument
+            // list with a nameless entry.
+            if (trimBlanks(instrument.name).empty()) instrument.name = "股票" + instrument.code;
             instrument.market = textField(row, "market", marketOfCode(instrument.code));
             if (instrument.market != "SH" && instrument.market != "SZ" &&
                 instrument.market != "BJ") {
