@@ -72,6 +72,15 @@ describe('header', () => {
     });
   });
 
+  it.each([
+    [40, 23, '58%'],
+    [200, 29, '15%'],
+    [200, 57, '29%'],
+  ])('rounds an exact half percent up: %i bars, %i stepped, %s', (span, stepped, label) => {
+    const long = { ...session, startIndex: 0, endIndex: span, currentIndex: stepped };
+    expect(headerView(long).progressLabel).toBe(label);
+  });
+
   it('counts the progress over at least one bar', () => {
     const single = { ...session, endIndex: session.startIndex };
     expect(headerView(single).progress).toBe(0);

@@ -45,11 +45,14 @@ export function revealState(session: TrainingSession): RevealState {
   };
 }
 
+/**
+ * The bars stepped over the bars to step, in percent. Scaled before dividing, so a progress of
+ * exactly half a percent stays exact and its label rounds up (23 of 40 is 57.5 %, not 57.49…).
+ */
 export function progressPercent(session: TrainingSession): number {
   return (
-    ((session.currentIndex - session.startIndex) /
-      Math.max(1, session.endIndex - session.startIndex)) *
-    100
+    ((session.currentIndex - session.startIndex) * 100) /
+    Math.max(1, session.endIndex - session.startIndex)
   );
 }
 
