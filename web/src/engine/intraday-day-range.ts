@@ -22,7 +22,10 @@ export function isLastMinuteOfDay(session: IntradaySession): boolean {
   return !isOfCurrentDay(session, index) || !isOfCurrentDay(session, index + 1);
 }
 
-/** 0 at the day's first minute, 100 at its last. */
+/**
+ * 0 at the day's first minute, 100 at its last. Scaled before dividing, so an exact half percent
+ * stays exact and the screen's whole-percent label rounds it up (138 of 240 minutes is 57.5 %).
+ */
 export function dayProgressPercent(session: IntradaySession): number {
   const current = session.currentBarIndex;
   let first = current;
@@ -39,5 +42,5 @@ export function dayProgressPercent(session: IntradaySession): number {
       while (isOfCurrentDay(session, last + 1)) last++;
     }
   }
-  return ((current - first) / Math.max(1, last - first)) * 100;
+  return ((current - first) * 100) / Math.max(1, last - first);
 }

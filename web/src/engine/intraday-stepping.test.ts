@@ -214,6 +214,11 @@ describe('day range and progress', () => {
     expect(lastBarIndexOfDay({ ...session, currentBarIndex: index })).toBe(240);
   });
 
+  it('keeps an exact half percent exact, so the header rounds it up', () => {
+    // 138 of 240 minutes is 57.5 %; divided first, it came out as 57.49999999999999.
+    expect(dayProgressPercent({ ...session, currentBarIndex: 138 })).toBe(57.5);
+  });
+
   it('gives 0 for a day of a single minute', () => {
     const single: IntradaySession = { ...session, currentDayIndex: 1, currentBarIndex: 241 };
     expect(dayProgressPercent(single)).toBe(0);
