@@ -68,6 +68,55 @@ INSTANTIATE_TEST_SUITE_P(
                     "zz\r\n{}\r\n0\r\n\r\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+struct OldClientCase {
+    const char* label;
+    // The request line; the Host follows it, then `rest`.
+    std::string requestLine;
+    std::string rest;
+};
+
+void PrintTo(const OldClientCase& c, std::ostream* os) { *os << c.label; }
+
+const std::string kLoginBody = R"({"email":"nobody@example.cn","password":"secret-1"})";
+
+// HTTP/1.0 has no chunks: a Transfer-Encoding from such a client, or from a proxy in front that
+// speaks only 1.0, may have been read another way on its path, whatever length comes with it.
+class OldClientCodings : public ::testing::TestWithParam<OldClientCase> {};
+
+TEST_P(OldClientCodings, AreRefusedAndEndTheConnection) {
+    TestService service(TestService::Setup{.connections = patientLimits()});
+    RawConnection connection(service.port());
+    ASSERT_TRUE(connection.send(GetParam().requestLine +
+                                "\r\nHost: 127.0.0.1:" + std::to_string(service.port()) +
+                                "\r\nConnection: keep-alive\r\n" + GetParam().rest));
+    const auto reply = connection.readReply(seconds(20));
+    ASSERT_TRUE(reply) << "no answer";
+    EXPECT_EQ(reply->status, 400) << reply->body;
+    EXPECT_EQ(reply->json()["code"], "BAD_REQUEST") << reply->body;
+    EXPECT_EQ(reply->json()["error"], "请求内容的分块方式无效") << reply->body;
+    EXPECT_EQ(reply->header("connection"), "close");
+    EXPECT_TRUE(connection.closedWithin(seconds(20)));
+    EXPECT_FALSE(connection.readReply(seconds(1))) << "a second answer to one request";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OldClientCodings,
+    ::testing::Values(
+        OldClientCase{"chunked_body", "POST /api/auth/login HTTP/1.0",
+                      "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                          std::string("33\r\n") + kLoginBody + "\r\n0\r\n\r\n" + kSmuggled},
+        OldClientCase{"chunked_body_with_a_length", "POST /api/auth/login HTTP/1.0",
+                      "Content-Type: application/json\r\nContent-Length: " +
+                          std::to_string(kLoginBody.size()) +
+                          "\r\nTransfer-Encoding: chunked\r\n\r\n" + kLoginBody + kSmuggled},
+        OldClientCase{"identity_with_a_length", "POST /api/auth/login HTTP/1.0",
+                      "Content-Type: application/json\r\nTransfer-Encoding: identity\r\n"
+                      "Content-Length: " +
+                          std::to_string(kLoginBody.size()) + "\r\n\r\n" + kLoginBody + kSmuggled},
+        OldClientCase{"get_with_chunks", "GET /api/health HTTP/1.0",
+                      "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + kSmuggled}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST(WellFramedRequests, ChunkedBodiesWithTrailersAndPipelinedRequestsAreAllAnswered) {
     TestService service;
     const std::string body = R"({"email":"nobody@example.cn","password":"secret-1"})";

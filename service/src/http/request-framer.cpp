@@ -213,6 +213,14 @@ void RequestFramer::finishHead() {
         kept += "\r\n";
     }
 
+    // HTTP/1.0 has no transfer codings: whatever passed such a request on (a proxy that speaks
+    // only 1.0 among them) may have framed its body by the length, or by the end of the
+    // connection, where the router would read chunks.
+    if (!http11 && !codings.empty()) {
+        refuse(400, "请求内容的分块方式无效");
+        return;
+    }
+
     const bool announcesBody = !codings.empty() || !lengths.empty();
     const bool chunked =
         codings.size() == 1 && lengths.empty() && sameLetters(codings[0], "chunked");

@@ -32,9 +32,10 @@ struct FramedRequest {
 };
 
 // Finds where one request ends in the bytes of a connection, strictly: a line folded onto the
-// one before, a header line without a colon, a stray CR or LF, a chunk not closed by CRLF or a
-// POST that says nothing of its length is refused at once rather than read some way a proxy in
-// front, or the next request, might read differently. Pure: no I/O.
+// one before, a header line without a colon, a stray CR or LF, a chunk not closed by CRLF, a
+// transfer coding in an HTTP/1.0 request or a POST that says nothing of its length is refused at
+// once rather than read some way a proxy in front, or the next request, might read differently.
+// Pure: no I/O.
 class RequestFramer {
   public:
     enum class State { NeedMore, HeadDone, Ready, Refused };
