@@ -100,6 +100,8 @@ bool RawConnection::send(std::string_view bytes) {
     return true;
 }
 
+bool RawConnection::finishSending() { return ::shutdown(fd_, SHUT_WR) == 0; }
+
 bool RawConnection::receiveSome(std::chrono::steady_clock::time_point deadline) {
     if (peerClosed_) return true;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

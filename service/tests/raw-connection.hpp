@@ -32,6 +32,9 @@ class RawConnection {
     bool connected() const { return fd_ >= 0; }
     // Sends all of `bytes`; false once the server has closed or reset the connection.
     bool send(std::string_view bytes);
+    // Ends the sending side only (shutdown(SHUT_WR)): the server reads end of stream, and the
+    // connection still takes what the server answers.
+    bool finishSending();
     // True when a byte of the answer has arrived within `wait` (or the server has closed).
     bool answerWithin(std::chrono::milliseconds wait);
     // One complete reply (its body read by Content-Length) within `wait`, else nothing.

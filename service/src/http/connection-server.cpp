@@ -1,6 +1,7 @@
 #include "http/connection-server.hpp"
 
 #include <malloc.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -36,6 +37,8 @@ constexpr std::size_t kSmallAnswerBytes = 64 * 1024;
 // of readers took goes back to the system once they are gone.
 constexpr std::size_t kLargeAnswerBytes = 1024 * 1024;
 constexpr std::size_t kMaxLingerBytes = 4 * 1024 * 1024;
+// How every answer begins, httplib's and the transport's own alike.
+constexpr std::string_view kAnswerStart = "HTTP/1.1 ";
 
 // One request as httplib reads it, from memory, and its answer, into memory.
 class RequestStream final : public httplib::Stream {
@@ -301,6 +304,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
             awaitBytes();
             return;
         }
+        // At the end of the stream nothing whole is left unanswered: a request is handed on as
+        // soon as it is whole, and no more is read until it is answered.
         if (error || n == 0) {
             close();
             return;
@@ -396,15 +401,47 @@ class Connection : public std::enable_shared_from_this<Connection> {
         return head.substr(first + 1, second - first - 1);
     }
 
-    // Notices a client that closes while its request is being processed. Bytes of a next
+    // Notices a client that goes away while its request is being processed. Bytes of a next
     // request wait in the socket until the answer is out.
     void watchWhileProcessing() {
         socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](
                                                        const boost::system::error_code& error) {
             if (self->stage_ != Stage::Processing) return;
+            if (error) {
+                self->close();
+                return;
+            }
             char byte = 0;
-            const ssize_t n = error ? 0 : ::recv(self->socket_.native_handle(), &byte, 1, MSG_PEEK);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            const ssize_t n = ::recv(self->socket_.native_handle(), &byte, 1, MSG_PEEK);
+            if (n == 0) {
+                self->clientFinished();
+            } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                self->close();
+            }
+        });
+    }
+
+    // The client has sent all it will send. A client that only ended its sending side still
+    // waits for its answer, and one that closed its socket looks the same until something is
+    // sent to it: so the bytes every answer begins with go out now, and a client that has gone
+    // answers them with a reset, which gives its request up before a thread builds it.
+    void clientFinished() {
+        boost::system::error_code error;
+        sentAhead_ =
+            socket_.write_some(asio::buffer(kAnswerStart.data(), kAnswerStart.size()), error);
+        if (error == asio::error::would_block || error == asio::error::try_again) {
+            sentAhead_ = 0;
+        } else if (error) {
+            close();
+            return;
+        }
+        if (watchingForReset_) return;
+        watchingForReset_ = true;
+        socket_.async_wait(tcp::socket::wait_error, [self = shared_from_this()](
+                                                        const boost::system::error_code& error) {
+            if (error || self->stage_ == Stage::Closed) return;
+            pollfd entry{self->socket_.native_handle(), 0, 0};
+            if (::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLERR | POLLHUP)) != 0)
                 self->close();
         });
     }
@@ -423,13 +460,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
                                 "Retry-After: 1\r\n" + keptHeaderLines(reply));
         }
         const std::size_t held = reply.size();
-        startWriting(std::move(reply), held);
+        const std::size_t sent = std::exchange(sentAhead_, 0);
+        if (reply.compare(0, sent, kAnswerStart.substr(0, sent)) != 0) {
+            close();
+            return;
+        }
+        startWriting(std::move(reply), held, sent);
     }
 
-    void startWriting(std::string bytes, std::size_t held) {
+    void startWriting(std::string bytes, std::size_t held, std::size_t sent = 0) {
         stage_ = Stage::Writing;
         output_ = std::move(bytes);
-        written_ = 0;
+        written_ = sent;
         held_ = held;
         transport_.holdAnswer(held_);
         writeSome();
@@ -525,6 +567,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool continueSent_ = false;
     bool bulkJob_ = false;
     bool requestStarted_ = false;
+    bool watchingForReset_ = false;
+    // Bytes of the current answer's start already sent to a client that finished sending.
+    std::size_t sentAhead_ = 0;
     // Set once closed; read by the route threads.
     std::atomic<bool> abandoned_{false};
     Clock::time_point requestDeadline_;
