@@ -1009,6 +1009,34 @@ describe('clearing', () => {
     const restarted = open();
     expect((await restarted.load()).state).toEqual(createEmptyAppState());
   });
+
+  it("a window open through another window's reset writes back the sessions it holds whole, each with its result only", async () => {
+    const { window } = machine();
+    const seed = await window();
+    const document = documentOf(3, 0);
+    const [first, kept, last] = document.sessions;
+    seed.change(() =>
+      [first, kept, last].reduce(
+        (current, session, index) => replaceSummary(current, summaryOf(session, index)),
+        document as AppState,
+      ),
+    );
+    await seed.save();
+    const other = await window();
+    await other.open('sessions', kept.id);
+    const resetting = await window();
+
+    await resetting.store.clear();
+    other.change((current) =>
+      upsertSession(current, { ...kept, currentIndex: kept.currentIndex + 1 }),
+    );
+    await other.save();
+
+    for (const seen of [other.document, (await window()).document]) {
+      expect(seen.sessions.map((session) => session.id)).toEqual([kept.id]);
+      expect(seen.summaries.map((summary) => summary.sessionId)).toEqual([kept.id]);
+    }
+  });
 });
 
 describe('records that cannot be read', () => {

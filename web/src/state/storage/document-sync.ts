@@ -271,10 +271,16 @@ export function rebaseDocument(
   const ownResults = new Set(summariesOf(mine).map((summary) => summary.sessionId));
   const deletedHere = (id: string) =>
     base.sessions.has(id) && !dailyHere.has(id) && !ownResults.has(id);
+  // A database made anew keeps no head whose record went with the old one: its result goes too.
+  const keptDaily = new Set(recordKeys(lists.sessions));
+  const lostWithDatabase = (id: string) =>
+    external.reset === true && dailyHere.has(id) && !keptDaily.has(id);
   const summaries = summariesOf(rest);
   const orphaned = summaries.filter(
     (summary) =>
-      gone.has(recordName('sessions', summary.sessionId)) || deletedHere(summary.sessionId),
+      gone.has(recordName('sessions', summary.sessionId)) ||
+      deletedHere(summary.sessionId) ||
+      lostWithDatabase(summary.sessionId),
   );
   if (orphaned.length > 0)
     rest = { ...rest, summaries: summaries.filter((summary) => !orphaned.includes(summary)) };
