@@ -185,7 +185,11 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::close() {
-    if (window_ != nullptr) gtk_window_close(GTK_WINDOW(window_));
+    if (window_ == nullptr) return;
+    // While an alert is up GTK drops every close request of the window it covers, and the page,
+    // blocked in the alert, could not run its unload handlers anyway.
+    closePageAlerts(GTK_WINDOW(window_));
+    gtk_window_close(GTK_WINDOW(window_));
 }
 
 gboolean MainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {

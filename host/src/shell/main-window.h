@@ -27,7 +27,8 @@ class MainWindow {
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow();
 
-    /// Asks the window to close, as its close button does.
+    /// Asks the window to close, as its close button does; an alert the page waits on is closed
+    /// first, as its own button does.
     void close();
     WebKitWebView* view() const { return view_; }
 

@@ -105,6 +105,20 @@ std::string pageAlertStyleSheet() {
 )css";
 }
 
+void closePageAlerts(GtkWindow* owner) {
+    GList* windows = gtk_window_list_toplevels();
+    // Destroying one may destroy others with it: hold them all until the walk is done.
+    g_list_foreach(windows, reinterpret_cast<GFunc>(g_object_ref), nullptr);
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        if (gtk_window_get_transient_for(GTK_WINDOW(window)) == owner &&
+            gtk_style_context_has_class(gtk_widget_get_style_context(window), kAlertClass)) {
+            gtk_widget_destroy(window);
+        }
+    }
+    g_list_free_full(windows, g_object_unref);
+}
+
 void attachPageAlerts(WebKitWebView* view, GtkWindow* owner, const std::string& title) {
     auto alertOwner = std::make_unique<AlertOwner>(AlertOwner{owner, title});
     g_signal_connect_data(view, "script-dialog", G_CALLBACK(onScriptDialog), alertOwner.release(),

@@ -15,4 +15,7 @@ std::string pageAlertStyleSheet();
 /// Answers the view's alerts with dialogs owned by `owner`, titled `title`.
 void attachPageAlerts(WebKitWebView* view, GtkWindow* owner, const std::string& title);
 
+/// Closes the alerts open over `owner` as their button does, so the pages waiting on them go on.
+void closePageAlerts(GtkWindow* owner);
+
 }  // namespace kobrel::shell

@@ -9,6 +9,7 @@ import http.server
 import json
 import os
 import re
+import signal
 import subprocess
 import threading
 from pathlib import Path
@@ -351,6 +352,27 @@ def case_alert_is_the_programs_own(driver, session, options):
     wait_until(lambda: len(session.top_level_windows("Kobrel")) == 1, what="the alert to close")
     driver.wait_for_script("return window.__alerted === 1", what="the page to go on")
 
+
+
+def case_termination_closes_an_open_alert(driver, session, options):
+    """SIGTERM (the session ending, Ctrl-C in scripts/run) while the page waits on an alert: the
+    alert goes as its button would, the page runs its leaving handlers, and the program ends."""
+    open_page(driver, options)
+    main = session.wait_for_windows("Kobrel")[0]
+    driver.execute("localStorage.removeItem('kobrel-it-left');"
+                   "const leave = () => localStorage.setItem('kobrel-it-left', 'yes');"
+                   "window.addEventListener('pagehide', leave);"
+                   "window.addEventListener('beforeunload', leave);"
+                   "setTimeout(() => alert('分时行情读取失败'), 0);")
+    wait_until(lambda: len(session.top_level_windows("Kobrel")) == 2, what="the alert")
+    pid = session.window_pid(main["id"])
+    os.kill(pid, signal.SIGTERM)
+    wait_until(lambda: not os.path.exists(f"/proc/{pid}") or
+               open(f"/proc/{pid}/stat").read().split()[2] == "Z", what="the host to exit")
+    driver.forget_session()
+    assert not session.top_level_windows("Kobrel"), session.top_level_windows("Kobrel")
+    open_page(driver, options)
+    assert driver.execute("return localStorage.getItem('kobrel-it-left')") == "yes"
 
 def descendants(pid):
     """Every process started, directly or not, by `pid`."""
