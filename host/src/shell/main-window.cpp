@@ -249,10 +249,16 @@ void MainWindow::onWebProcessTerminated(WebKitWebView* view,
             return;
         }
         std::fputs("the web view's process ended unexpectedly\n", stderr);
-        if (self.reloadsAfterCrash_ < kMaxReloadsAfterCrash) {
-            ++self.reloadsAfterCrash_;
-            webkit_web_view_reload(view);
+        if (self.reloadsAfterCrash_ >= kMaxReloadsAfterCrash) {
+            // Left as it is, the window would stay blank for good, and closing it would end the
+            // program as if nothing had gone wrong.
+            std::fprintf(stderr, "the web view's process kept ending: gave up after %d reloads\n",
+                         kMaxReloadsAfterCrash);
+            self.loop_.quit(kExitFailure);
+            return;
         }
+        ++self.reloadsAfterCrash_;
+        webkit_web_view_reload(view);
     });
 }
 

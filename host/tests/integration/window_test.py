@@ -242,6 +242,59 @@ def case_profile_private_whatever_the_umask(session, hosts):
     assert finish(process)[0] == 0
 
 
+
+def page_processes(root):
+    """The page processes among `root`'s descendants that have not ended, once each has been
+    handed its settings by the host (it maps a font then): one killed before is never reported."""
+    started = []
+    for pid in process_tree(root):
+        try:
+            with open(f"/proc/{pid}/stat") as status:
+                fields = status.read()
+            if not fields[fields.index("(") + 1:].startswith("WebKitWebProces") or \
+                    fields.rsplit(")", 1)[1].split()[0] == "Z":
+                continue
+            with open(f"/proc/{pid}/maps") as maps:
+                if any(line.rstrip().endswith((".ttc", ".ttf", ".otf")) for line in maps):
+                    started.append(pid)
+        except OSError:
+            continue
+    return started
+
+
+def case_web_process_crash_loop_exits_101(session, hosts):
+    # A page process that dies again after every reload: the program must end with 101, not stay a
+    # blank window whose close then reports success.
+    log_path = os.path.join(session.home, "host.log")
+    with open(log_path, "w") as log:  # GLib writes its debug lines to stdout
+        process = subprocess.Popen([hosts.host], env=dict(session.env, G_MESSAGES_DEBUG="kobrel"),
+                                   stdout=log, stderr=subprocess.STDOUT)
+    session.processes.append(process)
+
+    def log_text():
+        with open(log_path) as log:
+            return log.read()
+
+    # The first page process must have shown the page: one ending before is taken for a runtime
+    # that cannot start on this machine.
+    wait_until(lambda: "first screen painted" in log_text(), what="the page's first screen")
+    killed = set()
+    for _ in range(4):
+        fresh = wait_until(lambda: [pid for pid in page_processes(process.pid)
+                                    if pid not in killed], what="a page process")
+        for pid in fresh:
+            os.kill(pid, signal.SIGKILL)
+        killed.update(fresh)
+    try:
+        finish(process)
+    except AssertionError:
+        raise AssertionError(f"the host stayed open without its page:\n{log_text()}") from None
+    assert process.returncode == 101, (process.returncode, log_text())
+    assert log_text().count("the web view's process ended unexpectedly") == 4, log_text()
+    assert "the web view's process kept ending" in log_text(), log_text()
+    assert not session.top_level_windows(TITLE)
+
+
 CASES = cases_in(globals())
 
 
