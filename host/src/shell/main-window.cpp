@@ -20,7 +20,6 @@ namespace kobrel::shell {
 
 namespace {
 
-constexpr int kMaxReloadsAfterCrash = 3;
 // How long a closing page may take to let go (run its unload handlers, where it keeps what it has
 // not saved yet) before the window goes anyway.
 constexpr guint kCloseGraceMs = 2000;
@@ -249,15 +248,14 @@ void MainWindow::onWebProcessTerminated(WebKitWebView* view,
             return;
         }
         std::fputs("the web view's process ended unexpectedly\n", stderr);
-        if (self.reloadsAfterCrash_ >= kMaxReloadsAfterCrash) {
+        if (!self.reloads_.reloadAfterEnd(CrashReloads::Clock::now())) {
             // Left as it is, the window would stay blank for good, and closing it would end the
             // program as if nothing had gone wrong.
             std::fprintf(stderr, "the web view's process kept ending: gave up after %d reloads\n",
-                         kMaxReloadsAfterCrash);
+                         CrashReloads::kInARow);
             self.loop_.quit(kExitFailure);
             return;
         }
-        ++self.reloadsAfterCrash_;
         webkit_web_view_reload(view);
     });
 }

@@ -9,6 +9,7 @@
 
 #include "core/app-context.h"
 #include "core/shell-config.h"
+#include "crash-reloads.h"
 #include "event-loop.h"
 
 namespace kobrel::shell {
@@ -49,7 +50,7 @@ class MainWindow {
     GtkWidget* window_ = nullptr;    // owned by GTK's list of top-level windows until destroyed
     WebKitWebView* view_ = nullptr;  // owned by the window
     bool committed_ = false;
-    int reloadsAfterCrash_ = 0;
+    CrashReloads reloads_;
     bool closing_ = false;
     guint closeOverdue_ = 0;  // the timer that closes a page that never answers the close
 };

@@ -1,5 +1,6 @@
 // The platform layer's behaviour that needs no display: work handed to the main thread, what a
-// fault raised in it does to the loop and its exit code, and what the page may write in the log.
+// fault raised in it does to the loop and its exit code, what the page may write in the log, and
+// when a page whose process ended is loaded again.
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +9,9 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "shell/crash-reloads.h"
 #include "shell/event-loop.h"
 #include "shell/first-screen-notice.h"
 #include "shell/main-thread.h"
@@ -92,6 +95,41 @@ TEST(EventLoop, AFaultAfterTheLoopHasEndedStillDecidesTheExitCode) {
     loop.quit(kExitNormal);  // a normal end never replaces a failure
     EXPECT_EQ(loop.exitCode(), kExitFailure);
 }
+
+struct ReloadCase {
+    std::string name;
+    std::vector<int> endsAtSeconds;  // when the page's process ended, from the first end
+    std::vector<bool> reloaded;
+};
+
+void PrintTo(const ReloadCase& c, std::ostream* out) { *out << c.name; }
+
+class PageProcessEnds : public ::testing::TestWithParam<ReloadCase> {};
+
+TEST_P(PageProcessEnds, AreAnsweredWithAReloadUntilTheyComeInARow) {
+    const ReloadCase& c = GetParam();
+    const auto start = CrashReloads::Clock::time_point{} + std::chrono::hours(100);
+    CrashReloads reloads;
+    std::vector<bool> answered;
+    for (int at : c.endsAtSeconds) {
+        answered.push_back(reloads.reloadAfterEnd(start + std::chrono::seconds(at)));
+    }
+    EXPECT_EQ(answered, c.reloaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, PageProcessEnds,
+    ::testing::Values(
+        ReloadCase{"FourInAFewSeconds", {0, 2, 4, 6}, {true, true, true, false}},
+        ReloadCase{"GivenUpStaysGivenUp", {0, 1, 2, 3, 4}, {true, true, true, false, false}},
+        ReloadCase{"AnHourApart", {0, 3600, 7200, 10800, 14400}, {true, true, true, true, true}},
+        // The row is counted from the last reload: just short of recovery is still the same row.
+        ReloadCase{
+            "EachJustBeforeTheLastReloadRecovered", {0, 59, 118, 177}, {true, true, true, false}},
+        ReloadCase{"ANewRowAfterARecovery",
+                   {0, 1, 2, 62, 63, 64, 65},
+                   {true, true, true, true, true, true, false}}),
+    [](const auto& info) { return info.param.name; });
 
 // The page's notice of its first screen ends up in the log: only a plain screen name gets there.
 TEST(FirstScreenName, KeepsAPlainNameAndReplacesAnythingElse) {
