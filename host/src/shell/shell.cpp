@@ -2,6 +2,9 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -35,6 +38,24 @@ namespace kobrel::shell {
 namespace {
 constexpr guint kAccessibilityLatestMs = 3000;
 gboolean onAccessibilityDue(gpointer data);
+
+#ifdef GDK_WINDOWING_X11
+int onDisplayLost(Display* display) {
+    // GDK's own handler ends the process with 1, a code no caller knows; losing the display under
+    // a running window is a failure like any other. Xlib must not be called again after this, so
+    // the process ends here, as under GDK's handler.
+    std::fprintf(stderr, "the program lost its connection to the display %s\n",
+                 DisplayString(display));
+    std::fflush(nullptr);
+    std::_Exit(kExitFailure);
+}
+#endif
+
+void endWithFailureWhenTheDisplayIsLost() {
+#ifdef GDK_WINDOWING_X11
+    if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(onDisplayLost);
+#endif
+}
 }  // namespace
 
 // Members are declared in dependency order, so they are destroyed in reverse: windows before the
@@ -200,6 +221,7 @@ std::unique_ptr<Shell> ShellBuilder::build(AppContext context) {
                                    ? std::string(" ") + display
                                    : std::string(" (DISPLAY is not set)")));
     }
+    endWithFailureWhenTheDisplayIsLost();
 
     auto loop = std::make_unique<EventLoop>();
     auto state = std::make_unique<Shell::State>(std::move(context), webProcessPath_, *loop);

@@ -88,6 +88,15 @@ def case_arguments_ignored(session, hosts):
     assert finish(process)[0] == 0
 
 
+def case_display_lost_exits_101(session, hosts):
+    # The display going away under a running window is a failure, not a normal end.
+    process, _ = launch_and_wait(session, hosts.host)
+    session.xvfb.terminate()
+    session.xvfb.wait()
+    code, err = finish(process)
+    assert code == 101, (code, err)
+    assert "lost its connection to the display" in err, err
+
 def case_two_launches(session, hosts):
     first = session.launch([hosts.host])
     second = session.launch([hosts.host])
