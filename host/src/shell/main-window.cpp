@@ -23,6 +23,9 @@ namespace {
 // How long a closing page may take to let go (run its unload handlers, where it keeps what it has
 // not saved yet) before the window goes anyway.
 constexpr guint kCloseGraceMs = 2000;
+// Where the host's question whether a closing page has let go runs: a world of its own, so the
+// page's scripts neither see nor change it.
+constexpr const char* kLetGoWorld = "kobrel-close";
 
 int logicalPixels(double value) { return static_cast<int>(std::lround(value)); }
 
@@ -177,6 +180,7 @@ void MainWindow::createView(const WindowSettings& settings, WebKitWebContext* co
 
 MainWindow::~MainWindow() {
     if (closeOverdue_ != 0) g_source_remove(std::exchange(closeOverdue_, 0));
+    if (letGo_) g_cancellable_cancel(letGo_.get());
     if (window_ == nullptr) return;
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -204,12 +208,35 @@ gboolean MainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
-void MainWindow::onViewClose(WebKitWebView*, gpointer data) {
+void MainWindow::onViewClose(WebKitWebView* view, gpointer data) {
     auto& self = *static_cast<MainWindow*>(data);
     guardCallback(self.loop_, [&] {
-        if (self.closeOverdue_ != 0) g_source_remove(std::exchange(self.closeOverdue_, 0));
-        if (self.window_ != nullptr) gtk_widget_destroy(self.window_);
+        if (self.letGo_) return;  // already waiting for the page
+        if (!self.closing_) {
+            // The page closed itself.
+            if (self.window_ != nullptr) gtk_widget_destroy(self.window_);
+            return;
+        }
+        // WebKit reports a page asked to close as closed after some 50 ms, whether or not its
+        // leaving handlers have returned, and the page ends with the window. A script queued
+        // behind those handlers answers only once they have; the grace timer still bounds the
+        // wait.
+        self.letGo_ = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
+        webkit_web_view_evaluate_javascript(view, "0", -1, kLetGoWorld, nullptr, self.letGo_.get(),
+                                            onPageLetGo, g_object_ref(self.letGo_.get()));
     });
+}
+
+void MainWindow::onPageLetGo(GObject* view, GAsyncResult* result, gpointer data) {
+    auto letGo = GObjectPtr<GCancellable>::adopt(static_cast<GCancellable*>(data));
+    GError* raw = nullptr;
+    GObjectPtr<JSCValue>::adopt(
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw));
+    const GErrorPtr error(raw);
+    // Cancelled when the window has gone meanwhile, and with it whatever waited here.
+    if (g_cancellable_is_cancelled(letGo.get())) return;
+    GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    if (gtk_widget_is_toplevel(window)) gtk_widget_destroy(window);
 }
 
 gboolean MainWindow::onCloseOverdue(gpointer data) {
@@ -225,6 +252,7 @@ void MainWindow::onDestroy(GtkWidget*, gpointer data) {
     auto& self = *static_cast<MainWindow*>(data);
     guardCallback(self.loop_, [&] {
         if (self.closeOverdue_ != 0) g_source_remove(std::exchange(self.closeOverdue_, 0));
+        if (self.letGo_) g_cancellable_cancel(self.letGo_.get());
         self.window_ = nullptr;
         self.view_ = nullptr;
         if (self.onClosed_) std::exchange(self.onClosed_, nullptr)();

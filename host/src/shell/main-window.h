@@ -11,6 +11,7 @@
 #include "core/shell-config.h"
 #include "crash-reloads.h"
 #include "event-loop.h"
+#include "gobject-ptr.h"
 
 namespace kobrel::shell {
 
@@ -39,6 +40,7 @@ class MainWindow {
                     std::function<void(const std::string& screen)> onFirstScreen);
     static gboolean onDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer data);
     static void onViewClose(WebKitWebView* view, gpointer data);
+    static void onPageLetGo(GObject* view, GAsyncResult* result, gpointer data);
     static gboolean onCloseOverdue(gpointer data);
     static void onDestroy(GtkWidget* widget, gpointer data);
     static void onWebProcessTerminated(WebKitWebView* view,
@@ -52,7 +54,8 @@ class MainWindow {
     bool committed_ = false;
     CrashReloads reloads_;
     bool closing_ = false;
-    guint closeOverdue_ = 0;  // the timer that closes a page that never answers the close
+    guint closeOverdue_ = 0;          // the timer that closes a page that never answers the close
+    GObjectPtr<GCancellable> letGo_;  // the wait for a closing page's leaving handlers
 };
 
 }  // namespace kobrel::shell

@@ -262,6 +262,20 @@ def case_local_storage_persists(driver, session, options):
     assert driver.execute("return localStorage.getItem('kobrel-it-probe')") == value
 
 
+def case_close_waits_for_leaving_handlers(driver, session, options):
+    """A page whose leaving handler takes half a second (a large document kept) still gets to
+    finish it when the window is closed: the window waits for the page up to its grace time."""
+    open_page(driver, options)
+    driver.execute("localStorage.removeItem('kobrel-it-left');"
+                   "window.addEventListener('beforeunload', () => {"
+                   "  const start = performance.now();"
+                   "  while (performance.now() - start < 500) {}"
+                   "  localStorage.setItem('kobrel-it-left', 'kept');"
+                   "});")
+    close_like_a_user(driver, session)
+    open_page(driver, options)
+    assert driver.execute("return localStorage.getItem('kobrel-it-left')") == "kept"
+
 def start_keyring(session):
     keyring = subprocess.Popen(
         ["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
