@@ -12,12 +12,6 @@ namespace {
 
 using std::chrono::seconds;
 
-// Every 1-minute bar of one instrument: megabytes, more than the sockets' buffers take.
-std::string minuteHistoryPath() {
-    return "/api/market/bars?code=" + sharedSyntheticMarket()->instruments().front().code +
-           "&period=minute1&start=2026-01-05&end=2026-12-11&adjust=forward";
-}
-
 struct CrowdCase {
     const char* label;
     CrowdKind kind;

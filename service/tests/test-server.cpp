@@ -17,6 +17,11 @@ std::shared_ptr<const SyntheticMarket> sharedSyntheticMarket() {
     return market;
 }
 
+std::string minuteHistoryPath() {
+    return "/api/market/bars?code=" + sharedSyntheticMarket()->instruments().front().code +
+           "&period=minute1&start=2026-01-05&end=2026-12-11&adjust=forward";
+}
+
 ConnectionLimits patientLimits() {
     ConnectionLimits limits;
     limits.idleTimeout = std::chrono::seconds(120);

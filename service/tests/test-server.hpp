@@ -27,6 +27,10 @@ ConnectionLimits patientLimits();
 // One synthetic market for the whole suite: generating it is the slow part.
 std::shared_ptr<const SyntheticMarket> sharedSyntheticMarket();
 
+// Every 1-minute bar of the shared market's first instrument: megabytes, more than the sockets'
+// buffers take.
+std::string minuteHistoryPath();
+
 struct Reply {
     int status = 0;
     nlohmann::json body;
