@@ -426,6 +426,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // sent to it: so the bytes every answer begins with go out now, and a client that has gone
     // answers them with a reset, which gives its request up before a thread builds it.
     void clientFinished() {
+        // Once an answer: a wait set for the request before this one may still be due, and its
+        // end of stream would send the bytes again, into the middle of the stream.
+        if (sentAhead_ != 0) return;
         boost::system::error_code error;
         sentAhead_ =
             socket_.write_some(asio::buffer(kAnswerStart.data(), kAnswerStart.size()), error);
