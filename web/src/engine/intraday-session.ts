@@ -1,6 +1,6 @@
 // Creation of an intraday (or limit-up) session over real 1-minute bars.
 
-import { dayOfDate } from '../market/date-text';
+import { byDate, dayOfDate } from '../market/date-text';
 import type { Bar } from '../market/market-types';
 import { cashAfterPaying, lotsWithinCash } from './affordability';
 import { systemEnv, timestamp, type EngineEnv } from './engine-env';
@@ -29,10 +29,6 @@ export function hasRealMinuteBars(bars: readonly Bar[]): boolean {
   return false;
 }
 
-function byDateText(a: Bar, b: Bar): number {
-  return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
-}
-
 /** The open of the first minute, or its close when the open is unusable; 0 when neither is. */
 function entryPrice(bar: Bar): number {
   if (isUsablePrice(bar.open)) return bar.open;
@@ -46,7 +42,7 @@ function entryPrice(bar: Bar): number {
  * one, so a reply that lists them out of order is put in time order here.
  */
 export function minutesOnDays<T extends Bar>(bars: readonly T[], days: ReadonlySet<string>): T[] {
-  const sorted = [...bars].sort(byDateText);
+  const sorted = [...bars].sort(byDate);
   return sorted.filter(
     (bar, i) => days.has(dayOfDate(bar.date)) && (i === 0 || sorted[i - 1].date !== bar.date),
   );
@@ -60,7 +56,7 @@ export function createIntradaySession(
   config: IntradayTrainingConfig,
   env: EngineEnv = systemEnv,
 ): IntradaySession {
-  const sorted = [...minuteBars].sort(byDateText);
+  const sorted = [...minuteBars].sort(byDate);
   const wantedDays = Number.isFinite(config.trainingDays) ? Math.floor(config.trainingDays) : 0;
   const tradingDates: string[] = [];
   for (const bar of sorted) {

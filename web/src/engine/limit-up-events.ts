@@ -1,6 +1,6 @@
 // The scan of a daily series for limit-up board events.
 
-import { dayOfDate } from '../market/date-text';
+import { byDate, dayOfDate } from '../market/date-text';
 import type { Bar } from '../market/market-types';
 import type { LimitUpEvent, LimitUpPattern } from './limit-up-types';
 import { isUsablePrice } from './money';
@@ -12,7 +12,7 @@ export function findLimitUpEvents(
   code: string,
   pattern: LimitUpPattern = 'all',
 ): LimitUpEvent[] {
-  const sorted = [...bars].sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+  const sorted = [...bars].sort(byDate);
   const events: LimitUpEvent[] = [];
   let previousSealed = false;
   for (let i = 1; i < sorted.length; i++) {

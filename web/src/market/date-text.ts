@@ -13,6 +13,11 @@ export function dayOfDate(date: string): string {
   return date.slice(0, DAY_LENGTH);
 }
 
+/** Orders records by their date texts, earliest first: the texts sort as the dates they name. */
+export function byDate(a: { date: string }, b: { date: string }): number {
+  return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
+}
+
 /** The UTC day of an instant (milliseconds since the epoch): today's when given the clock's now. */
 export function utcDayOf(instant: number): string {
   return dayOfDate(new Date(instant).toISOString());

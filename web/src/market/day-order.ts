@@ -1,6 +1,7 @@
 // Daily series are addressed by position (a session keeps the index of the bar on screen), so a
 // series must hold each trading day once, oldest first, whatever order a reply listed them in.
 
+import { byDate } from './date-text';
 import type { Bar } from './market-types';
 
 /**
@@ -14,5 +15,5 @@ export function oncePerDayInOrder<T extends Pick<Bar, 'date'>>(bars: T[]): T[] {
   if (ordered) return bars;
   const firstOfDay = new Map<string, T>();
   for (const bar of bars) if (!firstOfDay.has(bar.date)) firstOfDay.set(bar.date, bar);
-  return [...firstOfDay.values()].sort((a, b) => (a.date < b.date ? -1 : 1));
+  return [...firstOfDay.values()].sort(byDate);
 }

@@ -2,6 +2,7 @@
 // layouts migrated. Apart from the chart and colour normalisers, nothing else validates stored data,
 // so whatever passes must be safe for every screen to read.
 
+import { byDate } from '../../market/date-text';
 import type { Bar, Instrument, Market } from '../../market/market-types';
 import { defaultThemeSettings, normalizeThemeSettings } from '../../theme/theme-settings';
 import { defaultTrainingConfig } from '../../engine/daily-config';
@@ -127,9 +128,7 @@ function sanitizeImportedBars(value: unknown): Record<string, Bar[]> {
   if (!isRecord(value)) return series;
   for (const [key, entries] of Object.entries(value)) {
     if (!Array.isArray(entries)) continue;
-    const bars = entries
-      .flatMap((entry) => sanitizeBar(entry, key) ?? [])
-      .sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+    const bars = entries.flatMap((entry) => sanitizeBar(entry, key) ?? []).sort(byDate);
     const first = bars[0];
     if (!first) continue;
     series[cleanCode(key) || (first.code ?? '')] = bars;
