@@ -56,6 +56,18 @@ const storedIntraday = (fields: Record<string, unknown> = {}) => ({
   ...fields,
 });
 
+const storedTrade = {
+  id: 't1',
+  sessionId: 's1',
+  barIndex: 1,
+  date: '2020-01-01',
+  action: 'BUY',
+  price: 10,
+  quantity: 100,
+  fee: 5,
+  realizedPnl: 0,
+};
+
 function sessionOf(fields: Record<string, unknown>): TrainingSession | undefined {
   return sanitizeAppState({ sessions: [storedSession(fields)] }).sessions[0];
 }
@@ -156,23 +168,29 @@ describe('sanitizeAppState: daily sessions', () => {
   });
 
   it('keeps trades as stored but drops non-objects and replaces numbers that are not finite', () => {
-    const trade = {
-      id: 't1',
-      sessionId: 's1',
-      barIndex: 3,
-      date: '2020-01-01',
-      action: 'BUY',
-      price: 10,
-      quantity: 100,
-      fee: 5,
-      realizedPnl: 0,
-    };
+    const trade = storedTrade;
     const session = sessionOf({ trades: [trade, 'junk', { ...trade, id: 't2', price: null }] });
     expect(session?.trades[0]).toBe(trade);
     expect(session?.trades.map((entry) => [entry.id, entry.price])).toEqual([
       ['t1', 10],
       ['t2', 0],
     ]);
+  });
+
+  it.each([
+    ['without a date', undefined],
+    ['with a null date', null],
+    ['with a number for a date', 20200101],
+  ])('gives a trade %s of a daily or an intraday session an empty date text', (_name, date) => {
+    const trade = { ...storedTrade, date };
+    const state = sanitizeAppState({
+      sessions: [storedSession({ trades: [storedTrade, trade] })],
+      intradaySessions: [storedIntraday({ trades: [storedTrade, trade] })],
+    });
+    for (const { trades } of [state.sessions[0], state.intradaySessions[0]]) {
+      expect(trades?.[0]).toBe(storedTrade);
+      expect(trades?.[1]).toEqual({ ...storedTrade, date: '' });
+    }
   });
 
   it('drops drawings whose points cannot be placed', () => {

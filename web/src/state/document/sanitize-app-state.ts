@@ -23,7 +23,7 @@ import {
 } from './app-state';
 import { sanitizeIntradaySessions } from './sanitize-intraday-session';
 import { headMark, type DailySessionHead } from './session-heads';
-import { overlayConfig, sanitizeRecordList } from './sanitize-helpers';
+import { overlayConfig, sanitizeRecordList, sanitizeTradeList } from './sanitize-helpers';
 import {
   cleanCode,
   finiteOr,
@@ -164,7 +164,7 @@ export function sanitizeDailySession(entry: unknown): TrainingSession | undefine
     ...head,
     cash: toNumber(stored.cash, DEFAULT_CASH),
     position: sanitizePosition(stored.position),
-    trades: sanitizeRecordList<Trade>(stored.trades, TRADE_NUMBERS),
+    trades: sanitizeTradeList<Trade>(stored.trades),
     annotations: sanitizeAnnotations(stored.annotations),
     equityCurve: sanitizeRecordList<EquityPoint>(stored.equityCurve, EQUITY_POINT_NUMBERS),
   };
@@ -180,7 +180,6 @@ export function sanitizeDailyHead(entry: unknown): DailySessionHead | undefined 
   return head === undefined ? undefined : { ...head, [headMark]: true };
 }
 
-const TRADE_NUMBERS = ['barIndex', 'price', 'quantity', 'fee', 'realizedPnl'] as const;
 const EQUITY_POINT_NUMBERS = ['barIndex', 'equity', 'returnRate'] as const;
 
 /**

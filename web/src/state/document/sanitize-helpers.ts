@@ -22,6 +22,19 @@ export function sanitizeRecordList<T = Record<string, unknown>>(
   return records as unknown as T[];
 }
 
+const TRADE_NUMBERS = ['barIndex', 'price', 'quantity', 'fee', 'realizedPnl'] as const;
+
+/**
+ * The trades of a daily or an intraday session, as a record list; a trade whose date is not a text
+ * gets an empty one, as a session's bar does, since the trade lists and the day ends read a text
+ * there.
+ */
+export function sanitizeTradeList<T>(value: unknown): T[] {
+  return sanitizeRecordList<Record<string, unknown>>(value, TRADE_NUMBERS).map((trade) =>
+    typeof trade.date === 'string' ? trade : { ...trade, date: '' },
+  ) as unknown as T[];
+}
+
 /** The record itself when every listed field is a finite number, else a repaired copy. */
 export function repairNumbers(
   record: Record<string, unknown>,

@@ -4,7 +4,12 @@
 
 import { defaultIntradayConfig } from '../../engine/intraday-config';
 import type { IntradaySession, IntradayTrainingConfig } from '../../engine/intraday-types';
-import { overlayConfig, repairNumbers, sanitizeRecordList } from './sanitize-helpers';
+import {
+  overlayConfig,
+  repairNumbers,
+  sanitizeRecordList,
+  sanitizeTradeList,
+} from './sanitize-helpers';
 import { headOf, type IntradaySessionHead } from './session-heads';
 import { finiteOr, isRecord, toText } from './value-readers';
 
@@ -33,7 +38,6 @@ const SESSION_NUMBERS = [
 const MONEY_NUMBERS = new Set<string>(['cash', 'initialCashAfterPosition', 'dayStartEquity']);
 
 const PRICE_FIELDS = ['open', 'high', 'low', 'close'] as const;
-const TRADE_NUMBERS = ['barIndex', 'price', 'quantity', 'fee', 'realizedPnl'] as const;
 const DAY_SUMMARY_NUMBERS = [
   'startEquity',
   'endEquity',
@@ -65,7 +69,7 @@ export function sanitizeIntradaySession(entry: unknown): IntradaySession | undef
     tradingDates: (entry.tradingDates as unknown[]).map((date) =>
       typeof date === 'string' ? date : toText(date),
     ),
-    trades: sanitizeRecordList(entry.trades, TRADE_NUMBERS),
+    trades: sanitizeTradeList(entry.trades),
     daySummaries: sanitizeRecordList(entry.daySummaries, DAY_SUMMARY_NUMBERS),
     // The records show "--" for a session without them, so they are never made up; but they are
     // always texts.
