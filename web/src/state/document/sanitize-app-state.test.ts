@@ -390,10 +390,81 @@ describe('sanitizeAppState: chart and theme settings', () => {
       ['KDJ'],
       2,
     ],
+    [
+      'a version "0" as text keeps them and reads as 2',
+      { chartSettingsVersion: '0', chartSettings: { indicators: ['KDJ'] } },
+      ['KDJ'],
+      2,
+    ],
+    [
+      'a version false keeps them and reads as 2',
+      { chartSettingsVersion: false, chartSettings: { indicators: ['KDJ'] } },
+      ['KDJ'],
+      2,
+    ],
   ])('%s', (_name, stored, indicators, version) => {
     const state = sanitizeAppState(stored);
     expect(state.chartSettings?.indicators).toEqual(indicators);
     expect(state.chartSettingsVersion).toBe(version);
+  });
+
+  // Every load writes the document back as it read it, so reading that copy again must change
+  // nothing: no setting the first load kept may be lost at the second.
+  it.each<[string, Record<string, unknown>]>([
+    [
+      'chart settings of version "0"',
+      { chartSettingsVersion: '0', chartSettings: { indicators: ['KDJ'] } },
+    ],
+    [
+      'chart settings of version false',
+      { chartSettingsVersion: false, chartSettings: { indicators: [] } },
+    ],
+    [
+      'chart settings of a blank version',
+      { chartSettingsVersion: ' ', chartSettings: { indicators: ['KDJ'] } },
+    ],
+    [
+      'chart settings of version 0',
+      { chartSettingsVersion: 0, chartSettings: { indicators: ['KDJ'] } },
+    ],
+    [
+      'chart settings of version -1',
+      { chartSettingsVersion: -1, chartSettings: { indicators: ['KDJ'] } },
+    ],
+    [
+      'chart settings of an object version',
+      { chartSettingsVersion: {}, chartSettings: { indicators: ['KDJ'] } },
+    ],
+    [
+      'chart settings without a version',
+      { chartSettings: { indicators: ['KDJ'], kdj: { period: 'x' } } },
+    ],
+    ['chart settings that are a list', { chartSettingsVersion: 2, chartSettings: [1, 2] }],
+    ['chart settings that are null', { chartSettingsVersion: '1', chartSettings: null }],
+    ['a version without chart settings', { chartSettingsVersion: '0' }],
+    [
+      'a theme of version "2"',
+      { themeSettingsVersion: '2', themeSettings: { upColor: '#123456' } },
+    ],
+    [
+      'a theme with damaged colours',
+      { themeSettingsVersion: 2, themeSettings: { upColor: 7, x: '#000000' } },
+    ],
+    ['a theme that is a list', { themeSettingsVersion: 2, themeSettings: ['#123456'] }],
+    [
+      'damaged dialog preferences',
+      {
+        trainingPreferences: {
+          intraday: { trainingDays: null, initialCash: '5e5', hideDate: 'yes' },
+          limitUp: [3],
+          intradayShowKdj: 'true',
+        },
+      },
+    ],
+    ['preferences that are a list', { trainingPreferences: [{ intraday: {} }] }],
+  ])('reads its own copy of %s back unchanged', (_name, stored) => {
+    const once = sanitizeAppState(stored);
+    expect(sanitizeAppState(JSON.parse(JSON.stringify(once)))).toEqual(once);
   });
 
   it('keeps the other chart settings and a stored value that is not an object', () => {

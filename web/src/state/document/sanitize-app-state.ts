@@ -61,9 +61,11 @@ export function sanitizeAppState(value: unknown): WholeAppState {
       ? { ...stored.chartSettings }
       : { ...stored.chartSettings, indicators: ['MACD'] };
   }
-  state.chartSettingsVersion = hasChartVersion
-    ? toNumber(storedChartVersion, currentChartSettingsVersion)
-    : currentChartSettingsVersion;
+  // A version that is present but reads as 0 ("0", false, a blank) has had its indicators kept, so
+  // it must not be written back as the 0 that would reset them at the next load.
+  const readChartVersion = toNumber(storedChartVersion, currentChartSettingsVersion);
+  state.chartSettingsVersion =
+    hasChartVersion && readChartVersion !== 0 ? readChartVersion : currentChartSettingsVersion;
 
   state.themeSettings =
     stored.themeSettingsVersion === currentThemeSettingsVersion
