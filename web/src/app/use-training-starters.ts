@@ -13,6 +13,7 @@ import type { Bar } from '../market/market-types';
 import type { AppState } from '../state/document/app-state';
 import { upsertIntradaySession, upsertSession } from '../state/document/document-operations';
 import type { StoredDailySession, StoredIntradaySession } from '../state/document/session-heads';
+import { isFurtherAlong } from '../state/storage/document-sync';
 import { startDaily } from './starters/daily-starter';
 import { startIntraday } from './starters/intraday-starter';
 import { startLimitUp } from './starters/limit-up-starter';
@@ -151,16 +152,24 @@ export function useTrainingStarters(
             if (!read.ok) return read;
             const outcome = await resumeIntraday(read.session, c);
             if (!outcome.ok || !outcome.changed) return outcome;
-            // The 1-minute bars of an old session can take a while: a deletion meanwhile wins.
+            // The 1-minute bars of an old session can take a while: a deletion meanwhile wins, and
+            // so does a copy played on meanwhile (another window upgraded it first), as the records
+            // keep the further of two copies.
             const { id } = outcome.session;
-            const kept = change(
-              (current) =>
-                (current.intradaySessions ?? []).some((entry) => entry.id === id)
-                  ? upsertIntradaySession(current, outcome.session)
-                  : undefined,
-              'now',
-            );
-            return kept ? outcome : failure(recordUnreadable);
+            const kept = change((current) => {
+              const held = (current.intradaySessions ?? []).find((entry) => entry.id === id);
+              if (held === undefined) return undefined;
+              if (
+                held !== read.session &&
+                !isFurtherAlong('intradaySessions', outcome.session, held)
+              )
+                return undefined;
+              return upsertIntradaySession(current, outcome.session);
+            }, 'now');
+            if (kept) return outcome;
+            return (latest().intradaySessions ?? []).some((entry) => entry.id === id)
+              ? whole<IntradaySession>('intradaySessions', id)
+              : failure(recordUnreadable);
           },
           () => undefined,
         ).then(showIntraday);
