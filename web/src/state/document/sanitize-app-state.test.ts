@@ -564,6 +564,15 @@ describe('sanitizeAppState: intraday sessions', () => {
     expect(sanitizeAppState({ intradaySessions: value }).intradaySessions).toEqual([]);
   });
 
+  it.each([
+    ['absent', undefined, ''],
+    ['null', null, ''],
+    ['a number', 600000, '600000'],
+    ['a text', 'SH600000', 'SH600000'],
+  ])('reads an instrument code stored as %s as a text', (_name, instrumentCode, expected) => {
+    expect(intradayOf({ instrumentCode })?.instrumentCode).toBe(expected);
+  });
+
   it('never lets a number that is not finite into a session', () => {
     const session = intradayOf({
       cash: null,

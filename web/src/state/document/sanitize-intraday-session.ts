@@ -63,6 +63,11 @@ export function sanitizeIntradaySession(entry: unknown): IntradaySession | undef
   return {
     ...session,
     config,
+    // The records name a session without a code "这条记录", but the screen reads the code as a text.
+    instrumentCode:
+      typeof entry.instrumentCode === 'string'
+        ? entry.instrumentCode
+        : toText(entry.instrumentCode),
     // Bars keep their positions: trades and the replay address them by index.
     minuteBars: (entry.minuteBars as unknown[]).map(sanitizeSessionBar),
     dailyReferenceBars: (entry.dailyReferenceBars as unknown[]).map(sanitizeSessionBar),
