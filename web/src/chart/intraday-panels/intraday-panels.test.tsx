@@ -390,6 +390,47 @@ describe('IntradayPricePanel', () => {
     ]);
   });
 
+  // Each figure lands on an exact half cent, which toFixed reads from the double just below it.
+  const textOf = (selector: string) => (container: Element) =>
+    container.querySelector(selector)?.textContent;
+  const cent = { revealed: [minute(0, 1), minute(1, 1.01)], previousClose: 1 };
+  const halfCent: [string, Partial<IntradayPricePanelProps>, (c: Element) => unknown, string][] = [
+    ['the average', { ...cent, averages: [1, 1.005] }, textOf('.average'), '均价:1.01'],
+    [
+      'the latest close',
+      { ...cent, revealed: [minute(0, 1.005)], averages: [1.005] },
+      textOf('.latest'),
+      '最新:1.01',
+    ],
+    [
+      'the previous close',
+      { ...cent, averages: [1, 1.005], previousClose: 1.005 },
+      textOf('.securities-panel-title span:last-child'),
+      '昨收:1.01',
+    ],
+    [
+      'the top price level of a ±0.75 % scale',
+      { revealed: [minute(0, 10.05)], averages: [10.05] },
+      (container) => texts(container, '.price-level text:first-child')[10],
+      '10.08',
+    ],
+    [
+      'the crosshair at the top of that scale',
+      {
+        revealed: [minute(0, 10.05)],
+        averages: [10.05],
+        crosshairEnabled: true,
+        crosshair: { xRatio: 0, yRatio: 0, price: 10.075 },
+      },
+      textOf('.intraday-crosshair-horizontal text'),
+      '10.08',
+    ],
+  ];
+  it.each(halfCent)('rounds %s up from an exact half cent', (_, props, read, expected) => {
+    const { container } = render(<IntradayPricePanel {...base} trades={[]} {...props} />);
+    expect(read(container)).toBe(expected);
+  });
+
   it('shows the limit prices once the day has reached its limit', () => {
     const { container } = render(
       <IntradayPricePanel {...base} revealed={[minute(0, 11)]} averages={[10.6]} trades={[]} />,

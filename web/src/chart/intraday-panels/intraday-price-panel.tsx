@@ -34,6 +34,7 @@ import {
   type LevelPlace,
   type MeasureText,
 } from './panel-labels';
+import { priceText } from './price-text';
 import { usePolylineCache } from './use-incremental-series';
 import { GrowingPolygon, GrowingPolyline } from './growing-points';
 
@@ -149,14 +150,14 @@ interface PriceTitleProps {
 const PriceTitle = memo(function PriceTitle({ closes, averages, previousClose }: PriceTitleProps) {
   const lastAverage = averages.length > 0 ? averages[averages.length - 1] : undefined;
   const averageText =
-    lastAverage !== undefined && Number.isFinite(lastAverage) ? lastAverage.toFixed(2) : '';
+    lastAverage !== undefined && Number.isFinite(lastAverage) ? priceText(lastAverage) : '';
   const latest = closes.length > 0 ? closes[closes.length - 1] : previousClose;
   return (
     <div className="securities-panel-title">
       <b>分时</b>
       <span className="average">均价:{averageText}</span>
-      <span className="latest">最新:{latest.toFixed(2)}</span>
-      <span>昨收:{previousClose.toFixed(2)}</span>
+      <span className="latest">最新:{priceText(latest)}</span>
+      <span>昨收:{priceText(previousClose)}</span>
     </div>
   );
 });
@@ -248,7 +249,7 @@ function levelPlaces(
 ): LevelTextPlaces[] {
   const obstacles = priceTextObstacles(lines, totalBars, scale.y, markers, measure);
   const levels = priceLevels(scale, previousClose).map((level) => ({
-    price: { text: priceText(level), x: priceTextX, baseline: level.y + 4 },
+    price: { text: levelPriceText(level), x: priceTextX, baseline: level.y + 4 },
     change: { text: changeText(level), x: panelAxisTextX, baseline: level.y + 4 },
   }));
   return placeLevelTexts(levels, obstacles, measure, captionDepth, VIEW_HEIGHT);
@@ -319,7 +320,7 @@ const PriceGrid = memo(function PriceGrid({
 type LevelTextPlaces = { price: LevelPlace | null; change: LevelPlace | null };
 
 const priceTextX = 12;
-const priceText = (level: PriceLevel) => level.price.toFixed(2);
+const levelPriceText = (level: PriceLevel) => priceText(level.price);
 const changeText = (level: PriceLevel) => `${Math.abs(level.change).toFixed(2)}%`;
 
 function samePlace(a: LevelPlace | null, b: LevelPlace | null): boolean {
@@ -360,7 +361,7 @@ const PriceLevels = memo(function PriceLevels({
           <g key={k} className="price-level" fill={levelColor[level.direction]}>
             {price === null ? null : (
               <text x={price.x} y={price.y}>
-                {priceText(level)}
+                {levelPriceText(level)}
               </text>
             )}
             {change === null ? null : (
@@ -447,7 +448,7 @@ function CrosshairLine({ position, theme }: { position: CrosshairPosition; theme
         stroke={theme.textColor}
       />
       <text x={1125} y={y + 4} textAnchor="end" fill={theme.textColor}>
-        {position.price.toFixed(2)}
+        {priceText(position.price)}
       </text>
     </g>
   );
