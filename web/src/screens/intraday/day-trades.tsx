@@ -1,6 +1,6 @@
 import { memo } from 'react';
 import type { Trade } from '../../engine/daily-types';
-import { timeOfDay } from './figure-format';
+import { formatFixed, timeOfDay } from './figure-format';
 
 const shownTrades = 4;
 
@@ -21,7 +21,7 @@ export const DayTrades = memo(function DayTrades({ trades }: { trades: readonly 
               <b className={buy ? 'up-text' : 'down-text'}>
                 {buy ? '买入' : '卖出'} {trade.quantity}
               </b>
-              <em>{trade.price.toFixed(2)}</em>
+              <em>{formatFixed(trade.price)}</em>
             </div>
           );
         })

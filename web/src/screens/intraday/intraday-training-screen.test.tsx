@@ -423,6 +423,15 @@ describe('orders, toasts and the day', () => {
     expect($('.intraday-day-summary b').className).toBe('down-text');
   });
 
+  it('writes a fill at an exact half cent as the quote does, rounded up', () => {
+    const fund = minuteDay(DAYS[0], [1.005, 1.01]);
+    open({ session: session({ trainingDays: 1 }, fund, dailyBars([1], '2024-03-01')) });
+    act(() => fireEvent.click(button('买入 100 股')));
+    expect($('.intraday-quote strong').firstChild?.textContent).toBe('1.01');
+    expect(text('.intraday-day-summary em')).toBe('1.01');
+    expect(text('.securities-panel-title .latest')).toBe('最新:1.01');
+  });
+
   it('takes a double click on the day button as one click', () => {
     open();
     const dayButton = button('结束今日');
