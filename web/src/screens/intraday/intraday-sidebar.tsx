@@ -1,4 +1,5 @@
 import { memo } from 'react';
+import { pressOnce } from '../training-kit/press-once';
 import type { Trade } from '../../engine/daily-types';
 import type { IntradaySession } from '../../engine/intraday-types';
 import type { Bar, Instrument } from '../../market/market-types';
@@ -86,6 +87,8 @@ export const IntradaySidebar = memo(function IntradaySidebar(props: IntradaySide
       <button
         type="button"
         className={dayButton.className}
+        // A held Enter would end a day, open the next, end that one, and so on.
+        onKeyDown={pressOnce}
         onClick={(event) => {
           // The button changes its meaning under the pointer: the second click of a double click
           // would open the day just ended (or end the day just opened).

@@ -7,6 +7,7 @@ import { createIntradaySession } from '../../engine/intraday-session';
 import type { IntradaySession, IntradayTrainingConfig } from '../../engine/intraday-types';
 import type { Bar } from '../../market/market-types';
 import { dailyBars, minuteDay } from '../../testing/bar-factory';
+import { holdEnterOn } from '../../testing/button-press';
 import { fixedEnv } from '../../testing/fixed-env';
 import {
   IntradayScreenHarness,
@@ -446,6 +447,18 @@ describe('orders, toasts and the day', () => {
       fireEvent.click(dayButton, { detail: 2 });
     });
     expect(latest()).toMatchObject({ status: 'active', currentDayIndex: 1 });
+  });
+
+  it('acts once per press of a held Enter on the day button: one day ends, the next press opens one', () => {
+    open();
+    holdEnterOn($('.intraday-finish-day'));
+    expect(stored.map((s) => s.status)).toEqual(['day-ended']);
+    expect(text('.toast')).toBe('今日训练已结束');
+    holdEnterOn($('.intraday-next-day'));
+    expect(stored.map((s) => [s.status, s.currentDayIndex])).toEqual([
+      ['day-ended', 0],
+      ['active', 1],
+    ]);
   });
 
   it('lists at most the four latest trades of the day, newest first', () => {
