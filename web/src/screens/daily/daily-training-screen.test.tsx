@@ -7,6 +7,7 @@ import type { OrderTicket, TrainingConfig, TrainingSession } from '../../engine/
 import type { Bar, Instrument } from '../../market/market-types';
 import { defaultThemeSettings } from '../../theme/theme-settings';
 import { randomDailyBars } from '../../testing/bar-factory';
+import { holdEnterOn } from '../../testing/button-press';
 import { dailyFixture } from '../../testing/daily.fixtures';
 import { DailyScreenHarness } from '../../testing/daily-screen-harness';
 import { fixedEnv, FIXED_NOW } from '../../testing/fixed-env';
@@ -272,6 +273,14 @@ describe('orders and the toast', () => {
     fireEvent.click(screen.getByRole('button', { name: '卖出' }));
     fireEvent.click(screen.getByRole('button', { name: '全仓' }));
     expect(screen.getByRole('button', { name: '卖出 0 股' })).toBeTruthy();
+  });
+
+  it('places one order per press of a held Enter, and flips autoplay once', () => {
+    const { spies } = setUp([10, 10, 10]);
+    holdEnterOn(screen.getByRole('button', { name: '买入 100 股' }));
+    expect(spies.trade).toHaveBeenCalledTimes(1);
+    holdEnterOn(playButton());
+    expect(playButton().className).toBe('active');
   });
 
   it('the quick buttons offer shares of the largest order and keep the quantity when the action changes', () => {

@@ -1,5 +1,6 @@
 import type { TradeAction } from '../../market/market-types';
 import { NumberField } from '../../ui/number-field';
+import { pressOnce } from '../training-kit/press-once';
 import { actionLabels, submitLabel } from '../training-kit/order-labels';
 import { QuickQuantityButtons } from '../training-kit/quick-quantity-buttons';
 
@@ -76,6 +77,7 @@ export function OrderForm(props: OrderFormProps) {
         type="button"
         className={`submit-order ${side}`}
         disabled={disabled}
+        onKeyDown={pressOnce}
         onClick={props.onSubmit}
       >
         {submitLabel(action, props.quantity)}

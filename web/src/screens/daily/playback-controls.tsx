@@ -1,4 +1,5 @@
 import { FastForward, Pause, Play, StepForward } from 'lucide-react';
+import { pressOnce } from '../training-kit/press-once';
 import { autoplaySpeedLabel } from './autoplay-speed';
 
 export interface PlaybackControlsProps {
@@ -28,6 +29,7 @@ export function PlaybackControls({
         type="button"
         className={playing ? 'active' : undefined}
         disabled={completed}
+        onKeyDown={pressOnce}
         onClick={onTogglePlaying}
       >
         {playing ? <Pause size={17} /> : <Play size={17} />}

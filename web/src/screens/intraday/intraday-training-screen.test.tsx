@@ -461,6 +461,14 @@ describe('orders, toasts and the day', () => {
     ]);
   });
 
+  it('places one order per press of a held Enter, and flips autoplay once', () => {
+    open();
+    holdEnterOn(button('买入 100 股'));
+    expect(latest().trades).toHaveLength(1);
+    holdEnterOn(playButton() as HTMLElement);
+    expect(playButton()?.getAttribute('aria-pressed')).toBe('true');
+  });
+
   it('lists at most the four latest trades of the day, newest first', () => {
     open();
     for (const quantity of ['100', '200', '300', '400', '500']) {

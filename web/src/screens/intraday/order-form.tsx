@@ -1,4 +1,5 @@
 import { NumberField } from '../../ui/number-field';
+import { pressOnce } from '../training-kit/press-once';
 import { actionLabels, submitLabel } from '../training-kit/order-labels';
 import { quickQuantity } from '../training-kit/quick-quantity';
 import { QuickQuantityButtons } from '../training-kit/quick-quantity-buttons';
@@ -61,6 +62,7 @@ export function OrderForm({
         type="button"
         className={`intraday-submit ${side.toLowerCase()}`}
         disabled={!active}
+        onKeyDown={pressOnce}
         onClick={onSubmit}
       >
         {submitLabel(side, quantity)}

@@ -1,5 +1,6 @@
 import { Pause, Play, StepForward } from 'lucide-react';
 import { memo } from 'react';
+import { pressOnce } from '../training-kit/press-once';
 import { playbackSpeeds, realTimeNote, type PlaybackSpeed } from './playback-speeds';
 import { stepLabel, type ScreenTab } from './screen-texts';
 
@@ -36,6 +37,7 @@ export const PlaybackControls = memo(function PlaybackControls({
             disabled={!active}
             aria-label="自动播放"
             aria-pressed={autoplay}
+            onKeyDown={pressOnce}
             onClick={onAutoplay}
           >
             {autoplay ? <Pause size={16} /> : <Play size={16} />}
