@@ -165,6 +165,8 @@ describe('the quote', () => {
     [10, 10, 'up', '10.00', '+0.00%\u3000+0.00'],
     [9.5, 10, 'down', '9.50', '-5.00%\u3000-0.50'],
     [9.5, 0, 'up', '9.50', '+0.00%\u3000+9.50'],
+    // Adjusted prices move by less than a cent: the change shows as none, the percent as it is.
+    [10.003, 10.006, 'up', '10.00', '-0.03%\u3000+0.00'],
   ])('at %d against %d reads %s %s %s', (currentClose, previousClose, direction, price, change) => {
     const quote = quoteOf({
       instrument: testInstrument(),

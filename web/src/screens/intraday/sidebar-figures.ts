@@ -49,12 +49,16 @@ export function quoteOf({
   const change = currentClose - previousClose;
   const percent = previousClose === 0 ? 0 : (change / previousClose) * 100;
   const sign = plusSign(change);
+  const percentText = formatFixed(percent);
+  // A change of less than a cent reads "+0.00" while its percent may still read "-0.03": that
+  // percent brings its own sign, instead of the change's "+" making it "+-0.03".
+  const percentSign = percentText.startsWith('-') ? '' : sign;
   return {
     direction: shownValue(change) >= 0 ? 'up' : 'down',
     name: instrumentHidden ? hiddenText : instrument.name,
     code: instrumentHidden ? hiddenText : instrument.code,
     price: formatFixed(currentClose),
-    change: `${sign}${formatFixed(percent)}%\u3000${sign}${formatFixed(change)}`,
+    change: `${percentSign}${percentText}%\u3000${sign}${formatFixed(change)}`,
   };
 }
 
