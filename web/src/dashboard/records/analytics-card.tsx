@@ -1,7 +1,7 @@
 import type { RecordCategory } from '../record-category';
 import { recordCategoryLabels } from '../record-category';
 import type { AnalyticsFigures } from './analytics';
-import { formatSignedPercent, returnClass } from './record-format';
+import { formatPercent, formatSignedPercent, returnClass } from './record-format';
 
 export interface AnalyticsCardProps {
   category: RecordCategory;
@@ -28,7 +28,7 @@ export function AnalyticsCard({ category, figures, curvePoints }: AnalyticsCardP
         </svg>
         <div className="stats-rail">
           <span>
-            平均胜率 <b>{`${figures.averageWinRate.toFixed(2)}%`}</b>
+            平均胜率 <b>{formatPercent(figures.averageWinRate)}</b>
           </span>
           <span>
             平均收益率{' '}
@@ -45,7 +45,7 @@ export function AnalyticsCard({ category, figures, curvePoints }: AnalyticsCardP
             )}
           </span>
           <span>
-            平均回撤 <b className="loss">{`${figures.averageDrawdown.toFixed(2)}%`}</b>
+            平均回撤 <b className="loss">{formatPercent(figures.averageDrawdown)}</b>
           </span>
           <span>
             训练次数 <b>{figures.count}</b>

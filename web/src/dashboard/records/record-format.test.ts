@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { formatMoney, formatSignedPercent, returnClass } from './record-format';
+import { formatMoney, formatPercent, formatSignedPercent, returnClass } from './record-format';
 
 describe('formatMoney', () => {
   it.each([
@@ -14,6 +14,17 @@ describe('formatMoney', () => {
     [Number.POSITIVE_INFINITY, '0'],
     [12_345_678.9, '12,345,679'],
   ])('%d is written %j', (value, text) => expect(formatMoney(value)).toBe(text));
+});
+
+describe('formatPercent', () => {
+  it.each([
+    [(23 / 160) * 100, '14.38%'],
+    [((1_000_000 - 998_950) / 1_000_000) * 100, '0.11%'],
+    [3.456, '3.46%'],
+    [-0.001, '0.00%'],
+    [Number.POSITIVE_INFINITY, '0.00%'],
+    [Number.NaN, '0.00%'],
+  ])('%d is written %j', (value, text) => expect(formatPercent(value)).toBe(text));
 });
 
 describe('formatSignedPercent', () => {

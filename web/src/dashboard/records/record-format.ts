@@ -33,6 +33,14 @@ export function formatSignedPercent(value: number, decimals = 2): string {
   return `${sign}${roundedMagnitude(finiteOrZero(number), decimals).toFixed(decimals)}%`;
 }
 
+/**
+ * A share or a fall in percent with two decimals and no sign ("14.38%"), rounded like the returns
+ * beside it: 23 wins of 160 are 14.375 %, which the division leaves a hair below the half cent.
+ */
+export function formatPercent(value: number): string {
+  return `${roundToCent(finiteOrZero(value)).toFixed(2)}%`;
+}
+
 /** The class of a return: `profit` from 0 up, `loss` below (a value that is no number included). */
 export function returnClass(value: number): 'profit' | 'loss' {
   return Number(value) >= 0 ? 'profit' : 'loss';

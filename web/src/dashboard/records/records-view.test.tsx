@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
+import type { IntradaySession } from '../../engine/intraday-types';
 import { DashboardScreen } from '../dashboard-screen';
 import { dashboardProps } from '../dashboard-screen.fixtures';
 import type { RecordCategory } from '../record-category';
-import { blindSession, intradaySession, summary } from './records.fixtures';
+import { blindSession, day, intradaySession, sale, summary } from './records.fixtures';
 
 function renderRecords(overrides: Parameters<typeof dashboardProps>[0] = {}) {
   const props = dashboardProps(overrides);
@@ -172,6 +173,27 @@ describe('the records', () => {
       '0,116',
     );
     expect(view.container.querySelectorAll('.equity-overview line')).toHaveLength(5);
+  });
+
+  it.each<[string, Partial<IntradaySession>]>([
+    // A fall from 1,000,000 to 998,950 is exactly 0.105 %, stored as 0.10499999…
+    ['平均回撤 0.11%', { cash: 998_950, daySummaries: [day('2024-03-04', 998_950, -1_050)] }],
+    // 23 winning sales of 160 are exactly 14.375 %, computed as 14.37499…
+    [
+      '平均胜率 14.38%',
+      {
+        trades: [
+          ...Array.from({ length: 23 }, () => sale(10)),
+          ...Array.from({ length: 137 }, () => sale(-10)),
+        ],
+      },
+    ],
+  ])('round an exact half of a cent of a percent up: %s', (text, overrides) => {
+    const view = renderRecords({
+      intradaySessions: [intradaySession('i1', { status: 'completed', ...overrides })],
+      initialRecordCategory: 'intraday',
+    });
+    expect(view.stats().map(([line]) => line)).toContain(text);
   });
 
   it('count all sessions of a kind but only the finished ones in the analytics', () => {
