@@ -179,6 +179,17 @@ describe('analyticsFigures', () => {
     expect(figures.count).toBe(3);
   });
 
+  it.each([
+    ['returns that cancel out', [0.29999999999998916, -0.30000000000000027], 0],
+    ['a loss of only a 5-yuan commission on 1,000,000', [-0.0005, 0], -0.00025],
+    ['a loss of a cent on 100,000,000', [-1e-8], -1e-8],
+  ])('averages %s, %j, to %s', (_, returns, average) => {
+    const figures = analyticsFigures(returns.map((rate) => row(rate, 252)));
+    expect(figures.averageReturn).toBe(average);
+    expect(figures.averageAnnualReturn).toBeCloseTo(average, 12);
+    expect(Math.sign(figures.averageAnnualReturn ?? Number.NaN)).toBe(Math.sign(average));
+  });
+
   it('has no annual average when no row is long enough, and zeros without rows', () => {
     expect(analyticsFigures([row(5, 29)]).averageAnnualReturn).toBeUndefined();
     expect(analyticsFigures([])).toEqual({

@@ -95,6 +95,27 @@ function intradayWinRate(session: StoredIntradaySession): number {
   return 0;
 }
 
+/**
+ * How much of a sum of percent returns is rounding: each return carries the error of the division
+ * it came from, relative to 100 % plus itself. Ten thousand times the double's epsilon covers the
+ * thousands of operations behind a session's equity and stays below a cent of any account of less
+ * than four billion yuan.
+ */
+const RETURN_NOISE = 1e4 * Number.EPSILON;
+
+/**
+ * The mean of percent returns, 0 when it is no larger than their rounding: +0.3 % and -0.3 % are
+ * computed as 0.29999999999998916 and -0.30000000000000027, and their mean is no loss.
+ */
+function meanReturn(values: readonly number[]): number {
+  const average = mean(values);
+  let noise = 0;
+  for (const value of values) {
+    if (Number.isFinite(value)) noise += (Math.abs(value) + 100) * RETURN_NOISE;
+  }
+  return Math.abs(average) * values.length <= noise ? 0 : average;
+}
+
 export interface AnalyticsSources {
   sessions: readonly StoredDailySession[];
   summaries: readonly TrainingSummary[];
@@ -127,8 +148,8 @@ export function analyticsFigures(rows: readonly AnalyticsRow[]): AnalyticsFigure
   const annual = rows.flatMap((row) => annualizedReturn(row.returnRate, row.tradingDays) ?? []);
   return {
     averageWinRate: mean(rows.map((row) => row.winRate)),
-    averageReturn: mean(rows.map((row) => row.returnRate)),
-    averageAnnualReturn: annual.length === 0 ? undefined : mean(annual),
+    averageReturn: meanReturn(rows.map((row) => row.returnRate)),
+    averageAnnualReturn: annual.length === 0 ? undefined : meanReturn(annual),
     averageDrawdown: mean(rows.map((row) => row.maxDrawdown)),
     count: rows.length,
   };

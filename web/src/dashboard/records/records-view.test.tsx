@@ -2,6 +2,7 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import type { IntradaySession } from '../../engine/intraday-types';
+import { returnRatePercent } from '../../engine/money';
 import { DashboardScreen } from '../dashboard-screen';
 import { dashboardProps } from '../dashboard-screen.fixtures';
 import type { RecordCategory } from '../record-category';
@@ -194,6 +195,22 @@ describe('the records', () => {
       initialRecordCategory: 'intraday',
     });
     expect(view.stats().map(([line]) => line)).toContain(text);
+  });
+
+  it('show returns that cancel out as an average of no loss', () => {
+    // +0.3 % and -0.3 %, as the summaries compute them from 1,003,000 and 997,000.
+    const returns = [
+      returnRatePercent(1_003_000, 1_000_000),
+      returnRatePercent(997_000, 1_000_000),
+    ];
+    const view = renderRecords({
+      sessions: returns.map((_, i) => blindSession(`b${i}`, { startIndex: 0, endIndex: 251 })),
+      summaries: returns.map((returnRate, i) => summary(`b${i}`, { returnRate })),
+    });
+    expect(view.stats().slice(1, 3)).toEqual([
+      ['平均收益率 +0.00%', 'profit'],
+      ['平均年化收益率 +0.00%', 'profit'],
+    ]);
   });
 
   it('count all sessions of a kind but only the finished ones in the analytics', () => {
