@@ -37,6 +37,15 @@ describe('isValidEmail', () => {
     expect(isValidEmail(address)).toBe(valid);
   });
 
+  // A paste of a whole page must not freeze the screen on the press of the button.
+  it.each([
+    ['dots up to a second "@"', `a@${'.'.repeat(200_000)}@`, false],
+    ['dots up to a blank', `a@${'.'.repeat(200_000)} x`, false],
+    ['a long host with its dot', `a@${'b'.repeat(200_000)}.c`, true],
+  ])('judges a text of some hundred thousand characters (%s) at once', (_case, text, valid) => {
+    expect(isValidEmail(text)).toBe(valid);
+  });
+
   it('judges the normalised text, so a bare number passes and four digits do not', () => {
     expect(isValidEmail(normalizeEmail(' 12345 '))).toBe(true);
     expect(isValidEmail(normalizeEmail('1234'))).toBe(false);
