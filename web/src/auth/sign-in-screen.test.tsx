@@ -656,3 +656,134 @@ describe('the remembered password when the screen opens', () => {
     expect(host.calls).toEqual([]);
   });
 });
+
+describe('an answer for a form the trainee has left', () => {
+  /** Holds the route's reply until the test lets it go. */
+  function held(path: string, reply: FakeReply): () => Promise<void> {
+    let answer: () => void = () => undefined;
+    routes[path] = () => new Promise<FakeReply>((resolve) => (answer = () => resolve(reply)));
+    return async () => {
+      answer();
+      await settle();
+    };
+  }
+
+  const toResetStep = async () => {
+    routes['/api/auth/password-reset/send'] = () => ok({ ok: true });
+    fireEvent.click(button('忘记密码？'));
+    type(emailField(), 'trainee@example.com');
+    await submit();
+    type(input('输入 6 位验证码'), '246810');
+    type(passwordField(), 'New-Passw0rd');
+    type(input('再次输入新密码'), 'New-Passw0rd');
+  };
+
+  it.each<[string, () => Promise<() => Promise<void>>, () => void, string]>([
+    [
+      'the reset code sent after going back to sign-in',
+      async () => {
+        fireEvent.click(button('忘记密码？'));
+        type(emailField(), 'trainee@example.com');
+        return held('/api/auth/password-reset/send', ok({ ok: true }));
+      },
+      () => fireEvent.click(button('返回登录')),
+      '登录客户端',
+    ],
+    [
+      'the reset code sent after going to sign-up',
+      async () => {
+        fireEvent.click(button('忘记密码？'));
+        type(emailField(), 'trainee@example.com');
+        return held('/api/auth/password-reset/send', ok({ ok: true }));
+      },
+      () => fireEvent.click(button('注册')),
+      '注册并登录',
+    ],
+    [
+      'the password reset after going to sign-up',
+      async () => {
+        await toResetStep();
+        return held('/api/auth/password-reset/verify', ok({ ok: true }));
+      },
+      () => fireEvent.click(button('注册')),
+      '注册并登录',
+    ],
+    [
+      'the password reset after asking for a new code',
+      async () => {
+        await toResetStep();
+        return held('/api/auth/password-reset/verify', ok({ ok: true }));
+      },
+      () => fireEvent.click(button('重新发送验证码')),
+      '发送邮箱验证码',
+    ],
+    [
+      'a refused sign-in after going to sign-up',
+      async () => {
+        type(emailField(), 'trainee@example.com');
+        type(passwordField(), 'Wrong-Passw0rd');
+        return held('/api/auth/login', { status: 401, body: { error: '邮箱或密码错误。' } });
+      },
+      () => fireEvent.click(button('注册')),
+      '注册并登录',
+    ],
+    [
+      'a refused sign-in after going to the reset',
+      async () => {
+        type(emailField(), 'trainee@example.com');
+        type(passwordField(), 'Wrong-Passw0rd');
+        return held('/api/auth/login', { status: 401, body: { error: '邮箱或密码错误。' } });
+      },
+      () => fireEvent.click(button('忘记密码？')),
+      '发送邮箱验证码',
+    ],
+  ])('%s changes neither the form in front nor its message', async (_case, start, leave, label) => {
+    await open();
+    const release = await start();
+    await submit();
+    leave();
+    await release();
+    expect(message()).toBeNull();
+    expect(submitButton().textContent).toBe(label);
+    expect(submitButton().disabled).toBe(false);
+  });
+
+  it.each([
+    ['sent', ok({ ok: true }), '60秒'],
+    [
+      'refused',
+      { status: 429, body: { error: '验证码发送过于频繁，请 42 秒后再试。' } },
+      '获取验证码',
+    ],
+  ])(
+    'an SMS code %s after going to the e-mail method shows no message there, and the countdown follows the send',
+    async (_case, reply, smsLabel) => {
+      routes['/api/health'] = () => ok({ capabilities: { sms: true } });
+      const release = held('/api/auth/sms/send', reply);
+      await open();
+      type(input('请输入11位手机号'), '13800138000');
+      fireEvent.click(button('获取验证码'));
+      await settle();
+      fireEvent.click(button('邮箱密码'));
+      await release();
+      expect(message()).toBeNull();
+      expect(submitButton().disabled).toBe(false);
+      fireEvent.click(button('手机验证码'));
+      expect(document.querySelector<HTMLButtonElement>('.auth-code-row button')?.textContent).toBe(
+        smsLabel,
+      );
+    },
+  );
+
+  it('a sign-in that succeeds after the trainee left the form still hands the account over, as its session is stored', async () => {
+    const release = held('/api/auth/login', signedIn());
+    const onAuthenticated = await open();
+    type(emailField(), 'trainee@example.com');
+    type(passwordField(), 'Right-Passw0rd');
+    await submit();
+    fireEvent.click(button('注册'));
+    await release();
+    expect(onAuthenticated).toHaveBeenCalledWith(account);
+    expect(localStorage.getItem('kobrel-token')).toBe('token-1');
+  });
+});

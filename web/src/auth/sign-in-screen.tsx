@@ -33,7 +33,7 @@ import {
 } from './remembered-sign-in';
 import type { OpenedPassword } from './remembered-sign-in';
 import { performSmsSend, performSubmit } from './sign-in-actions';
-import type { AuthService, Remembering } from './sign-in-actions';
+import type { AuthService, Remembering, SubmitOutcome } from './sign-in-actions';
 import { initialSignInForm, restartReset, switchMode } from './sign-in-form';
 import type { AuthMethod, AuthMode, SignInForm } from './sign-in-form';
 import { optionsRow, phoneTab, submitLabel, visibleFields } from './sign-in-view';
@@ -79,6 +79,13 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
   const shownForm = useRef(form);
   shownForm.current = form;
 
+  // Counts the trainee's changes of mode, method or reset step. An answer that comes after one
+  // belongs to a form no longer in front of them: it may not change the fields or the message line.
+  const formTurn = useRef(0);
+  const leaveForm = () => {
+    formTurn.current += 1;
+  };
+
   const update = (patch: Partial<SignInForm>) => setForm((current) => ({ ...current, ...patch }));
   const showPhoneMethod = useCallback(
     () => setForm((current) => ({ ...current, method: 'phone' })),
@@ -109,11 +116,13 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
   };
 
   const changeMode = (mode: AuthMode) => {
+    leaveForm();
     if (mode === 'reset') passwordTouched.current = true;
     setForm((current) => switchMode(current, mode));
     setMessage('');
   };
   const changeMethod = (method: AuthMethod) => {
+    leaveForm();
     update({ method });
     setMessage('');
   };
@@ -121,6 +130,7 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
     if (action === 'forgot') changeMode('reset');
     else if (action === 'back') changeMode('login');
     else {
+      leaveForm();
       passwordTouched.current = true;
       setForm(restartReset);
       setMessage('');
@@ -137,16 +147,21 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
       setBusy(false);
       return;
     }
+    const turn = formTurn.current;
     const outcome = await performSubmit(
       plan,
       () => shownForm.current.remember,
       service,
       remembering,
     );
+    // A sign-in has stored its session by now, so it is handed over whatever form is shown.
+    if (outcome.kind === 'signed-in') onAuthenticated(outcome.account);
+    else if (turn === formTurn.current) showOutcome(outcome);
+    setBusy(false);
+  };
+
+  const showOutcome = (outcome: Exclude<SubmitOutcome, { kind: 'signed-in' }>) => {
     switch (outcome.kind) {
-      case 'signed-in':
-        onAuthenticated(outcome.account);
-        break;
       case 'reset-code-sent':
         update({ codeSent: true });
         setMessage(authTexts.resetCodeSent);
@@ -159,7 +174,6 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
         setMessage(outcome.message);
         break;
     }
-    setBusy(false);
   };
 
   const sendCode = async () => {
@@ -171,9 +185,11 @@ export function SignInScreen({ onAuthenticated }: SignInScreenProps) {
       return;
     }
     setBusy(true);
+    const turn = formTurn.current;
     const result = await performSmsSend(phone, service);
+    // The code went out whatever is shown now, so the button still waits before another.
     if (result.sent) startCountdown(60);
-    setMessage(result.message);
+    if (turn === formTurn.current) setMessage(result.message);
     setBusy(false);
   };
 
