@@ -1,8 +1,16 @@
 // The phone and code fields hold digits only; these are their checks.
 
-/** Every non-digit removed, then cut to `limit` characters when one is given. */
+const fullWidthDigit = /[\uff10-\uff19]/g;
+const fullWidthZero = 0xff10;
+
+/**
+ * Every non-digit removed, then cut to `limit` characters when one is given. Full-width digits,
+ * which a Chinese input method types in its full-width mode, count as the digits they show.
+ */
 export function digitsOnly(text: string, limit?: number): string {
-  const digits = text.replace(/\D/g, '');
+  const digits = text
+    .replace(fullWidthDigit, (digit) => String(digit.charCodeAt(0) - fullWidthZero))
+    .replace(/\D/g, '');
   return limit === undefined ? digits : digits.slice(0, limit);
 }
 

@@ -232,6 +232,14 @@ describe('fields and labels', () => {
       '13800138000',
     ],
     ['SMS code', '输入6位验证码', '', ' 123 456 ', '123456'],
+    [
+      'phone, in full-width digits',
+      '请输入11位手机号',
+      '',
+      '１３８ ００１３ ８０００',
+      '13800138000',
+    ],
+    ['SMS code, in full-width digits', '输入6位验证码', '', '１２３４５６', '123456'],
   ])(
     '%s: a paste is taken whole, blanks and dashes dropped',
     async (_name, placeholder, old, pasted, kept) => {
@@ -245,6 +253,17 @@ describe('fields and labels', () => {
       expect([field.value, event.defaultPrevented]).toEqual([kept, true]);
     },
   );
+
+  // A Chinese input method in full-width mode types "１３８…": those are digits all the same.
+  it.each([
+    ['phone', '请输入11位手机号', '１３８００１３８０００', '13800138000'],
+    ['SMS code', '输入6位验证码', '１２３４５６', '123456'],
+  ])('%s: digits typed full-width are kept as digits', async (_name, placeholder, typed, kept) => {
+    routes['/api/health'] = () => ok({ capabilities: { sms: true } });
+    await open();
+    type(input(placeholder), typed);
+    expect(input(placeholder).value).toBe(kept);
+  });
 
   it('takes a pasted e-mail code whole', async () => {
     routes['/api/auth/password-reset/send'] = () => ok({ ok: true });

@@ -155,6 +155,7 @@ describe('planSubmit chooses the call', () => {
 describe('planSmsSend', () => {
   it.each([
     ['138-0013-8000', '13800138000', null],
+    ['１３８－００１３－８０００', '13800138000', null],
     ['23800138000', '23800138000', authTexts.phoneInvalid],
     ['1380013800', '1380013800', authTexts.phoneInvalid],
     ['', '', authTexts.phoneInvalid],
