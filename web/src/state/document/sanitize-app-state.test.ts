@@ -602,6 +602,39 @@ describe('sanitizeAppState: intraday sessions', () => {
       [10, 1000],
       [10, 0],
     ]);
-    expect(session?.daySummaries[0]?.endEquity).toBe(0);
+    expect(session?.daySummaries[0]?.endEquity).toBe(1);
+  });
+
+  // A day's result is its end less its start; the records chart the ends and count the results.
+  const soundDay = {
+    date: '2026-01-05',
+    startEquity: 200_000,
+    endEquity: 204_000,
+    dailyPnl: 4_000,
+    relativeToHold: 4_000,
+    tradeCount: 2,
+  };
+
+  it.each<[string, Record<string, unknown>]>([
+    ['an end equity that is absent', { endEquity: undefined }],
+    ['an end equity that is null', { endEquity: null }],
+    ['an end equity that is no number', { endEquity: 'x' }],
+    ['a start equity that is absent', { startEquity: undefined }],
+    ['a daily result that is absent', { dailyPnl: undefined }],
+    ['a daily result that is null', { dailyPnl: null }],
+  ])('reads %s of a day summary from the other two figures', (_name, damage) => {
+    const [day] = intradayOf({ daySummaries: [{ ...soundDay, ...damage }] })?.daySummaries ?? [];
+    expect(day).toEqual(soundDay);
+  });
+
+  it.each<[string, Record<string, unknown>]>([
+    ['its end equity and its daily result', { endEquity: null, dailyPnl: undefined }],
+    ['its start and end equity', { startEquity: undefined, endEquity: 'x' }],
+    ['its start equity and its daily result', { startEquity: null, dailyPnl: null }],
+  ])('drops a day summary without %s', (_name, damage) => {
+    const later = { ...soundDay, date: '2026-01-06' };
+    const session = intradayOf({ daySummaries: [{ ...soundDay, ...damage }, later] });
+    expect(session?.daySummaries).toEqual([later]);
+    expect(session?.daySummaries[0]).toBe(later);
   });
 });

@@ -38,13 +38,8 @@ const SESSION_NUMBERS = [
 const MONEY_NUMBERS = new Set<string>(['cash', 'initialCashAfterPosition', 'dayStartEquity']);
 
 const PRICE_FIELDS = ['open', 'high', 'low', 'close'] as const;
-const DAY_SUMMARY_NUMBERS = [
-  'startEquity',
-  'endEquity',
-  'dailyPnl',
-  'relativeToHold',
-  'tradeCount',
-] as const;
+const DAY_FIGURES = ['startEquity', 'endEquity', 'dailyPnl'] as const;
+const DAY_OTHER_NUMBERS = ['relativeToHold', 'tradeCount'] as const;
 
 export function sanitizeIntradaySessions(value: unknown): IntradaySession[] {
   if (!Array.isArray(value)) return [];
@@ -75,7 +70,7 @@ export function sanitizeIntradaySession(entry: unknown): IntradaySession | undef
       typeof date === 'string' ? date : toText(date),
     ),
     trades: sanitizeTradeList(entry.trades),
-    daySummaries: sanitizeRecordList(entry.daySummaries, DAY_SUMMARY_NUMBERS),
+    daySummaries: sanitizeDaySummaries(entry.daySummaries),
     // The records show "--" for a session without them, so they are never made up; but they are
     // always texts.
     createdAt: typeof entry.createdAt === 'string' ? entry.createdAt : '',
@@ -116,4 +111,33 @@ function sanitizeSessionBar(value: unknown): Record<string, unknown> {
   }
   if (typeof repaired.date !== 'string') repaired = { ...repaired, date: '' };
   return repaired;
+}
+
+/**
+ * The summaries of the finished days. The records chart a day's end equity and count its result as
+ * a win or not, so a figure read as 0 would show a total loss of the account that day: a missing
+ * figure is read back from the other two (the result is the end less the start), and a summary
+ * that lacks two of them no longer tells how its day went and is dropped. Nothing addresses
+ * summaries by position; a day ended again replaces its summary by date.
+ */
+function sanitizeDaySummaries(value: unknown): Record<string, unknown>[] {
+  const summaries: Record<string, unknown>[] = [];
+  for (const summary of sanitizeRecordList<Record<string, unknown>>(value, DAY_OTHER_NUMBERS)) {
+    const mended = mendDayFigures(summary);
+    if (mended !== undefined) summaries.push(mended);
+  }
+  return summaries;
+}
+
+function mendDayFigures(summary: Record<string, unknown>): Record<string, unknown> | undefined {
+  const start = finiteOr(summary.startEquity, Number.NaN);
+  const end = finiteOr(summary.endEquity, Number.NaN);
+  const pnl = finiteOr(summary.dailyPnl, Number.NaN);
+  if ([start, end, pnl].filter(Number.isNaN).length > 1) return undefined;
+  const figures: Record<string, number> = {
+    startEquity: Number.isNaN(start) ? end - pnl : start,
+    endEquity: Number.isNaN(end) ? start + pnl : end,
+    dailyPnl: Number.isNaN(pnl) ? end - start : pnl,
+  };
+  return repairNumbers(summary, DAY_FIGURES, (field) => figures[field] ?? 0);
 }
