@@ -196,6 +196,7 @@ describe('sanitizeAppState: daily sessions', () => {
   it('drops drawings whose points cannot be placed', () => {
     const good = {
       id: 'a1',
+      type: 'rect',
       points: [
         { barIndex: 1, price: 2 },
         { barIndex: 3, price: 4 },
@@ -203,12 +204,66 @@ describe('sanitizeAppState: daily sessions', () => {
     };
     const bad = {
       id: 'a2',
+      type: 'rect',
       points: [
         { barIndex: 1, price: null },
         { barIndex: 3, price: 4 },
       ],
     };
     expect(sessionOf({ annotations: [good, bad, { id: 'a3' }] })?.annotations).toEqual([good]);
+  });
+
+  const drawing = (fields: Record<string, unknown>) => ({
+    id: 'a1',
+    sessionId: 's1',
+    type: 'trend',
+    color: '#f0d34f',
+    points: [
+      { barIndex: 1, price: 2 },
+      { barIndex: 3, price: 4 },
+    ],
+    createdAt: '2026-01-01T00:00:00.000Z',
+    ...fields,
+  });
+
+  it.each([['arrow'], [undefined], [null], ['RECT']])(
+    'drops a drawing of the type %j, which the chart cannot draw',
+    (type) => {
+      const kept = ['trend', 'polyline', 'rect'].map((known, n) =>
+        drawing({ id: `a${n}`, type: known }),
+      );
+      const annotations = sessionOf({
+        annotations: [...kept, drawing({ id: 'x', type })],
+      })?.annotations;
+      expect(annotations).toEqual(kept);
+    },
+  );
+
+  // The chart selects, moves and deletes drawings by id, and a move of "preview" is never reported.
+  it.each<[string, unknown[]]>([
+    ['without an id', [drawing({ id: 'a1' }), drawing({ id: undefined })]],
+    ['with a blank id', [drawing({ id: 'a1' }), drawing({ id: ' ' })]],
+    ['with an id that is no text', [drawing({ id: 'a1' }), drawing({ id: 7 })]],
+    ['with the id of an earlier one', [drawing({ id: 'a1' }), drawing({ id: 'a1' })]],
+    ['with the id of the preview', [drawing({ id: 'a1' }), drawing({ id: 'preview' })]],
+  ])('gives a drawing %s an id of its own, the same at every load', (_name, annotations) => {
+    const read = () => sessionOf({ annotations: structuredClone(annotations) })?.annotations ?? [];
+    const [first, second] = read();
+    expect(first).toEqual(annotations[0]);
+    expect(second).toEqual({ ...(annotations[1] as object), id: expect.any(String) });
+    expect(second?.id.trim()).not.toBe('');
+    expect([first?.id, 'preview']).not.toContain(second?.id);
+    expect(read()[1]?.id).toBe(second?.id);
+  });
+
+  it('gives damaged drawings ids that no stored drawing holds', () => {
+    const stored = [drawing({ id: undefined }), drawing({ id: undefined }), drawing({ id: '' })];
+    const first = sessionOf({ annotations: stored })?.annotations ?? [];
+    const ids = [...first.map((entry) => entry.id)];
+    // Stored again beside drawings that already hold those ids, none of the ids may repeat.
+    const again = sessionOf({ annotations: [...stored, ...first] })?.annotations ?? [];
+    expect(new Set(again.map((entry) => entry.id)).size).toBe(again.length);
+    expect(again.slice(3).map((entry) => entry.id)).toEqual(ids);
   });
 });
 

@@ -15,6 +15,8 @@ import type {
   TrainingSession,
   TrainingSummary,
 } from '../../engine/daily-types';
+import { previewAnnotationId } from '../../chart/kline/model/chart-interaction';
+import type { AnnotationType } from '../../engine/annotation';
 import type { DialogPreferences, TrainingPreferences, WholeAppState } from './app-state';
 import {
   createEmptyAppState,
@@ -217,19 +219,61 @@ function sessionStatus(value: unknown): SessionStatus {
   return value === 'completed' || value === 'paused' ? value : 'active';
 }
 
-/** Drawings whose points are not two finite positions cannot be drawn or moved; they are dropped. */
+type StoredAnnotation = TrainingSession['annotations'][number];
+
+/** The shapes the chart draws; it would draw any other type as a plain line. */
+const ANNOTATION_TYPES: Readonly<Record<AnnotationType, true>> = {
+  trend: true,
+  polyline: true,
+  rect: true,
+};
+
+/**
+ * Drawings whose points are not two finite positions cannot be drawn or moved, and those of an
+ * unknown type would be drawn as something else; they are dropped. The chart selects, moves and
+ * deletes a drawing by its id, so a drawing without an id of its own (none, a blank, the preview's
+ * or an earlier drawing's) gets one made from its place in the stored list: every window reading
+ * the same record gives it the same id, and the next save keeps it.
+ */
 function sanitizeAnnotations(value: unknown): TrainingSession['annotations'] {
   if (!Array.isArray(value)) return [];
-  return value.filter(
-    (entry): entry is TrainingSession['annotations'][number] =>
-      isRecord(entry) &&
-      Array.isArray(entry.points) &&
-      entry.points.length === 2 &&
-      entry.points.every(
-        (point: unknown) =>
-          isRecord(point) && Number.isFinite(point.barIndex) && Number.isFinite(point.price),
-      ),
+  const placed = value.flatMap((entry: unknown, position) =>
+    isDrawable(entry) ? [{ drawing: entry, position }] : [],
   );
+  const taken = new Set(
+    placed.flatMap(({ drawing }) => (hasUsableId(drawing) ? [drawing.id] : [])),
+  );
+  const given = new Set<string>();
+  return placed.map(({ drawing, position }) => {
+    if (hasUsableId(drawing) && !given.has(drawing.id)) {
+      given.add(drawing.id);
+      return drawing;
+    }
+    let id = `drawing-${position}`;
+    for (let n = 2; taken.has(id); n += 1) id = `drawing-${position}-${n}`;
+    taken.add(id);
+    given.add(id);
+    return { ...drawing, id };
+  });
+}
+
+function isDrawable(entry: unknown): entry is StoredAnnotation {
+  return (
+    isRecord(entry) &&
+    typeof entry.type === 'string' &&
+    Object.hasOwn(ANNOTATION_TYPES, entry.type) &&
+    Array.isArray(entry.points) &&
+    entry.points.length === 2 &&
+    entry.points.every(
+      (point: unknown) =>
+        isRecord(point) && Number.isFinite(point.barIndex) && Number.isFinite(point.price),
+    )
+  );
+}
+
+function hasUsableId(drawing: StoredAnnotation): boolean {
+  const id: unknown = drawing.id;
+  return typeof id === 'string' && id.trim() !== '' && id !== previewAnnotationId;
 }
 
 function sanitizeSummary(entry: unknown): TrainingSummary | undefined {
