@@ -177,6 +177,40 @@ describe('sanitizeAppState: daily sessions', () => {
     ]);
   });
 
+  // The summary's drawdown runs over these equities; one read as 0 would be a fall of 100 %.
+  it('reads an equity point without its equity from its return, or drops it', () => {
+    const point = (barIndex: number, fields: Record<string, unknown>) => ({
+      barIndex,
+      date: '2020-01-01',
+      equity: 500_000,
+      returnRate: 0,
+      ...fields,
+    });
+    const sound = point(220, {});
+    const session = sessionOf({
+      config: { ...defaultTrainingConfig, initialCash: 500_000 },
+      equityCurve: [
+        sound,
+        point(221, { equity: null, returnRate: -2 }),
+        point(222, { equity: undefined, returnRate: undefined }),
+        point(223, { equity: 'x', returnRate: null }),
+        point(224, { equity: 750_000, returnRate: undefined }),
+      ],
+    });
+    expect(session?.equityCurve[0]).toBe(sound);
+    expect(
+      session?.equityCurve.map(({ barIndex, equity, returnRate }) => [
+        barIndex,
+        equity,
+        returnRate,
+      ]),
+    ).toEqual([
+      [220, 500_000, 0],
+      [221, 490_000, -2],
+      [224, 750_000, 50],
+    ]);
+  });
+
   it.each([
     ['without a date', undefined],
     ['with a null date', null],

@@ -17,6 +17,7 @@ import type {
 } from '../../engine/daily-types';
 import { previewAnnotationId } from '../../chart/kline/model/chart-interaction';
 import type { AnnotationType } from '../../engine/annotation';
+import { returnRatePercent } from '../../engine/money';
 import type { DialogPreferences, TrainingPreferences, WholeAppState } from './app-state';
 import {
   createEmptyAppState,
@@ -25,7 +26,12 @@ import {
 } from './app-state';
 import { sanitizeIntradaySessions } from './sanitize-intraday-session';
 import { headMark, type DailySessionHead } from './session-heads';
-import { overlayConfig, sanitizeRecordList, sanitizeTradeList } from './sanitize-helpers';
+import {
+  overlayConfig,
+  repairNumbers,
+  sanitizeRecordList,
+  sanitizeTradeList,
+} from './sanitize-helpers';
 import {
   cleanCode,
   finiteOr,
@@ -170,7 +176,7 @@ export function sanitizeDailySession(entry: unknown): TrainingSession | undefine
     position: sanitizePosition(stored.position),
     trades: sanitizeTradeList<Trade>(stored.trades),
     annotations: sanitizeAnnotations(stored.annotations),
-    equityCurve: sanitizeRecordList<EquityPoint>(stored.equityCurve, EQUITY_POINT_NUMBERS),
+    equityCurve: sanitizeEquityCurve(stored.equityCurve, head.config.initialCash),
   };
   if (typeof stored.historyStartDate === 'string') {
     session.historyStartDate = toDateText(stored.historyStartDate);
@@ -184,7 +190,35 @@ export function sanitizeDailyHead(entry: unknown): DailySessionHead | undefined 
   return head === undefined ? undefined : { ...head, [headMark]: true };
 }
 
-const EQUITY_POINT_NUMBERS = ['barIndex', 'equity', 'returnRate'] as const;
+/**
+ * The points of the equity curve, over which the summary finds the drawdown: an equity read as 0
+ * would be a fall of 100 %, so a missing one is read back from the point's return on the initial
+ * cash, and a point that has neither says nothing of the account and is dropped. Beyond the
+ * drawdown, only the last point's bar is read, to know whether the current bar has a point yet.
+ */
+function sanitizeEquityCurve(value: unknown, initialCash: number): EquityPoint[] {
+  const curve: EquityPoint[] = [];
+  for (const point of sanitizeRecordList<Record<string, unknown>>(value, ['barIndex'])) {
+    let equity = finiteOr(point.equity, Number.NaN);
+    const returnRate = finiteOr(point.returnRate, Number.NaN);
+    if (Number.isNaN(equity)) equity = initialCash * (1 + returnRate / 100);
+    if (!Number.isFinite(equity)) continue;
+    const figures: Record<string, number> = {
+      equity,
+      returnRate: Number.isNaN(returnRate) ? returnRatePercent(equity, initialCash) : returnRate,
+    };
+    curve.push(
+      repairNumbers(
+        point,
+        EQUITY_FIGURES,
+        (field) => figures[field] ?? 0,
+      ) as unknown as EquityPoint,
+    );
+  }
+  return curve;
+}
+
+const EQUITY_FIGURES = ['equity', 'returnRate'] as const;
 
 /**
  * The defaults with the stored keys laid over them. A numeric key that does not hold a finite number
