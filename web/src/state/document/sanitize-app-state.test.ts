@@ -716,6 +716,25 @@ describe('sanitizeAppState: intraday sessions', () => {
     expect(day).toEqual(soundDay);
   });
 
+  // The day's result is counted from its start: one read as the initial cash on a later day would
+  // count the gain or loss of every day before it once more.
+  it.each<[string, number, unknown[], number]>([
+    ['on the first day, the initial cash', 0, [], 200_000],
+    ['on a later day, the end of the day before', 1, [soundDay], 204_000],
+    ['without a summary of the day before, the initial cash', 1, [], 200_000],
+  ])(
+    'starts a day stored without its start equity %s',
+    (_name, currentDayIndex, daySummaries, expected) => {
+      const session = intradayOf({
+        tradingDates: ['2026-01-05', '2026-01-06'],
+        currentDayIndex,
+        dayStartEquity: null,
+        daySummaries,
+      });
+      expect(session?.dayStartEquity).toBe(expected);
+    },
+  );
+
   it.each<[string, Record<string, unknown>]>([
     ['its end equity and its daily result', { endEquity: null, dailyPnl: undefined }],
     ['its start and end equity', { startEquity: undefined, endEquity: 'x' }],

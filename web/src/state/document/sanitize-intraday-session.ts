@@ -52,9 +52,14 @@ export function sanitizeIntradaySession(entry: unknown): IntradaySession | undef
   if (!REQUIRED_LISTS.every((field) => Array.isArray(entry[field]))) return undefined;
 
   const config = overlayConfig<IntradayTrainingConfig>(defaultIntradayConfig, entry.config);
-  const session = repairNumbers(entry, SESSION_NUMBERS, (field) =>
-    MONEY_NUMBERS.has(field) ? config.initialCash : 0,
+  const tradingDates = (entry.tradingDates as unknown[]).map((date) =>
+    typeof date === 'string' ? date : toText(date),
   );
+  const daySummaries = sanitizeDaySummaries(entry.daySummaries);
+  const session = repairNumbers(entry, SESSION_NUMBERS, (field) => {
+    if (field === 'dayStartEquity') return dayStart(entry, tradingDates, daySummaries, config);
+    return MONEY_NUMBERS.has(field) ? config.initialCash : 0;
+  });
   return {
     ...session,
     config,
@@ -66,16 +71,29 @@ export function sanitizeIntradaySession(entry: unknown): IntradaySession | undef
     // Bars keep their positions: trades and the replay address them by index.
     minuteBars: (entry.minuteBars as unknown[]).map(sanitizeSessionBar),
     dailyReferenceBars: (entry.dailyReferenceBars as unknown[]).map(sanitizeSessionBar),
-    tradingDates: (entry.tradingDates as unknown[]).map((date) =>
-      typeof date === 'string' ? date : toText(date),
-    ),
+    tradingDates,
     trades: sanitizeTradeList(entry.trades),
-    daySummaries: sanitizeDaySummaries(entry.daySummaries),
+    daySummaries,
     // The records show "--" for a session without them, so they are never made up; but they are
     // always texts.
     createdAt: typeof entry.createdAt === 'string' ? entry.createdAt : '',
     updatedAt: typeof entry.updatedAt === 'string' ? entry.updatedAt : '',
   } as unknown as IntradaySession;
+}
+
+/**
+ * Where the current day started: where the day before it ended, since the day's result is counted
+ * from there; the first day, or one whose day before has no summary, starts from the initial cash.
+ */
+function dayStart(
+  entry: Record<string, unknown>,
+  tradingDates: readonly string[],
+  daySummaries: readonly Record<string, unknown>[],
+  config: IntradayTrainingConfig,
+): number {
+  const dayBefore = tradingDates[finiteOr(entry.currentDayIndex, 0) - 1];
+  const summary = daySummaries.find((day) => dayBefore !== undefined && day.date === dayBefore);
+  return summary === undefined ? config.initialCash : (summary.endEquity as number);
 }
 
 /** A head read back from its record; the bulk it leaves out counts as empty while it is checked. */
