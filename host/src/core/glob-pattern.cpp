@@ -22,10 +22,13 @@ bool classMatches(std::string_view cls, char c) {
         negate = true;
         i = 1;
     }
+    // Ranges order bytes as unsigned values: a signed char would put every byte from 0x80 up
+    // below 'a', so "[a-\xff]" would miss "b".
+    const auto byte = [](char b) { return static_cast<unsigned char>(b); };
     bool hit = false;
     for (; i < cls.size(); ++i) {
         if (i + 2 < cls.size() && cls[i + 1] == '-') {
-            if (c >= cls[i] && c <= cls[i + 2]) hit = true;
+            if (byte(c) >= byte(cls[i]) && byte(c) <= byte(cls[i + 2])) hit = true;
             i += 2;
         } else if (cls[i] == c) {
             hit = true;

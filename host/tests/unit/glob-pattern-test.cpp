@@ -16,5 +16,13 @@ TEST(GlobPattern, MatchesLabels) {
     EXPECT_THROW(GlobPattern("main["), std::invalid_argument);
 }
 
+TEST(GlobPattern, RangesOrderBytesAsUnsigned) {
+    EXPECT_TRUE(GlobPattern("[a-\xff]").matches("b"));
+    EXPECT_TRUE(GlobPattern("[\x01-\x80]").matches("a"));
+    EXPECT_TRUE(GlobPattern("[\x80-\xff]").matches("\x90"));
+    EXPECT_FALSE(GlobPattern("[\x80-\xff]").matches("a"));
+    EXPECT_FALSE(GlobPattern("[!a-\xff]").matches("\xc3"));
+}
+
 }  // namespace
 }  // namespace kobrel
