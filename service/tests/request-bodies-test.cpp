@@ -143,6 +143,50 @@ INSTANTIATE_TEST_SUITE_P(
                     415}),
     [](const auto& info) { return std::string(info.param.label); });
 
+struct UnreadBodyCase {
+    const char* label;
+    std::string head;  // PORT stands for the bound port
+    int status;
+};
+
+void PrintTo(const UnreadBodyCase& c, std::ostream* os) { *os << c.label; }
+
+class UnreadBodyRefusedFirst : public ::testing::TestWithParam<UnreadBodyCase> {};
+
+// A request turned away before its body is looked at still leaves that body unsent: the answer
+// must say the connection ends, as it then does, or the client sends its next request into it.
+TEST_P(UnreadBodyRefusedFirst, SaysTheConnectionCloses) {
+    TestService service;
+    const UnreadBodyCase& c = GetParam();
+    std::string head = c.head;
+    head.replace(head.find("PORT"), 4, std::to_string(service.port()));
+    RawConnection connection(service.port());
+    ASSERT_TRUE(connection.send(head + "\r\n"));
+    const auto reply = connection.readReply(seconds(20));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status) << reply->body;
+    EXPECT_EQ(reply->header("connection"), "close");
+    EXPECT_TRUE(connection.closedWithin(seconds(20)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadBodyRefusedFirst,
+    ::testing::Values(
+        UnreadBodyCase{"foreign_origin_compressed",
+                       "POST /api/auth/login HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n"
+                       "Origin: http://elsewhere.example\r\nContent-Encoding: gzip\r\n"
+                       "Content-Length: 10\r\n",
+                       403},
+        UnreadBodyCase{"foreign_host_over_the_limit",
+                       "POST /api/auth/login HTTP/1.1\r\nHost: rebind.example:PORT\r\n"
+                       "Content-Length: 300000\r\n",
+                       421},
+        UnreadBodyCase{"foreign_host_unknown_coding",
+                       "POST /api/feedback HTTP/1.1\r\nHost: rebind.example:PORT\r\n"
+                       "Transfer-Encoding: gzip\r\n",
+                       421}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 struct EmptyFramingCase {
     const char* label;
     const char* headers;

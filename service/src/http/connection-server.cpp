@@ -385,7 +385,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
             if (!self->abandoned_) {
                 std::string bytes = request.head + request.body;
                 processed = self->transport_.server.process(
-                    bytes, ConnectionServer::RequestFlags{request.bodyCut, last, putOff},
+                    bytes,
+                    ConnectionServer::RequestFlags{request.bodyCut, last, putOff,
+                                                   request.bodyLeftUnread},
                     self->remoteIp_, self->remotePort_, self->localIp_, self->localPort_);
             }
             asio::post(self->transport_.io, [self, processed = std::move(processed)]() mutable {
@@ -683,7 +685,10 @@ ConnectionServer::Processed ConnectionServer::process(const std::string& request
                                                       const std::string& remoteIp, int remotePort,
                                                       const std::string& localIp, int localPort) {
     RequestStream stream(request, remoteIp, remotePort, localIp, localPort);
-    ConnectionState state{false, flags.bodyCut, flags.putOff};
+    // A request refused before its body is looked at (a foreign origin or Host, no Host) must
+    // still be told that its connection ends, or its client sends the next request into a
+    // closing socket.
+    ConnectionState state{flags.bodyLeftUnread, flags.bodyCut, flags.putOff};
     const CurrentConnection current(state);
     bool clientCloses = false;
     const bool answered =

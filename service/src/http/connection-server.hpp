@@ -83,6 +83,8 @@ class ConnectionServer : public httplib::Server {
         bool bodyCut = false;
         bool last = false;
         bool putOff = false;
+        // Part of the request was left unread: whatever answers it, the connection ends after.
+        bool bodyLeftUnread = false;
     };
     struct Processed {
         std::string reply;
