@@ -85,6 +85,24 @@ TEST(FixtureMarket, AnInstrumentWithABlankNameIsNamedByItsCode) {
     EXPECT_EQ(market.findInstrument("600012")->name, "华信科技");
 }
 
+// A listing day given as null or as an empty text is none given, as an empty CSV cell is: the
+// first daily bar stands in for it, rather than 1970-01-01.
+TEST(FixtureMarket, AnEmptyListingDayIsTakenFromTheFirstDailyBar) {
+    TempFolder folder;
+    folder.write("instruments.json",
+                 R"([{"code":"600009","listedDate":null},{"code":"600010","listedDate":""},)"
+                 R"({"code":"600011"},{"code":"600012","listedDate":"1970-01-01"}])");
+    const std::string bars =
+        R"([{"date":"2020-01-02","open":1,"high":1,"low":1,"close":1,"volume":5}])";
+    for (const char* code : {"600009", "600010", "600011", "600012"})
+        folder.write(std::string("day/") + code + ".json", bars);
+    const FixtureMarket market(folder.path());
+    EXPECT_EQ(formatDay(market.findInstrument("600009")->listedDate), "2020-01-02");
+    EXPECT_EQ(formatDay(market.findInstrument("600010")->listedDate), "2020-01-02");
+    EXPECT_EQ(formatDay(market.findInstrument("600011")->listedDate), "2020-01-02");
+    EXPECT_EQ(formatDay(market.findInstrument("600012")->listedDate), "1970-01-01");
+}
+
 struct BrokenFixture {
     const char* label;
     const char* instruments;

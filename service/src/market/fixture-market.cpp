@@ -225,6 +225,7 @@ FixtureMarket::FixtureMarket(const fs::path& folder) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const json& row = rows[i];
         Instrument instrument;
+        bool listedGiven = false;
         try {
             if (!row.is_object()) throw std::runtime_error("not an object");
             instrument.code = textField(row, "code");
@@ -248,7 +249,8 @@ FixtureMarket::FixtureMarket(const fs::path& folder) {
             }
             instrument.delisted = status == "delisted";
             const std::string listed = textField(row, "listedDate");
-            if (!listed.empty()) {
+            listedGiven = !listed.empty();
+            if (listedGiven) {
                 const auto day = parseDayText(listed);
                 if (!day) throw std::runtime_error("listedDate must be YYYY-MM-DD");
                 instrument.listedDate = *day;
@@ -264,7 +266,8 @@ FixtureMarket::FixtureMarket(const fs::path& folder) {
         if (const fs::path file = findOne(folder / "minute1" / instrument.code); !file.empty()) {
             series.minute1 = readBars(file, BarPeriod::Minute1);
         }
-        if (instrument.listedDate == 0 && !row.contains("listedDate")) {
+        // Null or an empty text names no day, as an empty CSV cell does.
+        if (!listedGiven) {
             instrument.listedDate =
                 !series.day.empty() ? series.day.front().day : dayFromCivil({1990, 12, 19});
         }
