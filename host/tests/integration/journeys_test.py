@@ -446,24 +446,12 @@ const done = arguments[arguments.length - 1];
 })().then(done, (error) => done(String(error)));
 """
 
-BREAK_A_SESSION = REQUEST + """
-const done = arguments[arguments.length - 1];
-(async () => {
-  const db = await request(indexedDB.open('kobrel-state'));
-  const store = db.transaction('sessions', 'readwrite').objectStore('sessions');
-  const [key] = await request(store.getAllKeys());
-  const session = JSON.parse(await request(store.get(key)));
-  // A record that passes every check at load but that the training screen cannot draw: a trade
-  // whose date is no text, shown because the dates are.
-  session.config.hideDate = false;
-  session.trades = [{ id: 't', sessionId: session.id, barIndex: session.currentIndex, date: 20240101,
-    action: 'BUY', price: 10, quantity: 100, fee: 5, realizedPnl: 0 }];
-  const tx = db.transaction('sessions', 'readwrite');
-  tx.objectStore('sessions').put(JSON.stringify(session), key);
-  await new Promise((resolve) => { tx.oncomplete = resolve; });
-  db.close();
-  return true;
-})().then(done, (error) => done(String(error)));
+# A screen that fails while it renders. The load mends every damaged record it knows of, so the
+# failure is brought about in the page itself: figures are written with toFixed as screens render.
+# The reload of "清理旧缓存" starts the page afresh, without it.
+BREAK_RENDERING = """
+Number.prototype.toFixed = function () { throw new Error('a figure that cannot be written'); };
+return true;
 """
 
 
@@ -488,12 +476,10 @@ def case_corrupt_and_clear(program, service):
     assert stored.get("marvane-state-v1-unreadable-document") == '{"rest":{"summaries":[', stored.keys()
     assert [s["id"] for s in program.stored()] == [session["id"]]
 
-    # A record a screen cannot draw ends in the error screen, and "清理旧缓存" empties what the
-    # program keeps on the machine, and nothing that belongs elsewhere.
+    # A screen that fails while it renders ends in the error screen, and "清理旧缓存" empties what
+    # the program keeps on the machine, and nothing that belongs elsewhere.
     idle(program)
-    assert program.driver.execute_async(BREAK_A_SESSION) is True
-    program.restart()
-    program.wait_for("main.dashboard")
+    assert program.driver.execute(BREAK_RENDERING) is True
     open_daily_training(program, ".app-error-screen")
     assert program.storage().get("marvane-last-error", "").count("\n") >= 1
     program.button("清理旧缓存")
