@@ -33,6 +33,15 @@ export function roundToCent(value: number): number {
   return value < 0 && rounded !== 0 ? -rounded : rounded;
 }
 
+/**
+ * A price or an amount as every screen writes it: to the cent, an exact half up, never "-0.00";
+ * a value that is no number reads "0.00".
+ */
+export function centsText(value: number): string {
+  const rounded = roundToCent(Number.isFinite(value) ? value : 0);
+  return (rounded === 0 ? 0 : rounded).toFixed(2);
+}
+
 /** a ≥ b, allowing for float noise. */
 export function priceAtLeast(a: number, b: number): boolean {
   return a >= b - PRICE_EPSILON;

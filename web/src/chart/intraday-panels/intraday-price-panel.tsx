@@ -2,6 +2,7 @@ import { memo, useMemo, type MouseEvent } from 'react';
 import type { Bar } from '../../market/market-types';
 import type { TradeAction } from '../../market/market-types';
 import type { ThemeSettings } from '../../theme/theme-settings';
+import { centsText } from '../../engine/money';
 import {
   averagePriceLineColor,
   buyLetterDrop,
@@ -34,7 +35,6 @@ import {
   type LevelPlace,
   type MeasureText,
 } from './panel-labels';
-import { priceText } from './price-text';
 import { usePolylineCache } from './use-incremental-series';
 import { GrowingPolygon, GrowingPolyline } from './growing-points';
 
@@ -150,14 +150,14 @@ interface PriceTitleProps {
 const PriceTitle = memo(function PriceTitle({ closes, averages, previousClose }: PriceTitleProps) {
   const lastAverage = averages.length > 0 ? averages[averages.length - 1] : undefined;
   const averageText =
-    lastAverage !== undefined && Number.isFinite(lastAverage) ? priceText(lastAverage) : '';
+    lastAverage !== undefined && Number.isFinite(lastAverage) ? centsText(lastAverage) : '';
   const latest = closes.length > 0 ? closes[closes.length - 1] : previousClose;
   return (
     <div className="securities-panel-title">
       <b>分时</b>
       <span className="average">均价:{averageText}</span>
-      <span className="latest">最新:{priceText(latest)}</span>
-      <span>昨收:{priceText(previousClose)}</span>
+      <span className="latest">最新:{centsText(latest)}</span>
+      <span>昨收:{centsText(previousClose)}</span>
     </div>
   );
 });
@@ -320,7 +320,7 @@ const PriceGrid = memo(function PriceGrid({
 type LevelTextPlaces = { price: LevelPlace | null; change: LevelPlace | null };
 
 const priceTextX = 12;
-const levelPriceText = (level: PriceLevel) => priceText(level.price);
+const levelPriceText = (level: PriceLevel) => centsText(level.price);
 const changeText = (level: PriceLevel) => `${Math.abs(level.change).toFixed(2)}%`;
 
 function samePlace(a: LevelPlace | null, b: LevelPlace | null): boolean {
@@ -448,7 +448,7 @@ function CrosshairLine({ position, theme }: { position: CrosshairPosition; theme
         stroke={theme.textColor}
       />
       <text x={1125} y={y + 4} textAnchor="end" fill={theme.textColor}>
-        {priceText(position.price)}
+        {centsText(position.price)}
       </text>
     </g>
   );

@@ -2,7 +2,7 @@
 // from the value itself, not from its rounding: a loss too small to show in the cents (an intraday
 // session down only its commission) still reads "-0.00%" in the loss colour.
 
-import { roundToCent } from '../../engine/money';
+import { centsText, roundToCent } from '../../engine/money';
 
 const moneyFormat = new Intl.NumberFormat('zh-CN', { maximumFractionDigits: 0 });
 
@@ -38,7 +38,7 @@ export function formatSignedPercent(value: number, decimals = 2): string {
  * beside it: 23 wins of 160 are 14.375 %, which the division leaves a hair below the half cent.
  */
 export function formatPercent(value: number): string {
-  return `${roundToCent(finiteOrZero(value)).toFixed(2)}%`;
+  return `${centsText(value)}%`;
 }
 
 /** The class of a return: `profit` from 0 up, `loss` below (a value that is no number included). */

@@ -4,7 +4,7 @@
 import { maxOrderQuantity, sellableLongQuantity } from '../../engine/daily-orders';
 import { accountEquity } from '../../engine/daily-session';
 import type { TrainingSession, TrainingSummary } from '../../engine/daily-types';
-import { roundToCent } from '../../engine/money';
+import { centsText, roundToCent } from '../../engine/money';
 import type { Bar, Instrument } from '../../market/market-types';
 import { displayLocale } from '../../app-constants';
 import { actionLabels } from '../training-kit/order-labels';
@@ -15,10 +15,7 @@ const volumeFormat = new Intl.NumberFormat(displayLocale);
 export const hiddenText = '——';
 
 /** A value to the cent, never "-0.00": a value that rounds to zero reads 0.00. */
-export function cents(value: number): string {
-  const rounded = roundToCent(Number.isFinite(value) ? value : 0);
-  return (rounded === 0 ? 0 : rounded).toFixed(2);
-}
+export const cents = centsText;
 
 /** True when the value, rounded to the cent, is zero or more: what decides "+" and the rising colour. */
 export function atLeastZero(value: number): boolean {

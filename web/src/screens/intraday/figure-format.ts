@@ -1,7 +1,7 @@
 // How the intraday screen writes its numbers. A value is rounded to what is shown before its sign
 // is chosen, so a loss smaller than a cent reads "+0.00", never "-0.00", and takes the rising colour.
 
-import { roundToCent } from '../../engine/money';
+import { centsText, roundToCent } from '../../engine/money';
 import { displayLocale } from '../../app-constants';
 
 const amountFormat = new Intl.NumberFormat(displayLocale, {
@@ -25,9 +25,7 @@ export function plusSign(value: number): string {
   return shownValue(value) >= 0 ? '+' : '';
 }
 
-export function formatFixed(value: number): string {
-  return shownValue(value).toFixed(2);
-}
+export const formatFixed = centsText;
 
 /** A profit or loss as the metrics show it: "+" for 0 or more, then the amount. */
 export function signedAmount(value: number): string {
