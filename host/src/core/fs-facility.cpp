@@ -94,6 +94,12 @@ bool FsFacility::handle(std::string_view command, const nlohmann::json& args,
         return true;
     }
     const std::string requested = args["path"].get<std::string>();
+    // The system takes a path only up to its first NUL: "/app/private\0x" would be judged as a
+    // name that no deny entry holds, and then create or open "/app/private" itself.
+    if (requested.find('\0') != std::string::npos) {
+        reply.fail(forbidden(requested));
+        return true;
+    }
     // Judge the path the operation would really touch: absolute, with "." and ".." resolved, and
     // with the symbolic links on its way followed, as the system will follow them. A link inside
     // the scope may lead anywhere, into a denied folder too, so the place it leads to must be

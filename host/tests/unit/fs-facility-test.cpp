@@ -97,5 +97,43 @@ TEST(FsFacility, SymbolicLinksDoNotLeadOutOfTheScope) {
     fs::remove_all(root);
 }
 
+// The system ends a path at its first NUL, so a NUL after a deny-listed name must not let the
+// name through: what would be created or read is the deny-listed path itself.
+TEST(FsFacility, PathsHoldingANulAreRefused) {
+    namespace fs = std::filesystem;
+    const fs::path app = fs::canonical(fs::temp_directory_path()) / "kobrel-fs-nul-test";
+    fs::remove_all(app);
+    fs::create_directories(app);
+    std::ofstream(app / "secret.txt") << "deny-listed";
+
+    FsFacility facility;
+    const PageOrigin origin = PageOrigin::localPage();
+    const CommandContext context{
+        "main", "main", origin,
+        allowing({app.string(), app.string() + "/**"},
+                 {app.string() + "/private", app.string() + "/secret.txt"})};
+    const std::string nul(1, '\0');
+    const struct {
+        const char* command;
+        std::string path;
+        nlohmann::json options;
+    } cases[] = {
+        {"mkdir", app.string() + "/private" + nul, nlohmann::json::object()},
+        {"mkdir", app.string() + "/private" + nul + "/inner", {{"recursive", true}}},
+        {"read_text_file", app.string() + "/secret.txt" + nul, nlohmann::json::object()},
+        {"exists", app.string() + "/private" + nul, nlohmann::json::object()},
+    };
+    for (const auto& c : cases) {
+        std::optional<CommandOutcome> outcome;
+        EXPECT_TRUE(facility.invoke(c.command, {{"path", c.path}, {"options", c.options}}, context,
+                                    Reply([&](CommandOutcome o) { outcome = std::move(o); })));
+        ASSERT_TRUE(outcome.has_value()) << c.command;
+        EXPECT_FALSE(outcome->ok) << c.command << " " << c.path.size();
+        EXPECT_EQ(outcome->error, "forbidden path: " + c.path) << c.command;
+        EXPECT_FALSE(fs::exists(app / "private")) << c.command;
+    }
+    fs::remove_all(app);
+}
+
 }  // namespace
 }  // namespace kobrel
