@@ -1,8 +1,12 @@
 #include "fs-facility.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "glob-pattern.h"
@@ -63,10 +67,44 @@ nlohmann::json readDirectory(const fs::path& path) {
     return entries;
 }
 
+class OpenFile {
+  public:
+    explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { ::close(descriptor_); }
+    [[nodiscard]] int descriptor() const { return descriptor_; }
+
+  private:
+    int descriptor_;
+};
+
+// Only a regular file is read. A FIFO would hold the command, and the window with it, until some
+// writer came and went, and a device such as /dev/zero never ends and is read until memory runs
+// out. Opening without blocking and judging what was opened leaves no moment in which the path
+// could be swapped for one of those.
 std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("failed to open file at path: " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0) throw std::runtime_error("failed to open file at path: " + path.string());
+    const OpenFile file(descriptor);
+    struct stat status {};
+    if (::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        throw std::runtime_error("failed to open file at path: " + path.string() +
+                                 ": not a regular file");
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(status.st_size));
+    std::array<char, 64 * 1024> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(file.descriptor(), buffer.data(), buffer.size());
+        if (got == 0) return text;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(errno, std::generic_category(),
+                                    "failed to read file at path: " + path.string());
+        }
+        text.append(buffer.data(), static_cast<std::size_t>(got));
+    }
 }
 
 }  // namespace

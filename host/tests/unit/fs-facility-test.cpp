@@ -1,9 +1,14 @@
 #include "fs-facility.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 
 namespace kobrel {
@@ -131,6 +136,50 @@ TEST(FsFacility, PathsHoldingANulAreRefused) {
         EXPECT_FALSE(outcome->ok) << c.command << " " << c.path.size();
         EXPECT_EQ(outcome->error, "forbidden path: " + c.path) << c.command;
         EXPECT_FALSE(fs::exists(app / "private")) << c.command;
+    }
+    fs::remove_all(app);
+}
+
+// Only regular files are read. A FIFO whose writer stays silent held the read, and with it the
+// main thread, for as long as the writer lived; a device read as an empty file, or, for
+// /dev/zero, until memory ran out.
+TEST(FsFacility, ReadsRefuseWhatIsNotARegularFile) {
+    namespace fs = std::filesystem;
+    const fs::path app = fs::canonical(fs::temp_directory_path()) / "kobrel-fs-special-test";
+    fs::remove_all(app);
+    fs::create_directories(app / "folder");
+    const fs::path fifo = app / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    FsFacility facility;
+    const PageOrigin origin = PageOrigin::localPage();
+    const CommandContext context{"main", "main", origin,
+                                 allowing({app.string() + "/**", "/dev/null"})};
+    const auto run = [&](std::string_view command, const fs::path& path) {
+        std::optional<CommandOutcome> outcome;
+        EXPECT_TRUE(facility.invoke(command, {{"path", path.string()}}, context,
+                                    Reply([&](CommandOutcome o) { outcome = std::move(o); })));
+        return outcome.value();
+    };
+    // The FIFO is held open at both ends while it is read, so opening it never waits for a
+    // writer, and a read stuck waiting for data is let go when the test closes it.
+    const auto runOnFifo = [&](std::string_view command) {
+        const int ends = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(ends, 0);
+        auto reading = std::async(std::launch::async, [&] { return run(command, fifo); });
+        reading.wait_for(std::chrono::seconds(5));
+        ::close(ends);
+        return reading.get();
+    };
+
+    for (const char* command : {"read_text_file", "read_file"}) {
+        for (const fs::path& path : {fifo, fs::path("/dev/null"), app / "folder"}) {
+            const CommandOutcome outcome = path == fifo ? runOnFifo(command) : run(command, path);
+            EXPECT_FALSE(outcome.ok) << command << " " << path;
+            EXPECT_EQ(outcome.error,
+                      "failed to open file at path: " + path.string() + ": not a regular file")
+                << command << " " << path;
+        }
     }
     fs::remove_all(app);
 }
