@@ -59,10 +59,13 @@ std::string forbidden(std::string_view path) { return "forbidden path: " + std::
 nlohmann::json readDirectory(const fs::path& path) {
     nlohmann::json entries = nlohmann::json::array();
     for (const fs::directory_entry& entry : fs::directory_iterator(path)) {
+        // An entry whose kind cannot be told (a link that loops, or leads where this process may
+        // not look) is listed as neither folder nor file, rather than failing the whole listing.
+        std::error_code untold;
         entries.push_back({{"name", entry.path().filename().string()},
-                           {"isDirectory", entry.is_directory()},
-                           {"isFile", entry.is_regular_file()},
-                           {"isSymlink", entry.is_symlink()}});
+                           {"isDirectory", entry.is_directory(untold)},
+                           {"isFile", entry.is_regular_file(untold)},
+                           {"isSymlink", entry.is_symlink(untold)}});
     }
     return entries;
 }

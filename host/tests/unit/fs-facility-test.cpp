@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +182,37 @@ TEST(FsFacility, ReadsRefuseWhatIsNotARegularFile) {
                 << command << " " << path;
         }
     }
+    fs::remove_all(app);
+}
+
+// One entry whose kind cannot be told, a link that leads to itself, failed the whole listing with
+// "Too many levels of symbolic links".
+TEST(FsFacility, ReadDirListsEveryEntryWhenALinkLoops) {
+    namespace fs = std::filesystem;
+    const fs::path app = fs::canonical(fs::temp_directory_path()) / "kobrel-fs-loop-test";
+    fs::remove_all(app);
+    fs::create_directories(app / "folder");
+    std::ofstream(app / "note.txt") << "note";
+    fs::create_symlink(app / "loop", app / "loop");
+
+    FsFacility facility;
+    const PageOrigin origin = PageOrigin::localPage();
+    const CommandContext context{"main", "main", origin,
+                                 allowing({app.string(), app.string() + "/**"})};
+    std::optional<CommandOutcome> outcome;
+    EXPECT_TRUE(facility.invoke("read_dir", {{"path", app.string()}}, context,
+                                Reply([&](CommandOutcome o) { outcome = std::move(o); })));
+    ASSERT_TRUE(outcome.has_value());
+    ASSERT_TRUE(outcome->ok) << outcome->error;
+    std::vector<nlohmann::json> entries(outcome->value.begin(), outcome->value.end());
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a["name"] < b["name"]; });
+    const std::vector<nlohmann::json> expected = {
+        {{"name", "folder"}, {"isDirectory", true}, {"isFile", false}, {"isSymlink", false}},
+        {{"name", "loop"}, {"isDirectory", false}, {"isFile", false}, {"isSymlink", true}},
+        {{"name", "note.txt"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}},
+    };
+    EXPECT_EQ(entries, expected);
     fs::remove_all(app);
 }
 
