@@ -20,6 +20,7 @@ import {
 } from './service-api';
 import type { FeedbackReport } from './service-types';
 import { clearSession, getToken, loadCachedUser, saveSession } from './session-store';
+import { hasRealMinuteBars } from '../engine/intraday-session';
 
 const BASE = 'http://127.0.0.1:8650';
 
@@ -350,6 +351,15 @@ describe('untidy market replies', () => {
       day('2026-03-03', 11),
       day('2026-03-04', 12),
     ]);
+  });
+
+  it('puts a minute reply listed newest first in time order, where it reads as real minutes', async () => {
+    const at = (time: string, close: number) => ({ ...minute, date: `2026-03-02 ${time}`, close });
+    const listed = [at('09:33', 13), at('09:32', 12), at('09:32', 99), at('09:31', 11)];
+    fetchMock.mockResolvedValueOnce(reply(200, { bars: listed }));
+    const minutes = await fetchBars('600000', 'minute1', '2026-03-02', '2026-03-02');
+    expect(minutes).toEqual([at('09:31', 11), at('09:32', 12), at('09:33', 13)]);
+    expect(hasRealMinuteBars(minutes)).toBe(true);
   });
 
   const instrument = {

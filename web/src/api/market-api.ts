@@ -1,7 +1,7 @@
 import { ApiError, incompleteReplyMessage } from './api-error';
 import { apiRequest } from './api-request';
 import { checkedBars, checkedInstruments } from './market-reply-checks';
-import { oncePerDayInOrder } from '../market/day-order';
+import { oncePerDateInOrder } from '../market/day-order';
 import type { Bar, Instrument } from '../market/market-types';
 import type { BarRequestPeriod } from './service-types';
 
@@ -12,9 +12,9 @@ export async function fetchInstruments(): Promise<Instrument[]> {
 
 /**
  * Forward-adjusted bars of one instrument from `start` to `end`, both days included, in ascending
- * date order (callers address daily bars by position and rely on that order). A daily reply that
- * lists its days out of order or a day twice is put in order with each day once (the training
- * engines order minute bars and keep each minute once themselves).
+ * date order (callers address daily bars by position, and tell real minute bars by neighbours one
+ * minute apart). A reply that lists its days or minutes out of order, or one of them twice, is put
+ * in order with each once.
  */
 export async function fetchBars(
   code: string,
@@ -30,8 +30,7 @@ export async function fetchBars(
     ['adjust', 'forward'],
   ]);
   const reply = await apiRequest(`/api/market/bars?${query.toString()}`);
-  const bars = checkedBars(listField(reply, 'bars'), period);
-  return period === 'day' ? oncePerDayInOrder(bars) : bars;
+  return oncePerDateInOrder(checkedBars(listField(reply, 'bars'), period));
 }
 
 function listField(reply: unknown, field: string): unknown[] {
