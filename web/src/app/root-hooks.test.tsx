@@ -189,6 +189,11 @@ describe('heartbeat and instrument list', () => {
   it.each([
     ['an empty list', async () => [] as Instrument[], '联网行情暂无股票列表'],
     [
+      'the count of a list naming one instrument twice',
+      async () => list(2).concat(list(1)),
+      '联网行情 2 只',
+    ],
+    [
       'a failure with its message',
       async () => Promise.reject(new ApiError('请求失败：502')),
       '请求失败：502',

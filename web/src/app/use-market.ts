@@ -54,7 +54,8 @@ export function useMarket(account: Account | null, api: MarketService = service)
       (list) => {
         if (request !== requestRef.current) return;
         setInstruments(list);
-        setDataStatus(listStatus(list.length));
+        // An instrument the service lists twice is one instrument, as the merged list keeps it.
+        setDataStatus(listStatus(new Set(list.map((instrument) => instrument.code)).size));
       },
       (error: unknown) => {
         if (request !== requestRef.current) return;
