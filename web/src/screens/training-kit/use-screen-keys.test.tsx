@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { render } from '@testing-library/react';
+import { fireEvent, render } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import type { ScreenKeyCommand } from './screen-keys';
 import { useScreenKeys } from './use-screen-keys';
@@ -50,6 +50,21 @@ describe('the screen keys on the window', () => {
     dispatch('keyup', window);
     dispatch('keydown', window, { repeat: true });
     expect(onCommand.mock.calls).toEqual([['step'], ['step']]);
+  });
+
+  it('takes no repeats of a Space press once the window lost the focus, until Space is pressed anew', () => {
+    const onCommand = vi.fn();
+    render(<Keys canStep onCommand={onCommand} />);
+    dispatch('keydown', window);
+    // Let go in another window: no key-up comes here. Held down there, it comes back repeating.
+    fireEvent.blur(window);
+    dispatch('keydown', window, { repeat: true });
+    dispatch('keydown', window, { repeat: true });
+    expect(onCommand.mock.calls).toEqual([['step']]);
+    dispatch('keyup', window);
+    dispatch('keydown', window);
+    dispatch('keydown', window, { repeat: true });
+    expect(onCommand.mock.calls).toEqual([['step'], ['step'], ['step']]);
   });
 
   it.each([true, false])('never lets Space press a focused button (stepping: %s)', (canStep) => {

@@ -35,11 +35,19 @@ export function useScreenKeys(keys: ScreenKeys): void {
       if (isScreenSpace(event)) event.preventDefault();
       if (event.code === 'Space') spaceBegunHere = false;
     };
+    // A key let go while another window has the focus sends no key-up here: the press is over for
+    // this screen all the same, or a Space held down over there would step on its repeats once the
+    // focus came back.
+    const onBlur = () => {
+      spaceBegunHere = false;
+    };
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('keyup', onKeyUp);
+    window.addEventListener('blur', onBlur);
     return () => {
       window.removeEventListener('keydown', onKeyDown);
       window.removeEventListener('keyup', onKeyUp);
+      window.removeEventListener('blur', onBlur);
     };
   }, []);
 }
