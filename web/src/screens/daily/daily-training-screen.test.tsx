@@ -275,12 +275,17 @@ describe('orders and the toast', () => {
     expect(screen.getByRole('button', { name: '卖出 0 股' })).toBeTruthy();
   });
 
-  it('places one order per press of a held Enter, and flips autoplay once', () => {
+  it('places one order per press of a held Enter, and flips autoplay or an indicator once', () => {
     const { spies } = setUp([10, 10, 10]);
     holdEnterOn(screen.getByRole('button', { name: '买入 100 股' }));
     expect(spies.trade).toHaveBeenCalledTimes(1);
     holdEnterOn(playButton());
     expect(playButton().className).toBe('active');
+    holdEnterOn(screen.getByRole('button', { name: 'KDJ' }));
+    expect(spies.chartSettings.mock.calls.map(([settings]) => settings.indicators)).toEqual([
+      ['MACD'],
+      ['MACD', 'KDJ'],
+    ]);
   });
 
   it('the quick buttons offer shares of the largest order and keep the quantity when the action changes', () => {

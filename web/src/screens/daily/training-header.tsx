@@ -10,6 +10,7 @@ import type { BarPeriod } from '../../market/bar-period';
 import type { ThemeSettings } from '../../theme/theme-settings';
 import { ThemeEditor } from '../../theme/theme-editor';
 import { useOutsidePress } from '../../ui/use-outside-press';
+import { pressOnce } from '../training-kit/press-once';
 import { chartPeriodTabs } from './chart-period-tabs';
 import type { HeaderView } from './daily-view-model';
 import { IndicatorSettingsPopover } from './indicator-settings-popover';
@@ -108,6 +109,8 @@ export function TrainingHeader(props: TrainingHeaderProps) {
             key={name}
             type="button"
             className={props.indicators.includes(name) ? 'active' : undefined}
+            // Each flip is stored: a held Enter would leave the pane on or off by chance.
+            onKeyDown={pressOnce}
             onClick={() => props.onToggleIndicator(name)}
           >
             {name}
