@@ -377,10 +377,21 @@ describe('untidy market replies', () => {
     ['a numeric code', [{ ...instrument, code: 600000 }], 1],
     ['an empty name', [{ ...instrument, name: '  ' }], 1],
     ['a null name', [instrument, { ...instrument, name: null }], 2],
+    ['a code without digits', [{ ...instrument, code: 'SH' }], 1],
   ] as const)('refuses instruments with %s', async (_label, items, position) => {
     fetchMock.mockResolvedValueOnce(reply(200, { items }));
     const error = await failureOf(fetchInstruments());
     expect(error.message).toBe(`${badInstrumentsMessage}（第 ${position} 项缺少代码或名称）`);
+  });
+
+  // Records store the six digits alone and the price limits go by them.
+  it('reads every instrument code as its six digits', async () => {
+    const codes = ['SZ300750', '600000.SH', ' 000001 ', '688981'];
+    fetchMock.mockResolvedValueOnce(
+      reply(200, { items: codes.map((code) => ({ ...instrument, code })) }),
+    );
+    const listed = await fetchInstruments();
+    expect(listed.map((entry) => entry.code)).toEqual(['300750', '600000', '000001', '688981']);
   });
 });
 

@@ -3,6 +3,7 @@
 // fail a later render, far from the reply that carried it.
 
 import { ApiError } from './api-error';
+import { cleanCode } from '../market/instrument-code';
 import type { Bar, Instrument } from '../market/market-types';
 import type { BarRequestPeriod } from './service-types';
 
@@ -51,11 +52,17 @@ export function checkedBars(items: readonly unknown[], period: BarRequestPeriod)
   return items as Bar[];
 }
 
+/**
+ * The instruments, each code as its six digits: a record stores the digits alone and the price
+ * limits go by them, so "SZ300750" kept as it came would find neither its records nor its board.
+ */
 export function checkedInstruments(items: readonly unknown[]): Instrument[] {
   items.forEach((item, index) => {
-    if (!isRecord(item) || !isFilledText(item.code) || !isFilledText(item.name)) {
+    const code = isRecord(item) && typeof item.code === 'string' ? cleanCode(item.code) : '';
+    if (!isRecord(item) || code === '' || !isFilledText(item.name)) {
       throw new ApiError(`${badInstrumentsMessage}（第 ${index + 1} 项缺少代码或名称）`);
     }
+    item.code = code;
   });
   return items as Instrument[];
 }

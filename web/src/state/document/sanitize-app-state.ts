@@ -4,6 +4,7 @@
 
 import { byDate } from '../../market/date-text';
 import type { Bar, Instrument, Market } from '../../market/market-types';
+import { cleanCode } from '../../market/instrument-code';
 import { defaultThemeSettings, normalizeThemeSettings } from '../../theme/theme-settings';
 import { defaultTrainingConfig } from '../../engine/daily-config';
 import type {
@@ -32,15 +33,7 @@ import {
   sanitizeRecordList,
   sanitizeTradeList,
 } from './sanitize-helpers';
-import {
-  cleanCode,
-  finiteOr,
-  isRecord,
-  nowIso,
-  toDateText,
-  toNumber,
-  toText,
-} from './value-readers';
+import { finiteOr, isRecord, nowIso, toDateText, toNumber, toText } from './value-readers';
 
 const DEFAULT_CASH = defaultTrainingConfig.initialCash;
 

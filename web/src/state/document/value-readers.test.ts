@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { cleanCode, toDateText, toNumber, toText } from './value-readers';
+import { toDateText, toNumber, toText } from './value-readers';
 
 describe('toNumber', () => {
   it.each([
@@ -48,17 +48,5 @@ describe('toDateText', () => {
     [undefined, '2010-01-01'],
   ])('%j reads %j', (value, expected) => {
     expect(toDateText(value)).toBe(expected);
-  });
-});
-
-describe('cleanCode', () => {
-  it.each([
-    ['SH600000', '600000'],
-    ['600000.SZ', '600000'],
-    ['1600000', '600000'],
-    ['sz 000001', '000001'],
-    ['ABC', ''],
-  ])('%j becomes %j', (text, expected) => {
-    expect(cleanCode(text)).toBe(expected);
   });
 });

@@ -47,11 +47,6 @@ export function toDateText(value: unknown, fallback = '2010-01-01'): string {
   return DATE_SHAPE.test(head) ? head : fallback;
 }
 
-/** The last six digits of a code that may carry a market prefix or suffix ("SH600000" → "600000"). */
-export function cleanCode(text: string): string {
-  return text.replace(/\D/g, '').slice(-6);
-}
-
 export function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
