@@ -106,6 +106,19 @@ describe('column resampler', () => {
     );
   });
 
+  it.each<BarPeriod>(['minute5', 'minute30'])(
+    'synthesises again once the stamped bars are gone from an input read only in part (%s)',
+    (period) => {
+      const daily = randomDailyBars(10, 4);
+      const stamped = [...daily, ...minuteDay('2024-03-04', [10, 10.1])];
+      const resampler = createColumnResampler(period);
+      // Stopped after six days, before the stamped bars that made the input a merged one.
+      resampler.update(stamped, 6);
+      resampler.update(daily.slice(0, 8));
+      expect(rows(resampler.columns)).toEqual(expected(aggregateBars(daily.slice(0, 8), period)));
+    },
+  );
+
   it('keeps given display bars and their dates', () => {
     const bars = aggregateBars(randomDailyBars(30, 2), 'week');
     expect(rows(barColumnsOf(bars))).toEqual(expected(bars));

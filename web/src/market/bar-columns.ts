@@ -11,12 +11,7 @@
  */
 import type { Bar } from './market-types';
 import { dayOfDate } from './date-text';
-import {
-  hasIntradayTimestamps,
-  minutePeriodLength,
-  periodBucketKey,
-  type BarPeriod,
-} from './bar-period';
+import { minutePeriodLength, periodBucketKey, type BarPeriod } from './bar-period';
 import type { PeriodBar } from './period-bar';
 import {
   SLOTS_PER_DAY,
@@ -182,6 +177,8 @@ export function createColumnResampler(period: BarPeriod): ColumnResampler {
   let firstSeen: Bar | undefined;
   let lastSeen: Bar | undefined;
   let synthetic = false;
+  /** The first bar stamped with a time of day, which makes a minute period merge; else -1. */
+  let stampAt = -1;
   /** Bars already checked for a time of day, so a long input is scanned once, not per slice. */
   let scanned = 0;
   let lastKey: string | number | undefined;
@@ -190,7 +187,8 @@ export function createColumnResampler(period: BarPeriod): ColumnResampler {
     columns.length = 0;
     consumed = 0;
     lastKey = undefined;
-    synthetic = minutes !== undefined && !hasIntradayTimestamps(bars);
+    stampAt = minutes === undefined ? -1 : bars.findIndex((bar) => INTRADAY_STAMP.test(bar.date));
+    synthetic = minutes !== undefined && stampAt < 0;
     scanned = bars.length;
     // Room for the bars still to be revealed, so a replay step does not copy the columns.
     const count = synthetic ? bars.length * slotsPerDay(minutes ?? 5) : bars.length;
@@ -266,7 +264,14 @@ export function createColumnResampler(period: BarPeriod): ColumnResampler {
       return consumed;
     },
     update(bars, budget = Number.POSITIVE_INFINITY) {
-      if (!continues(bars) || (synthetic && anyTimestamp(bars, scanned, bars.length))) reset(bars);
+      // Merging was chosen for a stamped bar that may not have been read yet: an input that
+      // continues what was read without that bar is daily-only, and synthesised afresh.
+      const lostStamp =
+        !synthetic &&
+        stampAt >= consumed &&
+        !(stampAt < bars.length && INTRADAY_STAMP.test(bars[stampAt].date));
+      if (!continues(bars) || (synthetic && anyTimestamp(bars, scanned, bars.length)) || lostStamp)
+        reset(bars);
       scanned = Math.max(scanned, bars.length);
       columns.source = bars;
       let changedFrom = columns.length;
