@@ -11,7 +11,7 @@
  */
 import type { Bar } from './market-types';
 import { dayOfDate } from './date-text';
-import { minutePeriodLength, periodBucketKey, type BarPeriod } from './bar-period';
+import { isIntradayStamp, minutePeriodLength, periodBucketKey, type BarPeriod } from './bar-period';
 import type { PeriodBar } from './period-bar';
 import {
   SLOTS_PER_DAY,
@@ -20,8 +20,6 @@ import {
   syntheticDayPath,
   syntheticSlotTimes,
 } from './synthetic-intraday';
-
-const INTRADAY_STAMP = /^\d{4}-\d{2}-\d{2}[T\s]\d{1,2}:\d{2}/;
 
 /** Display bars as columns; entries from `length` on are spare room. Read-only for callers. */
 export class BarColumns {
@@ -166,7 +164,7 @@ function sameBar(a: Bar, b: Bar): boolean {
 }
 
 function anyTimestamp(bars: readonly Bar[], from: number, to: number): boolean {
-  for (let i = from; i < to; i++) if (INTRADAY_STAMP.test(bars[i].date)) return true;
+  for (let i = from; i < to; i++) if (isIntradayStamp(bars[i].date)) return true;
   return false;
 }
 
@@ -187,7 +185,7 @@ export function createColumnResampler(period: BarPeriod): ColumnResampler {
     columns.length = 0;
     consumed = 0;
     lastKey = undefined;
-    stampAt = minutes === undefined ? -1 : bars.findIndex((bar) => INTRADAY_STAMP.test(bar.date));
+    stampAt = minutes === undefined ? -1 : bars.findIndex((bar) => isIntradayStamp(bar.date));
     synthetic = minutes !== undefined && stampAt < 0;
     scanned = bars.length;
     // Room for the bars still to be revealed, so a replay step does not copy the columns.
@@ -269,7 +267,7 @@ export function createColumnResampler(period: BarPeriod): ColumnResampler {
       const lostStamp =
         !synthetic &&
         stampAt >= consumed &&
-        !(stampAt < bars.length && INTRADAY_STAMP.test(bars[stampAt].date));
+        !(stampAt < bars.length && isIntradayStamp(bars[stampAt].date));
       if (!continues(bars) || (synthetic && anyTimestamp(bars, scanned, bars.length)) || lostStamp)
         reset(bars);
       scanned = Math.max(scanned, bars.length);
