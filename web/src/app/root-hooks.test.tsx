@@ -12,7 +12,8 @@ import { dailyFixture } from '../testing/daily.fixtures';
 import { fixedEnv } from '../testing/fixed-env';
 import { MemoryStorage } from '../testing/memory-storage';
 import { useAccount } from './use-account';
-import { headOf, type StoredSession } from '../state/document/session-heads';
+import { headOf, wholeDaily, type StoredSession } from '../state/document/session-heads';
+import { screenRoute } from './screen-route';
 import { refreshIntervalMs, useAppDocument, type DocumentStorage } from './use-app-document';
 import { heartbeatIntervalMs, useMarket } from './use-market';
 import { useRootData } from './use-root-data';
@@ -548,5 +549,116 @@ describe('resuming a record', () => {
     await waitFor(() => expect(alert).toHaveBeenCalledWith(recordUnreadable));
     expect(result.current.document.document.intradaySessions ?? []).toEqual([]);
     expect(result.current.selection.intradayId).toBeNull();
+  });
+});
+
+describe('a daily start on a code the trainee imported bars for', () => {
+  const code = '600000';
+  const listed: Instrument[] = [
+    {
+      code,
+      name: '浦发银行',
+      market: 'SH',
+      industry: '银行',
+      listedDate: '1999-11-10',
+      status: 'listed',
+    },
+  ];
+  const config = {
+    ...defaultTrainingConfig,
+    instrumentMode: 'specified' as const,
+    instrumentCode: code,
+    historyDays: 20,
+    trainingDays: 10,
+  };
+
+  /** The root's hooks over `store`, with the screen the root would choose. */
+  function root(store: ReturnType<typeof memoryStore>, reply: () => Promise<Bar[]>) {
+    saveSession('tok', { name: '小明' });
+    const alert = vi.fn();
+    const fetchBars = vi.fn(reply);
+    const accountApi = { fetchMe: () => new Promise<Account>(() => undefined) };
+    const marketApi = { sendHeartbeat: async () => ({}), fetchInstruments: async () => listed };
+    const env = fixedEnv();
+    const hook = renderHook(() => {
+      const document = useAppDocument(store.storage);
+      const account = useAccount(accountApi);
+      const market = useMarket(account.account, marketApi);
+      const data = useRootData(document.document, market.instruments, market.fetchedBars);
+      const selection = useTrainingSelection();
+      const operations = useTrainingOperations(document, selection, data, env);
+      const starters = useTrainingStarters(document, account, market, data, selection, env, {
+        fetchBars,
+        alert,
+      });
+      const session = wholeDaily(document.document.sessions, selection.dailyId);
+      const route = screenRoute({
+        mandatoryUpdate: false,
+        loaded: document.loaded,
+        accountChecked: account.checked,
+        signedIn: account.account !== null,
+        intradaySession: undefined,
+        dailySession: session,
+        dailyBars: session === undefined ? undefined : data.allBars.get(session.instrumentCode),
+      });
+      return { document, data, operations, starters, route };
+    });
+    return { ...hook, alert, fetchBars };
+  }
+
+  const ready = async (result: ReturnType<typeof root>['result']) =>
+    waitFor(() => expect(result.current.data.instruments).toHaveLength(1));
+
+  it.each<[string, Bar[], Partial<typeof config>]>([
+    ['begins later than the fetched one', flatDailyBars(60, 20, '2021-01-01'), {}],
+    [
+      'ends before the range chosen in the fetched one',
+      flatDailyBars(60, 20, '2020-01-01'),
+      { dateMode: 'specified', startDate: '2020-03-20' },
+    ],
+  ])(
+    'trains, fills and shows on the imported series when it %s',
+    async (_name, imported, overrides) => {
+      const store = memoryStore({ ...createEmptyAppState(), importedBars: { [code]: imported } });
+      const { result, alert } = root(store, async () => flatDailyBars(100, 10, '2020-01-01'));
+      await ready(result);
+      await act(async () =>
+        result.current.starters.startDailyTraining({ ...config, ...overrides }),
+      );
+      expect(alert).not.toHaveBeenCalled();
+      expect(result.current.route).toMatchObject({ screen: 'daily', bars: imported });
+      act(() => void result.current.operations.placeDailyOrder({ action: 'BUY', quantity: 100 }));
+      expect(result.current.route).toMatchObject({ session: { trades: [{ price: 20 }] } });
+    },
+  );
+
+  it('refuses an imported series too short to train on, storing nothing', async () => {
+    const imported = flatDailyBars(40, 20, '2020-01-01');
+    const store = memoryStore({ ...createEmptyAppState(), importedBars: { [code]: imported } });
+    const { result, alert } = root(store, async () => flatDailyBars(100, 10, '2020-01-01'));
+    await ready(result);
+    await act(async () => result.current.starters.startDailyTraining(config));
+    expect(alert).toHaveBeenCalledWith('该股票可用行情不足，无法创建训练。');
+    expect(result.current.document.document.sessions).toEqual([]);
+    expect(result.current.route.screen).toBe('dashboard');
+  });
+
+  it('trains on a series another window imported while the bars were on the way', async () => {
+    const reply = deferred<Bar[]>();
+    const store = memoryStore();
+    const { result, alert } = root(store, () => reply.promise);
+    await ready(result);
+    let started: Promise<void> = Promise.resolve();
+    act(() => {
+      started = result.current.starters.startDailyTraining(config);
+    });
+    const imported = flatDailyBars(60, 20, '2021-01-01');
+    act(() => store.external((current) => ({ ...current, importedBars: { [code]: imported } })));
+    await act(async () => {
+      reply.resolve(flatDailyBars(100, 10, '2020-01-01'));
+      await started;
+    });
+    expect(alert).not.toHaveBeenCalled();
+    expect(result.current.route).toMatchObject({ screen: 'daily', bars: imported });
   });
 });

@@ -2,7 +2,8 @@
 
 import { createTrainingSession } from '../../engine/daily-session';
 import type { TrainingConfig, TrainingSession } from '../../engine/daily-types';
-import { earliestMarketDate, utcDayOf } from '../../market/date-text';
+import type { Bar } from '../../market/market-types';
+import { dayOfDate, earliestMarketDate, utcDayOf } from '../../market/date-text';
 import { chooseInstrument } from './instrument-choice';
 import { failure, messageOf, type StartOutcome, type StarterContext } from './starter-context';
 
@@ -12,6 +13,18 @@ export const dailyHistoryMargin = 20;
 export const noInstrumentForDaily = '联网行情股票列表不可用，请先配置商业行情服务。';
 export const notEnoughDailyBars = '该股票可用行情不足，无法创建训练。';
 export const dailyBarsFailed = '联网行情读取失败';
+
+/** The imported series of a code up to `end`, as a request for that range would answer it. */
+function importedUpTo(
+  context: StarterContext,
+  code: string,
+  end: string,
+): readonly Bar[] | undefined {
+  const imported = context.importedBars(code);
+  if (imported === undefined) return undefined;
+  const after = imported.findIndex((bar) => dayOfDate(bar.date) > end);
+  return after < 0 ? imported : imported.slice(0, after);
+}
 
 export async function startDaily(
   config: TrainingConfig,
@@ -24,6 +37,7 @@ export async function startDaily(
     context.env.random,
   );
   if (instrument === undefined) return failure(context.dataStatus || noInstrumentForDaily);
+  const { code } = instrument;
   try {
     // Up to today: a random start draws from all of the history, whatever range an earlier
     // choice left in the configuration; a chosen range ends where the trainee said.
@@ -31,10 +45,18 @@ export async function startDaily(
       config.dateMode === 'specified' && config.endDate
         ? config.endDate
         : utcDayOf(context.env.now());
-    const bars = await context.fetchBars(instrument.code, 'day', earliestMarketDate, end);
+    // The screen shows an imported series in place of a fetched one, and every order fills on
+    // what it shows, so the session is made on that series: its indexes would point elsewhere in
+    // any other. One that another window imported while the request was on the way counts too.
+    const imported = importedUpTo(context, code, end);
+    const fetched =
+      imported === undefined
+        ? await context.fetchBars(code, 'day', earliestMarketDate, end)
+        : undefined;
+    const bars = imported ?? importedUpTo(context, code, end) ?? fetched ?? [];
     if (bars.length <= config.historyDays + dailyHistoryMargin) return failure(notEnoughDailyBars);
-    context.rememberBars(instrument.code, bars);
-    return { ok: true, session: createTrainingSession(instrument.code, bars, config, context.env) };
+    if (bars === fetched) context.rememberBars(code, fetched);
+    return { ok: true, session: createTrainingSession(code, bars, config, context.env) };
   } catch (error) {
     return failure(messageOf(error, dailyBarsFailed));
   }

@@ -122,6 +122,31 @@ describe('startDaily', () => {
     expect(rememberBars).toHaveBeenCalledWith('600001', bars);
   });
 
+  it.each<[string, Partial<TrainingConfig>, boolean]>([
+    ['a random start', {}, true],
+    // 214 bars up to the end date, as a request for that range would answer: too few for 220.
+    ['a chosen range that ends early', { dateMode: 'specified', endDate: '2020-08-01' }, false],
+  ])(
+    'makes %s on the imported series of the code, without asking the service',
+    async (_name, overrides, ok) => {
+      const imported = flatDailyBars(300, 20, '2020-01-01');
+      const { fetchBars } = service({ '600000': flatDailyBars(600, 10, '2019-01-01') });
+      const rememberBars = vi.fn();
+      const outcome = await startDaily(
+        { ...config, ...overrides },
+        context(fetchBars, [instrument('600000')], {
+          rememberBars,
+          importedBars: (code) => (code === '600000' ? imported : undefined),
+        }),
+      );
+      expect(outcome.ok).toBe(ok);
+      if (outcome.ok) expect(outcome.session.historyStartDate).toBe('2020-01-01');
+      else expect(outcome.message).toBe('该股票可用行情不足，无法创建训练。');
+      expect(fetchBars).not.toHaveBeenCalled();
+      expect(rememberBars).not.toHaveBeenCalled();
+    },
+  );
+
   it.each([
     ['its message', new ApiError('登录已过期', { status: 401 }), '登录已过期'],
     ['the fallback text', new Error(''), '联网行情读取失败'],
