@@ -26,6 +26,9 @@ import { bar, flatDailyBars, flatMinuteDay } from '../testing/bar-factory';
 import { intradayFixture } from '../testing/intraday.fixtures';
 import { deleteIntradaySession } from '../state/document/document-operations';
 import type { Bar } from '../market/market-types';
+import type { BarFetcher } from './starters/starter-context';
+import { createTrainingSession } from '../engine/daily-session';
+import { seriesCoversSession } from '../engine/daily-coverage';
 
 function deferred<T>() {
   let resolve!: (value: T) => void;
@@ -483,7 +486,7 @@ describe('a start that settles after its session ended', () => {
 
 describe('resuming a record', () => {
   /** The root's starters over `store`; every bars request is answered by `reply`. */
-  function starters(store: ReturnType<typeof memoryStore>, reply: () => Promise<Bar[]>) {
+  function starters(store: ReturnType<typeof memoryStore>, reply: BarFetcher) {
     saveSession('tok', { name: '小明' });
     const alert = vi.fn();
     const api = { fetchBars: reply, alert };
@@ -497,6 +500,7 @@ describe('resuming a record', () => {
       const selection = useTrainingSelection();
       return {
         document,
+        data,
         selection,
         starters: useTrainingStarters(document, account, market, data, selection, fixedEnv(), api),
       };
@@ -525,6 +529,33 @@ describe('resuming a record', () => {
     await act(async () => result.current.starters.resumeDailySession(head));
     expect(alert).toHaveBeenCalledWith(recordUnreadable);
     expect(result.current.selection.dailyId).toBeNull();
+  });
+
+  it('keeps the series of the session on screen when another resume fetches one too short for its own', async () => {
+    const bars = flatDailyBars(300, 10, '2020-01-01');
+    const config = { ...defaultTrainingConfig, historyDays: 50, trainingDays: 100 };
+    const onScreen = createTrainingSession('600000', bars, config, fixedEnv());
+    // A session of an earlier version is fetched from where that version fetched it.
+    const { historyStartDate: _, ...older } = { ...onScreen, id: 'older' };
+    const olderReply = deferred<Bar[]>();
+    const store = memoryStore({ ...createEmptyAppState(), sessions: [onScreen, older] });
+    const { result, alert } = starters(store, (_code, _period, start) =>
+      start === '1990-12-19' ? Promise.resolve(bars) : olderReply.promise,
+    );
+    await waitFor(() => expect(result.current.document.loaded).toBe(true));
+    let resumingOlder: Promise<void> = Promise.resolve();
+    act(() => {
+      resumingOlder = result.current.starters.resumeDailySession(older);
+    });
+    await act(async () => result.current.starters.resumeDailySession(onScreen));
+    expect(result.current.selection.dailyId).toBe(onScreen.id);
+    await act(async () => {
+      olderReply.resolve(bars.slice(0, 120));
+      await resumingOlder;
+    });
+    expect(alert).toHaveBeenCalledWith('联网行情读取失败');
+    expect(result.current.selection.dailyId).toBe(onScreen.id);
+    expect(seriesCoversSession(result.current.data.allBars.get('600000'), onScreen)).toBe(true);
   });
 
   it('does not bring back an old session deleted while its 1-minute bars were on the way', async () => {

@@ -78,8 +78,10 @@ export async function resumeDaily(
         ? session.config.endDate
         : utcDayOf(context.env.now());
     const bars = await context.fetchBars(code, 'day', start, end);
-    context.rememberBars(code, bars);
+    // Kept only when it drives this session: in place of the series of a session that another
+    // resume has put on screen meanwhile, a useless one would take that screen away.
     if (!seriesCoversSession(bars, session)) return failure(dailyResumeFailed);
+    context.rememberBars(code, bars);
     return { ok: true, session };
   } catch (error) {
     return failure(messageOf(error, dailyResumeFailed));
