@@ -44,6 +44,17 @@ export function importedSeriesFault(
 }
 
 /**
+ * A series fetched from the market's first day, from the session's own first day on: a service
+ * that has learnt of earlier days since answers them too, and they would shift every index.
+ */
+function fromFirstDay(bars: Bar[], session: TrainingSession): Bar[] {
+  const first = session.historyStartDate;
+  if (first === undefined || bars.length === 0 || dayOfDate(bars[0].date) >= first) return bars;
+  const at = bars.findIndex((bar) => dayOfDate(bar.date) === first);
+  return at < 0 ? bars : bars.slice(at);
+}
+
+/**
  * The daily series the session needs: the one in memory when it covers the session, else a fresh
  * fetch, which must cover it too (a later training of the same instrument may have fetched a
  * shorter range).
@@ -77,7 +88,7 @@ export async function resumeDaily(
       session.config.dateMode === 'specified' && session.config.endDate
         ? session.config.endDate
         : utcDayOf(context.env.now());
-    const bars = await context.fetchBars(code, 'day', start, end);
+    const bars = fromFirstDay(await context.fetchBars(code, 'day', start, end), session);
     // Kept only when it drives this session: in place of the series of a session that another
     // resume has put on screen meanwhile, a useless one would take that screen away.
     if (!seriesCoversSession(bars, session)) return failure(dailyResumeFailed);

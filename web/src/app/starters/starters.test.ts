@@ -514,6 +514,15 @@ describe('resumeDaily', () => {
     expect(requests).toEqual([{ code: '600000', period: 'day', start: '2020-04-10', end: TODAY }]);
   });
 
+  it('continues on a series the service now answers with earlier days, from the first day it was made on', async () => {
+    const longer = [...flatDailyBars(30, 9, '2019-12-02'), ...bars];
+    const { fetchBars } = service({ '600000': longer });
+    const rememberBars = vi.fn();
+    const outcome = await resumeDaily(session, context(fetchBars, [], { rememberBars }));
+    expect(outcome).toEqual({ ok: true, session });
+    expect(rememberBars).toHaveBeenCalledWith('600000', bars);
+  });
+
   it('fetches a series that starts on another first day again', async () => {
     const { fetchBars } = service({ '600000': bars });
     const outcome = await resumeDaily(
