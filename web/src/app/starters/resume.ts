@@ -36,8 +36,10 @@ export function importedSeriesFault(
   ) {
     // A running session that hides its date must not learn it here: from its first day a trainee
     // could count the bars to the one on screen.
-    if (session.config.hideDate !== false && session.status !== 'completed')
-      return `导入的 ${code} 行情开始得比这条训练的行情晚，无法继续；请重新导入完整的行情`;
+    if (session.config.hideDate !== false && session.status !== 'completed') {
+      const earlier = dayOfDate(first.date) < session.historyStartDate;
+      return `导入的 ${code} 行情开始得比这条训练的行情${earlier ? '早' : '晚'}，无法继续；请重新导入完整的行情`;
+    }
     return `导入的 ${code} 行情从 ${dayOfDate(first.date)} 开始，这条训练的行情从 ${session.historyStartDate} 开始，无法继续；请重新导入完整的行情`;
   }
   return `导入的 ${code} 行情只有 ${bars.length} 根K线，这条训练需要 ${session.endIndex + 1} 根，无法继续；请重新导入完整的行情`;

@@ -471,6 +471,11 @@ describe('resumeDaily', () => {
       '导入的 600000 行情开始得比这条训练的行情晚，无法继续；请重新导入完整的行情',
     ],
     [
+      'from an earlier first day, with its dates hidden',
+      [...flatDailyBars(5, 10, '2019-12-27'), ...bars],
+      '导入的 600000 行情开始得比这条训练的行情早，无法继续；请重新导入完整的行情',
+    ],
+    [
       'from another first day, finished with its dates hidden',
       bars.slice(5),
       '导入的 600000 行情从 2020-01-06 开始，这条训练的行情从 2020-01-01 开始，无法继续；请重新导入完整的行情',
