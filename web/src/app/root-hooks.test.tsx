@@ -27,6 +27,7 @@ import { intradayFixture } from '../testing/intraday.fixtures';
 import { deleteIntradaySession } from '../state/document/document-operations';
 import type { Bar } from '../market/market-types';
 import type { BarFetcher } from './starters/starter-context';
+import { importedSeriesFault } from './starters/resume';
 import { createTrainingSession } from '../engine/daily-session';
 import { seriesCoversSession } from '../engine/daily-coverage';
 
@@ -556,6 +557,34 @@ describe('resuming a record', () => {
     expect(alert).toHaveBeenCalledWith('联网行情读取失败');
     expect(result.current.selection.dailyId).toBe(onScreen.id);
     expect(seriesCoversSession(result.current.data.allBars.get('600000'), onScreen)).toBe(true);
+  });
+
+  it('judges a record by a series another window imported while its bars were on the way', async () => {
+    const bars = flatDailyBars(300, 10, '2020-01-01');
+    const session = createTrainingSession(
+      '600000',
+      bars,
+      { ...defaultTrainingConfig, historyDays: 50, trainingDays: 100 },
+      fixedEnv(),
+    );
+    const reply = deferred<Bar[]>();
+    const store = memoryStore({ ...createEmptyAppState(), sessions: [session] });
+    const fetchBars = vi.fn(() => reply.promise);
+    const { result, alert } = starters(store, fetchBars);
+    await waitFor(() => expect(result.current.document.loaded).toBe(true));
+    let resuming: Promise<void> = Promise.resolve();
+    act(() => {
+      resuming = result.current.starters.resumeDailySession(session);
+    });
+    await waitFor(() => expect(fetchBars).toHaveBeenCalled());
+    const imported = bars.slice(0, 120);
+    act(() => store.external((current) => ({ ...current, importedBars: { '600000': imported } })));
+    await act(async () => {
+      reply.resolve(bars);
+      await resuming;
+    });
+    expect(alert).toHaveBeenCalledWith(importedSeriesFault('600000', imported, session));
+    expect(result.current.selection.dailyId).toBeNull();
   });
 
   it('does not bring back an old session deleted while its 1-minute bars were on the way', async () => {

@@ -68,12 +68,12 @@ export async function resumeDaily(
   const code = session.instrumentCode;
   // An imported series stays in front of anything fetched, so fetching cannot mend one that falls
   // short: the trainee is told what is missing instead.
-  const imported = context.importedBars(code);
-  if (imported !== undefined) {
-    return seriesCoversSession(imported, session)
+  const onImported = (imported: readonly Bar[]): StartOutcome<TrainingSession> =>
+    seriesCoversSession(imported, session)
       ? { ok: true, session }
       : failure(importedSeriesFault(code, imported, session));
-  }
+  const imported = context.importedBars(code);
+  if (imported !== undefined) return onImported(imported);
   // A session of an earlier version does not say where its series began, so a series in memory
   // (fetched from the market's first day by a newer start) could shift every index: it is fetched
   // again from where that version fetched it.
@@ -91,6 +91,9 @@ export async function resumeDaily(
         ? session.config.endDate
         : utcDayOf(context.env.now());
     const bars = fromFirstDay(await context.fetchBars(code, 'day', start, end), session);
+    // One that another window imported while the request was on the way is what the screen shows.
+    const importedMeanwhile = context.importedBars(code);
+    if (importedMeanwhile !== undefined) return onImported(importedMeanwhile);
     // Kept only when it drives this session: in place of the series of a session that another
     // resume has put on screen meanwhile, a useless one would take that screen away.
     if (!seriesCoversSession(bars, session)) return failure(dailyResumeFailed);
