@@ -156,6 +156,21 @@ describe('the feedback dialog', () => {
     expect(dialog.send.textContent).toBe('提交反馈');
   });
 
+  it('keeps what was typed while the report was on its way, clearing only the text it sent', async () => {
+    let answer: (value: unknown) => void = () => undefined;
+    submit.mockImplementation(() => new Promise((resolve) => (answer = resolve)));
+    const dialog = openFeedback(renderDashboard());
+    fireEvent.change(dialog.text, { target: { value: '行情出现了缺口' } });
+    await act(async () => {
+      fireEvent.click(dialog.send);
+    });
+    fireEvent.change(dialog.text, { target: { value: '另外，周线的成交量也不对' } });
+    await act(async () => answer({ ok: true }));
+    expect(submit).toHaveBeenCalledWith(expect.objectContaining({ message: '行情出现了缺口' }));
+    expect(dialog.text.value).toBe('另外，周线的成交量也不对');
+    expect(dialog.status()?.textContent).toBe('提交成功，感谢你的反馈。');
+  });
+
   it.each([
     [new ApiError('网络连接失败，请检查服务器是否在线'), '网络连接失败，请检查服务器是否在线'],
     [new Error(''), '提交失败，请稍后重试。'],

@@ -44,13 +44,15 @@ export function useFeedback(): FeedbackState {
 
   const submit = async () => {
     if (!canSendFeedback(text, inFlight.current)) return;
+    const sent = text;
     inFlight.current = true;
     setSending(true);
     setStatus('');
     try {
       const appVersion = await getAppVersion();
       await submitFeedback(feedbackReport(category, text, appVersion, browserEnvironment()));
-      setText('');
+      // Typing goes on while the report is on its way; what was typed since was not sent.
+      setText((current) => (current === sent ? '' : current));
       setStatus(feedbackSuccessText);
     } catch (error) {
       setStatus(feedbackFailureText(error));
