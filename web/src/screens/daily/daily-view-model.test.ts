@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { executeOrder } from '../../engine/daily-orders';
 import { advanceBar, finishSession } from '../../engine/daily-stepping';
 import type { TrainingSession } from '../../engine/daily-types';
-import type { Instrument } from '../../market/market-types';
+import type { Instrument, TradeAction } from '../../market/market-types';
 import { bar } from '../../testing/bar-factory';
 import { dailyFixture } from '../../testing/daily.fixtures';
 import { fixedEnv } from '../../testing/fixed-env';
@@ -236,6 +236,19 @@ describe('trade rows', () => {
       ['第1根', '买入', 'up-text', '10.00', '200'],
     ]);
     expect(tradeRows(sold, false).map((row) => row.date)).toEqual(['01-02', '01-01']);
+  });
+
+  it('names no action that is not one of the four, whatever text a damaged record holds', () => {
+    const [first] = sold.trades;
+    const damaged = ['__proto__', 'toString', 'buy'].map((action) => ({
+      ...first,
+      action: action as TradeAction,
+    }));
+    expect(tradeRows({ ...sold, trades: damaged }, true).map((row) => row.action)).toEqual([
+      '',
+      '',
+      '',
+    ]);
   });
 
   it('a finished session reveals the dates', () => {

@@ -7,7 +7,7 @@ import type { TrainingSession, TrainingSummary } from '../../engine/daily-types'
 import { centsText, roundToCent } from '../../engine/money';
 import type { Bar, Instrument } from '../../market/market-types';
 import { displayLocale } from '../../app-constants';
-import { actionLabels } from '../training-kit/order-labels';
+import { tradeActionLabel } from '../training-kit/order-labels';
 
 const volumeFormat = new Intl.NumberFormat(displayLocale);
 
@@ -175,7 +175,7 @@ export function tradeRows(session: TrainingSession, dateHidden: boolean): TradeR
     .map((trade) => ({
       id: trade.id,
       date: dateHidden ? `第${trade.barIndex - session.startIndex + 1}根` : trade.date.slice(5),
-      action: actionLabels[trade.action],
+      action: tradeActionLabel(trade.action),
       tone:
         trade.action === 'BUY' || trade.action === 'SHORT'
           ? ('up-text' as const)
