@@ -9,8 +9,10 @@ export function TradeList({ rows }: { rows: readonly TradeRow[] }) {
         <span>成交价</span>
         <span>数量</span>
       </div>
-      {rows.map((row) => (
-        <div key={row.id}>
+      {rows.map((row, index) => (
+        // Rows come newest first; counted from the oldest, a row keeps its key as trades are added,
+        // and a damaged record's two trades of one id are still two rows.
+        <div key={`${row.id}-${rows.length - index}`}>
           <span>{row.date}</span>
           <span className={row.tone}>{row.action}</span>
           <span>{row.price}</span>
