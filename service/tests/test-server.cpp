@@ -65,7 +65,12 @@ void TestService::start() {
 
     server_ = std::make_unique<ServiceServer>(std::move(config));
     port_ = server_->bind();
-    thread_ = std::thread([this] { server_->run(); });
+    std::promise<void> stopped;
+    stopped_ = stopped.get_future();
+    thread_ = std::thread([this, stopped = std::move(stopped)]() mutable {
+        server_->run();
+        stopped.set_value();
+    });
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client_->set_connection_timeout(5);
     client_->set_read_timeout(10);
@@ -81,6 +86,12 @@ void TestService::stopServer() {
 void TestService::restart() {
     stopServer();
     start();
+}
+
+void TestService::requestStop() { server_->stop(); }
+
+bool TestService::stoppedWithin(std::chrono::milliseconds wait) {
+    return stopped_.wait_for(wait) == std::future_status::ready;
 }
 
 TestService::~TestService() {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -73,6 +74,10 @@ class TestService {
     // Stops the server and starts a new one on the same data folder and clock (on a new port),
     // as a restart of the program would.
     void restart();
+    // Asks the server to stop, as SIGTERM does, without waiting for it.
+    void requestStop();
+    // Whether the server has stopped serving within `wait`.
+    bool stoppedWithin(std::chrono::milliseconds wait);
 
     void advanceClock(std::int64_t millis) { now_ += millis; }
     std::string logText();
@@ -93,6 +98,7 @@ class TestService {
     std::vector<std::string> log_;
     std::unique_ptr<ServiceServer> server_;
     std::thread thread_;
+    std::future<void> stopped_;
     int port_ = 0;
     std::unique_ptr<httplib::Client> client_;
 };

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "http/request-framer.hpp"
@@ -214,6 +215,8 @@ std::string bindFailure(const std::string& host, int port, const boost::system::
     return where + error.message();
 }
 
+class Connection;
+
 }  // namespace
 
 struct ConnectionServer::Transport {
@@ -231,6 +234,9 @@ struct ConnectionServer::Transport {
     void accept();
     void holdAnswer(std::size_t bytes) { heldAnswerBytes += bytes; }
     void releaseAnswer(std::size_t bytes);
+    // Stops taking connections and requests; run() returns once the open connections are done.
+    void drain();
+    void ended(Connection* connection);
 
     ConnectionServer& server;
     const ConnectionLimits& limits;
@@ -246,6 +252,13 @@ struct ConnectionServer::Transport {
     std::size_t bulkInProgress = 0;
     HandlerThreads handlers;
     HandlerThreads bulkHandlers;
+    // Set by stop(), from any thread; the loop drains once it runs the stop.
+    std::atomic<bool> stopping{false};
+    bool draining = false;
+    asio::steady_timer stopGraceTimer{io};
+    // Every open connection, so that a stop can end those waiting for a request and wait for
+    // those whose request is whole: a request taken and stored must reach its client too.
+    std::unordered_map<Connection*, std::weak_ptr<Connection>> open;
 };
 
 namespace {
@@ -270,7 +283,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
         remotePort_ = remote.port();
         localIp_ = local.address().to_string(ignored);
         localPort_ = local.port();
+        transport_.open.emplace(this, weak_from_this());
         awaitRequest();
+    }
+
+    // The service is stopping. A connection still waiting for (the rest of) a request ends
+    // now, as nothing of it has been acted on; one whose request is whole ends once its answer
+    // is out.
+    void stopTaking() {
+        if (stage_ == Stage::Reading) close();
     }
 
   private:
@@ -502,7 +523,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     void answered() {
         releaseOutput();
-        if (interim_) {
+        if (transport_.stopping) {
+            // No further request is taken; a body still to come after "100 Continue" is not
+            // waited for.
+            if (interim_) {
+                close();
+            } else {
+                linger();
+            }
+        } else if (interim_) {
             interim_ = false;
             stage_ = Stage::Reading;
             frame();
@@ -540,6 +569,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         boost::system::error_code ignored;
         timer_.cancel();
         socket_.close(ignored);
+        transport_.ended(this);
     }
 
     void setDeadline(Clock::time_point deadline) {
@@ -589,7 +619,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
 void ConnectionServer::Transport::accept() {
     acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
-        if (error == asio::error::operation_aborted) return;
+        if (error == asio::error::operation_aborted || stopping) return;
         if (error) {
             // Out of descriptors, most likely: try again once some connections have ended.
             acceptRetry.expires_after(milliseconds(100));
@@ -601,6 +631,36 @@ void ConnectionServer::Transport::accept() {
         std::make_shared<Connection>(*this, std::move(socket))->start();
         accept();
     });
+}
+
+void ConnectionServer::Transport::drain() {
+    if (draining) return;
+    draining = true;
+    boost::system::error_code ignored;
+    acceptor.close(ignored);
+    acceptRetry.cancel();
+    std::vector<std::shared_ptr<Connection>> current;
+    for (auto entry = open.begin(); entry != open.end();) {
+        if (std::shared_ptr<Connection> connection = entry->second.lock()) {
+            current.push_back(std::move(connection));
+            ++entry;
+        } else {
+            entry = open.erase(entry);
+        }
+    }
+    for (const std::shared_ptr<Connection>& connection : current) connection->stopTaking();
+    if (open.empty()) return;
+    // A client that takes its answer slowly, or a route that takes long, does not hold the end
+    // for good.
+    stopGraceTimer.expires_after(limits.stopGrace);
+    stopGraceTimer.async_wait([this](const boost::system::error_code& error) {
+        if (!error) io.stop();
+    });
+}
+
+void ConnectionServer::Transport::ended(Connection* connection) {
+    open.erase(connection);
+    if (draining && open.empty()) stopGraceTimer.cancel();
 }
 
 void ConnectionServer::Transport::releaseAnswer(std::size_t bytes) {
@@ -656,11 +716,16 @@ int ConnectionServer::bindAndListen(const std::string& host, int port) {
 }
 
 void ConnectionServer::run() {
+    if (transport_->stopping) return;
     transport_->accept();
     transport_->io.run();
 }
 
-void ConnectionServer::stop() { transport_->io.stop(); }
+void ConnectionServer::stop() {
+    Transport& transport = *transport_;
+    transport.stopping = true;
+    asio::post(transport.io, [&transport] { transport.drain(); });
+}
 
 void ConnectionServer::closeAfterReply() {
     if (currentConnection) currentConnection->closeAfterReply = true;

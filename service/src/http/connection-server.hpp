@@ -40,6 +40,9 @@ struct ConnectionLimits {
     // 64 KiB that would go past it is replaced by 503 with Retry-After, so that slow readers
     // cannot make the service hold every large answer they ask for.
     std::size_t maxHeldAnswerBytes = 256 * 1024 * 1024;
+    // On stop, how long requests already whole get to be answered and their answers taken,
+    // before the service ends regardless.
+    std::chrono::milliseconds stopGrace{5000};
 };
 
 // httplib's routing behind a transport of its own. httplib gives every connection a thread for
@@ -62,7 +65,9 @@ class ConnectionServer : public httplib::Server {
     int bindAndListen(const std::string& host, int port);
     // Serves until stop(). Call after bindAndListen().
     void run();
-    // Safe from any thread, also before run(): run() then returns at once.
+    // Safe from any thread, also before run(): run() then returns at once. Otherwise no more
+    // connections or requests are taken, and run() returns once every request already whole
+    // has been answered (or limits.stopGrace has passed).
     void stop();
 
     // From a handler (or a hook) of the current request: close the connection once the answer

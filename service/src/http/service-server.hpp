@@ -20,8 +20,8 @@ class ServiceServer {
     int bind();
     // Serves until stop() is called. Call after bind().
     void run();
-    // Safe from any thread, also while run() is still starting; run() returns soon after (at
-    // once when stop() came first).
+    // Safe from any thread, also while run() is still starting; run() returns once the
+    // requests already whole are answered (at once when stop() came first).
     void stop();
 
   private:
