@@ -113,12 +113,12 @@ export function periodBucketKey(date: string, period: BarPeriod): string {
   }
 }
 
-/** True when at least one bar's date carries a time of day. */
 /** Whether a bar's date carries a time of day after its calendar date. */
 export function isIntradayStamp(date: string): boolean {
   return INTRADAY_STAMP.test(date);
 }
 
+/** True when at least one bar's date carries a time of day. */
 export function hasIntradayTimestamps(bars: readonly Bar[]): boolean {
   return anyIntradayTimestamp(bars, 0);
 }
