@@ -485,35 +485,53 @@ describe('a start that settles after its session ended', () => {
   });
 });
 
-describe('resuming a record', () => {
-  /** The root's starters over `store`; every bars request is answered by `reply`. */
-  function starters(store: ReturnType<typeof memoryStore>, reply: BarFetcher) {
-    saveSession('tok', { name: '小明' });
-    const alert = vi.fn();
-    const api = { fetchBars: reply, alert };
-    const accountApi = { fetchMe: () => new Promise<Account>(() => undefined) };
-    const marketApi = { sendHeartbeat: async () => ({}), fetchInstruments: async () => [] };
-    const hook = renderHook(() => {
-      const document = useAppDocument(store.storage);
-      const account = useAccount(accountApi);
-      const market = useMarket(account.account, marketApi);
-      const data = useRootData(document.document, market.instruments, market.fetchedBars);
-      const selection = useTrainingSelection();
-      return {
-        document,
-        data,
-        selection,
-        starters: useTrainingStarters(document, account, market, data, selection, fixedEnv(), api),
-      };
+/**
+ * The root's hooks over `store`, with the screen the root would choose; every bars request is
+ * answered by `reply`, and the service lists `listed`.
+ */
+function rootHooks(
+  store: ReturnType<typeof memoryStore>,
+  reply: BarFetcher,
+  listed: Instrument[] = [],
+) {
+  saveSession('tok', { name: '小明' });
+  const alert = vi.fn();
+  const fetchBars = vi.fn(reply);
+  const accountApi = { fetchMe: () => new Promise<Account>(() => undefined) };
+  const marketApi = { sendHeartbeat: async () => ({}), fetchInstruments: async () => listed };
+  const env = fixedEnv();
+  const hook = renderHook(() => {
+    const document = useAppDocument(store.storage);
+    const account = useAccount(accountApi);
+    const market = useMarket(account.account, marketApi);
+    const data = useRootData(document.document, market.instruments, market.fetchedBars);
+    const selection = useTrainingSelection();
+    const operations = useTrainingOperations(document, selection, data, env);
+    const starters = useTrainingStarters(document, account, market, data, selection, env, {
+      fetchBars,
+      alert,
     });
-    return { ...hook, alert };
-  }
+    const session = wholeDaily(document.document.sessions, selection.dailyId);
+    const route = screenRoute({
+      mandatoryUpdate: false,
+      loaded: document.loaded,
+      accountChecked: account.checked,
+      signedIn: account.account !== null,
+      intradaySession: undefined,
+      dailySession: session,
+      dailyBars: session === undefined ? undefined : data.allBars.get(session.instrumentCode),
+    });
+    return { document, data, selection, operations, starters, route };
+  });
+  return { ...hook, alert, fetchBars };
+}
 
+describe('resuming a record', () => {
   it('reads the session behind its head whole before the screen shows it', async () => {
     const { bars, session } = dailyFixture([10, 11, 12]);
     const head = headOf('sessions', session);
     const store = memoryStore({ ...createEmptyAppState(), sessions: [head] }, [session]);
-    const { result, alert } = starters(store, async () => bars);
+    const { result, alert } = rootHooks(store, async () => bars);
     await waitFor(() => expect(result.current.document.loaded).toBe(true));
     await act(async () => result.current.starters.resumeDailySession(head));
     expect(alert).not.toHaveBeenCalled();
@@ -525,7 +543,7 @@ describe('resuming a record', () => {
     const { bars, session } = dailyFixture([10, 11, 12]);
     const head = headOf('sessions', session);
     const store = memoryStore({ ...createEmptyAppState(), sessions: [head] });
-    const { result, alert } = starters(store, async () => bars);
+    const { result, alert } = rootHooks(store, async () => bars);
     await waitFor(() => expect(result.current.document.loaded).toBe(true));
     await act(async () => result.current.starters.resumeDailySession(head));
     expect(alert).toHaveBeenCalledWith(recordUnreadable);
@@ -540,7 +558,7 @@ describe('resuming a record', () => {
     const { historyStartDate: _, ...older } = { ...onScreen, id: 'older' };
     const olderReply = deferred<Bar[]>();
     const store = memoryStore({ ...createEmptyAppState(), sessions: [onScreen, older] });
-    const { result, alert } = starters(store, (_code, _period, start) =>
+    const { result, alert } = rootHooks(store, (_code, _period, start) =>
       start === '1990-12-19' ? Promise.resolve(bars) : olderReply.promise,
     );
     await waitFor(() => expect(result.current.document.loaded).toBe(true));
@@ -570,7 +588,7 @@ describe('resuming a record', () => {
     const reply = deferred<Bar[]>();
     const store = memoryStore({ ...createEmptyAppState(), sessions: [session] });
     const fetchBars = vi.fn(() => reply.promise);
-    const { result, alert } = starters(store, fetchBars);
+    const { result, alert } = rootHooks(store, fetchBars);
     await waitFor(() => expect(result.current.document.loaded).toBe(true));
     let resuming: Promise<void> = Promise.resolve();
     act(() => {
@@ -595,7 +613,7 @@ describe('resuming a record', () => {
     };
     const store = memoryStore({ ...createEmptyAppState(), intradaySessions: [old] });
     const reply = deferred<Bar[]>();
-    const { result, alert } = starters(store, () => reply.promise);
+    const { result, alert } = rootHooks(store, () => reply.promise);
     await waitFor(() => expect(result.current.document.loaded).toBe(true));
 
     act(() => result.current.starters.resumeIntradaySession(old));
@@ -632,39 +650,8 @@ describe('a daily start on a code the trainee imported bars for', () => {
     trainingDays: 10,
   };
 
-  /** The root's hooks over `store`, with the screen the root would choose. */
-  function root(store: ReturnType<typeof memoryStore>, reply: () => Promise<Bar[]>) {
-    saveSession('tok', { name: '小明' });
-    const alert = vi.fn();
-    const fetchBars = vi.fn(reply);
-    const accountApi = { fetchMe: () => new Promise<Account>(() => undefined) };
-    const marketApi = { sendHeartbeat: async () => ({}), fetchInstruments: async () => listed };
-    const env = fixedEnv();
-    const hook = renderHook(() => {
-      const document = useAppDocument(store.storage);
-      const account = useAccount(accountApi);
-      const market = useMarket(account.account, marketApi);
-      const data = useRootData(document.document, market.instruments, market.fetchedBars);
-      const selection = useTrainingSelection();
-      const operations = useTrainingOperations(document, selection, data, env);
-      const starters = useTrainingStarters(document, account, market, data, selection, env, {
-        fetchBars,
-        alert,
-      });
-      const session = wholeDaily(document.document.sessions, selection.dailyId);
-      const route = screenRoute({
-        mandatoryUpdate: false,
-        loaded: document.loaded,
-        accountChecked: account.checked,
-        signedIn: account.account !== null,
-        intradaySession: undefined,
-        dailySession: session,
-        dailyBars: session === undefined ? undefined : data.allBars.get(session.instrumentCode),
-      });
-      return { document, data, operations, starters, route };
-    });
-    return { ...hook, alert, fetchBars };
-  }
+  const root = (store: ReturnType<typeof memoryStore>, reply: BarFetcher) =>
+    rootHooks(store, reply, listed);
 
   const ready = async (result: ReturnType<typeof root>['result']) =>
     waitFor(() => expect(result.current.data.instruments).toHaveLength(1));
