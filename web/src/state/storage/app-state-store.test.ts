@@ -1,4 +1,4 @@
-import { IDBFactory, IDBKeyRange, IDBObjectStore } from 'fake-indexeddb';
+import { IDBDatabase, IDBFactory, IDBKeyRange, IDBObjectStore } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { TrainingSession, TrainingSummary } from '../../engine/daily-types';
 import { capacityDailySession, capacityIntradaySession } from '../../testing/capacity-document';
@@ -1008,6 +1008,29 @@ describe('clearing', () => {
     });
     const restarted = open();
     expect((await restarted.load()).state).toEqual(createEmptyAppState());
+  });
+
+  it('a save under way as the reset begins writes nothing into a database made after it', async () => {
+    const { open } = machine();
+    const store = open();
+    await store.load();
+    await store.save(documentOf(1, 0));
+    // The reset begins just as the save asks the database for its transaction.
+    let clearing: Promise<void> | undefined;
+    const transaction = IDBDatabase.prototype.transaction;
+    vi.spyOn(IDBDatabase.prototype, 'transaction').mockImplementation(function (
+      this: IDBDatabase,
+      ...args: Parameters<IDBDatabase['transaction']>
+    ) {
+      clearing ??= store.clear();
+      return transaction.apply(this, args);
+    });
+    await expect(store.save(documentOf(3, 1))).rejects.toMatchObject({
+      name: 'StateNotSavedError',
+    });
+    await clearing;
+    vi.restoreAllMocks();
+    expect((await open().load()).state).toEqual(createEmptyAppState());
   });
 
   it("a window open through another window's reset writes back the sessions it holds whole, each with its result only", async () => {

@@ -164,6 +164,11 @@ export function createIndexedStateStore(
   let db = initialDatabase;
   /** Set once the connection was closed under the page; the next write opens the database again. */
   let closed = false;
+  /**
+   * Set once the page itself closed the store (the reset deletes the database next): nothing may
+   * open it again, or a write still under way would put the records back into a database made anew.
+   */
+  let shut = false;
   /** Set when the database was opened again: it may have been made anew, empty. */
   let reopened = false;
   /** The records as a move from local storage that could not be written would have left them. */
@@ -212,6 +217,7 @@ export function createIndexedStateStore(
   };
 
   const connection = async (): Promise<IDBDatabase> => {
+    if (shut) throw new StateNotSavedError(databaseGoneMessage);
     if (!closed) return db;
     if (options.reopen === undefined) throw new StateNotSavedError(databaseGoneMessage);
     try {
@@ -889,6 +895,7 @@ export function createIndexedStateStore(
       return () => listeners.delete(listener);
     },
     close() {
+      shut = true;
       options.channel?.close();
       db.close();
     },
