@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { IDBFactory } from 'fake-indexeddb';
+import { IDBFactory, IDBObjectStore } from 'fake-indexeddb';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { bar, flatMinuteDay } from '../testing/bar-factory';
 import { dailyFixture } from '../testing/daily.fixtures';
@@ -8,7 +8,9 @@ import { intradayFixture } from '../testing/intraday.fixtures';
 import type { AppState } from '../state/document/app-state';
 import { MemoryStorage } from '../testing/memory-storage';
 import { createEmptyAppState } from '../state/document/app-state';
+import { createAppStateStore } from '../state/storage/app-state-store';
 import { ErrorBoundary } from './error-boundary';
+import { useAppDocument, type AppDocument, type DocumentStorage } from './use-app-document';
 import { screenRoute, type RouteInput } from './screen-route';
 
 type Handler = (url: URL, init: RequestInit | undefined) => Response | Promise<Response>;
@@ -280,6 +282,65 @@ describe('the error boundary', () => {
     await waitFor(() => expect(reload).toHaveBeenCalledTimes(2));
     expect(clear).toHaveBeenCalledTimes(1);
     window.removeEventListener('error', expected);
+  });
+
+  it('keeps, as the page shows the error screen, the changes no save could write, for the next start', async () => {
+    const factory = new IDBFactory();
+    const open = () =>
+      createAppStateStore({
+        indexedDB: () => factory,
+        localStorage: () => storage,
+        warn: () => undefined,
+      });
+    const seed = open();
+    await seed.load();
+    await seed.save({ ...createEmptyAppState(), lastSessionId: 'saved' });
+    const store = open();
+    const documentStorage: DocumentStorage = {
+      load: async () => (await store.load()).state,
+      save: (latest) => store.save(latest),
+      keepBeforeLeaving: (document) => store.keepBeforeLeaving(document),
+      open: (list, id) => store.open(list, id),
+      refresh: () => store.refresh(),
+      subscribe: (listener) => store.subscribe(listener),
+    };
+    let appDocument: AppDocument | undefined;
+    let breaking = false;
+    function Root() {
+      appDocument = useAppDocument(documentStorage);
+      if (breaking) throw new Error('缺少字段');
+      return <span>{appDocument.saveFailure ?? 'running'}</span>;
+    }
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const expected = (event: ErrorEvent) => event.preventDefault();
+    window.addEventListener('error', expected);
+    render(
+      <ErrorBoundary reload={() => undefined} clear={async () => undefined}>
+        <Root />
+      </ErrorBoundary>,
+    );
+    await waitFor(() => expect(appDocument?.loaded).toBe(true));
+    await act(async () => undefined);
+
+    // The disk is full: the change stays in memory and the notice says so.
+    vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(() => {
+      throw new DOMException('quota', 'QuotaExceededError');
+    });
+    act(() => void appDocument?.change((d) => ({ ...d, lastSessionId: 'unsaved' }), 'now'));
+    await waitFor(() =>
+      expect(screen.getByText('训练记录保存失败：本地存储空间不足')).toBeTruthy(),
+    );
+    breaking = true;
+    act(() => void appDocument?.change((d) => ({ ...d, chartSettingsVersion: 1 }), 'now'));
+    expect(screen.getByText('页面加载遇到异常')).toBeTruthy();
+    await act(async () => undefined);
+    window.removeEventListener('error', expected);
+
+    // "重新打开": the next start finds what the page held, though the disk is still full.
+    expect((await open().load()).state).toMatchObject({
+      lastSessionId: 'unsaved',
+      chartSettingsVersion: 1,
+    });
   });
 
   it('"清理旧缓存" empties local storage and the records database', async () => {

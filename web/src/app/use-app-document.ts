@@ -154,7 +154,9 @@ export function useAppDocument(storage: DocumentStorage = browserStorage): AppDo
   }, [storage]);
 
   // A page that goes away (reload, window closed) may not live to see the database commit, so
-  // what is pending is also kept synchronously; the next start joins it with the database.
+  // what is pending is also kept synchronously; the next start joins it with the database. The
+  // root is unmounted only by a render failure, and the error screen's reload then hears no page
+  // events of this hook any more: what is pending is kept as the root goes.
   useEffect(() => {
     const leave = () => {
       queue.flush();
@@ -170,7 +172,7 @@ export function useAppDocument(storage: DocumentStorage = browserStorage): AppDo
       window.removeEventListener('pagehide', leave);
       window.removeEventListener('beforeunload', leave);
       globalThis.document.removeEventListener('visibilitychange', onVisibility);
-      queue.flush();
+      leave();
     };
   }, [queue, storage]);
 
