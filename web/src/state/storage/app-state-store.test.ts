@@ -929,6 +929,29 @@ describe('under trouble', () => {
     });
   });
 
+  it('names the cause when one write of the transaction fails, not the transaction failing', async () => {
+    const { open } = machine();
+    const store = open();
+    await store.load();
+    await store.save(documentOf(1, 0));
+    // A write refused on its own (as a full disk may refuse one), before the transaction aborts.
+    const put = IDBObjectStore.prototype.put;
+    vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(function (
+      this: IDBObjectStore,
+      value: unknown,
+      key?: IDBValidKey,
+    ) {
+      if (this.name !== 'sessions') return put.call(this, value, key);
+      const request = put.call(this, value, key);
+      this.add(value, key);
+      return request;
+    });
+    await expect(store.save(documentOf(2, 0))).rejects.toMatchObject({
+      name: 'StateNotSavedError',
+      message: '训练记录保存失败：本机数据库写入出错（ConstraintError）',
+    });
+  });
+
   it('says so when the database cannot be opened again', async () => {
     const { open, factory } = machine();
     const store = open();

@@ -95,13 +95,25 @@ export function deleteStateDatabase(
   });
 }
 
+/** The error of the request an error event comes from; none for any other event. */
+function requestError(target: EventTarget | null): object | null {
+  if (target === null || !('error' in target)) return null;
+  const { error } = target;
+  return typeof error === 'object' ? error : null;
+}
+
 /** Resolves when the transaction has committed; rejects when it aborts or fails. */
 export function transactionDone(transaction: IDBTransaction): Promise<void> {
   return new Promise((resolve, reject) => {
     transaction.oncomplete = () => resolve();
     transaction.onabort = () =>
       reject(transaction.error ?? new Error('the transaction was aborted'));
-    transaction.onerror = () => reject(transaction.error ?? new Error('the transaction failed'));
+    // A failed request reaches the transaction before the transaction has an error of its own: the
+    // request's error is the cause (a full disk refusing the write, say).
+    transaction.onerror = (event) =>
+      reject(
+        requestError(event.target) ?? transaction.error ?? new Error('the transaction failed'),
+      );
   });
 }
 
