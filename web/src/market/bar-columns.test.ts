@@ -119,6 +119,19 @@ describe('column resampler', () => {
     },
   );
 
+  it.each<BarPeriod>(['minute5', 'minute30'])(
+    'merges once stamped bars take the place of daily ones not read yet (%s)',
+    (period) => {
+      const daily = randomDailyBars(10, 4);
+      const resampler = createColumnResampler(period);
+      // Stopped after six days of a daily-only input, which is synthesised.
+      resampler.update(daily, 6);
+      const stamped = [...daily.slice(0, 8), ...minuteDay('2024-03-04', [10, 10.1])];
+      resampler.update(stamped);
+      expect(rows(resampler.columns)).toEqual(expected(aggregateBars(stamped, period)));
+    },
+  );
+
   it('keeps given display bars and their dates', () => {
     const bars = aggregateBars(randomDailyBars(30, 2), 'week');
     expect(rows(barColumnsOf(bars))).toEqual(expected(bars));

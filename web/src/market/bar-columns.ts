@@ -177,8 +177,9 @@ export function createColumnResampler(period: BarPeriod): ColumnResampler {
   let synthetic = false;
   /** The first bar stamped with a time of day, which makes a minute period merge; else -1. */
   let stampAt = -1;
-  /** Bars already checked for a time of day, so a long input is scanned once, not per slice. */
+  /** Bars of `scannedInput` checked for a time of day, so a long input is scanned once. */
   let scanned = 0;
+  let scannedInput: readonly Bar[] | undefined;
   let lastKey: string | number | undefined;
 
   const reset = (bars: readonly Bar[]) => {
@@ -188,6 +189,7 @@ export function createColumnResampler(period: BarPeriod): ColumnResampler {
     stampAt = minutes === undefined ? -1 : bars.findIndex((bar) => isIntradayStamp(bar.date));
     synthetic = minutes !== undefined && stampAt < 0;
     scanned = bars.length;
+    scannedInput = bars;
     // Room for the bars still to be revealed, so a replay step does not copy the columns.
     const count = synthetic ? bars.length * slotsPerDay(minutes ?? 5) : bars.length;
     columns.reserve(count + Math.ceil(count / 8) + 1024);
@@ -268,9 +270,12 @@ export function createColumnResampler(period: BarPeriod): ColumnResampler {
         !synthetic &&
         stampAt >= consumed &&
         !(stampAt < bars.length && isIntradayStamp(bars[stampAt].date));
-      if (!continues(bars) || (synthetic && anyTimestamp(bars, scanned, bars.length)) || lostStamp)
-        reset(bars);
-      scanned = Math.max(scanned, bars.length);
+      // Another input that continues what was read may hold anything past that, stamped bars too.
+      const unchecked = bars === scannedInput ? scanned : consumed;
+      const gainedStamp = synthetic && anyTimestamp(bars, unchecked, bars.length);
+      if (!continues(bars) || gainedStamp || lostStamp) reset(bars);
+      scanned = bars === scannedInput ? Math.max(scanned, bars.length) : bars.length;
+      scannedInput = bars;
       columns.source = bars;
       let changedFrom = columns.length;
       const to = Math.min(bars.length, consumed + Math.max(0, Math.floor(budget)));
