@@ -700,6 +700,37 @@ describe('resumeIntraday', () => {
     },
   );
 
+  it('keeps the accounts, summaries and status of a finished session and points a trade of a day the reply lacks at the new current minute', async () => {
+    const summary = {
+      date: '2026-03-02',
+      startEquity: 1_000_000,
+      endEquity: 999_995,
+      dailyPnl: -5,
+      relativeToHold: -5,
+      tradeCount: 1,
+    };
+    const stored = oldSession({
+      currentDayIndex: 1,
+      currentBarIndex: 5,
+      status: 'completed',
+      cash: 998_995,
+      daySummaries: [summary, { ...summary, date: '2026-03-03', startEquity: 999_995 }],
+    });
+    const { fetchBars } = service({}, { '600000': flatMinuteDay('2026-03-03', 240) });
+    const outcome = await resumeIntraday(stored, context(fetchBars, []));
+    if (!outcome.ok) throw new Error(outcome.message);
+    const { session } = outcome;
+    const { currentBarIndex } = session;
+    expect(session.minuteBars[currentBarIndex].date).toBe('2026-03-03 09:40');
+    expect(session).toEqual({
+      ...stored,
+      minuteBars: flatMinuteDay('2026-03-03', 240),
+      currentBarIndex,
+      trades: [{ ...stored.trades[0], barIndex: currentBarIndex }],
+      updatedAt: session.updatedAt,
+    });
+  });
+
   it('alerts when the 1-minute source no longer covers the old days', async () => {
     expect(await resumeIntraday(oldSession(), context(service({}).fetchBars, []))).toEqual({
       ok: false,
