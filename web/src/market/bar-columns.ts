@@ -11,7 +11,13 @@
  */
 import type { Bar } from './market-types';
 import { dayOfDate } from './date-text';
-import { isIntradayStamp, minutePeriodLength, periodBucketKey, type BarPeriod } from './bar-period';
+import {
+  hasIntradayTimestamps,
+  isIntradayStamp,
+  minutePeriodLength,
+  periodBucketKey,
+  type BarPeriod,
+} from './bar-period';
 import type { PeriodBar } from './period-bar';
 import {
   SLOTS_PER_DAY,
@@ -163,11 +169,6 @@ function sameBar(a: Bar, b: Bar): boolean {
   );
 }
 
-function anyTimestamp(bars: readonly Bar[], from: number, to: number): boolean {
-  for (let i = from; i < to; i++) if (isIntradayStamp(bars[i].date)) return true;
-  return false;
-}
-
 export function createColumnResampler(period: BarPeriod): ColumnResampler {
   const minutes = minutePeriodLength(period);
   const columns = new BarColumns();
@@ -272,7 +273,7 @@ export function createColumnResampler(period: BarPeriod): ColumnResampler {
         !(stampAt < bars.length && isIntradayStamp(bars[stampAt].date));
       // Another input that continues what was read may hold anything past that, stamped bars too.
       const unchecked = bars === scannedInput ? scanned : consumed;
-      const gainedStamp = synthetic && anyTimestamp(bars, unchecked, bars.length);
+      const gainedStamp = synthetic && hasIntradayTimestamps(bars, unchecked);
       if (!continues(bars) || gainedStamp || lostStamp) reset(bars);
       scanned = bars === scannedInput ? Math.max(scanned, bars.length) : bars.length;
       scannedInput = bars;

@@ -118,12 +118,8 @@ export function isIntradayStamp(date: string): boolean {
   return INTRADAY_STAMP.test(date);
 }
 
-/** True when at least one bar's date carries a time of day. */
-export function hasIntradayTimestamps(bars: readonly Bar[]): boolean {
-  return anyIntradayTimestamp(bars, 0);
-}
-
-function anyIntradayTimestamp(bars: readonly Bar[], from: number): boolean {
+/** True when at least one bar's date, from index `from` on, carries a time of day. */
+export function hasIntradayTimestamps(bars: readonly Bar[], from = 0): boolean {
   for (let i = from; i < bars.length; i++) {
     if (INTRADAY_STAMP.test(bars[i].date)) return true;
   }
@@ -248,7 +244,7 @@ export function createResampler<T extends Bar = Bar>(period: BarPeriod): Resampl
       if (!continues(bars)) {
         rebuild(bars);
       } else if (bars.length > inputLength) {
-        if (minute && !timestamped && anyIntradayTimestamp(bars, inputLength)) {
+        if (minute && !timestamped && hasIntradayTimestamps(bars, inputLength)) {
           // The list stopped being daily-only: the whole path changes.
           rebuild(bars);
         } else if (minute && !timestamped) {
