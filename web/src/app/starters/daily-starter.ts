@@ -48,12 +48,11 @@ export async function startDaily(
     // The screen shows an imported series in place of a fetched one, and every order fills on
     // what it shows, so the session is made on that series: its indexes would point elsewhere in
     // any other. One that another window imported while the request was on the way counts too.
-    const imported = importedUpTo(context, code, end);
     const fetched =
-      imported === undefined
+      context.importedBars(code) === undefined
         ? await context.fetchBars(code, 'day', earliestMarketDate, end)
         : undefined;
-    const bars = imported ?? importedUpTo(context, code, end) ?? fetched ?? [];
+    const bars = importedUpTo(context, code, end) ?? fetched ?? [];
     if (bars.length <= config.historyDays + dailyHistoryMargin) return failure(notEnoughDailyBars);
     if (bars === fetched) context.rememberBars(code, fetched);
     return { ok: true, session: createTrainingSession(code, bars, config, context.env) };
